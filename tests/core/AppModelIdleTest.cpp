@@ -993,6 +993,49 @@ private slots:
                                                          parts)));
     }
 
+    // Timer A (acme design, Monday 9 March 2026 at 21:00, Berlin) was carried over midnight by the clock;
+    // its question about time away from 23:30 was left unanswered by a quit, and a sync pull brought
+    // timer B (Tuesday 00:05). At the Tuesday 08:00 launch nothing is asked; the user opens A's running
+    // part in the editor and clicks Stop. The part, away from its first minute, is removed by the stop
+    // and the Monday part ends at 23:30: the editor must not go on showing the part as stopped now, its
+    // Save told the entry was deleted elsewhere and invited to make it anew with the time away as work.
+    void theEditorsStopOfATimerAwaySinceItsFirstMinuteLeavesNoEntryOnScreen()
+    {
+        WorkScene s(10, 0);
+        const auto partsOfA = carriedRun(s.f, local(9, 21), local(10, 0), s.design);
+        const auto timerA = partsOfA.back();
+        s.clock.set(local(10, 8));
+        s.f.running(local(10, 0, 5));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::noteUnanswered(s.f.model.activeProfileID(), {timerA->id(), local(9, 23, 30),
+                                                                      QStringLiteral("idle"),
+                                                                      std::optional(local(10, 0, 10))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(!s.f.model.pending().idle);
+
+        s.clock.set(local(10, 8, 1));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timerA), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closed(&editor, &EntryEditorModel::closeRequested);
+        QVERIFY(editor.stopTimer());
+        QCOMPARE(partsOfA.front()->endedAt(), std::optional(local(9, 23, 30)));
+        if (!timerA->isDeleted() || !closed.isEmpty())
+            return;
+        // Still open: Save, and Save again as its refusal invites.
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText();
+        const bool saved = editor.commit() || editor.commit();
+        qint64 keptAfterAway = 0;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted() && entry->task() == s.design && entry->startedAt() && entry->endedAt())
+                keptAfterAway += qMax<qint64>(0, qMax(*entry->startedAt(), local(9, 23, 30)).secsTo(*entry->endedAt()));
+        }
+        QVERIFY2(false, qPrintable(QStringLiteral("the editor stays open on the part the stop removed, shown %1; "
+                                                  "Save %2, %3 s of A after 23:30 stored")
+                                       .arg(shown, saved ? QStringLiteral("saves") : QStringLiteral("refused"))
+                                       .arg(keptAfterAway)));
+    }
 
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
     // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
