@@ -102,6 +102,17 @@ bool typeLine(AppModel &model, const QString &line)
     return host.closed();
 }
 
+// The records saved and timer A's question about time away on Monday 9 March 2026 from 11:30 to 12:10,
+// left unanswered by a quit, then a launch.
+void launchWithQuestionOfALeftOpen(AppModelFixture &f, const std::shared_ptr<StoredEntry> &timerA)
+{
+    f.commit();
+    ProfileLastSeen::noteUnanswered(f.model.activeProfileID(), {timerA->id(), local(9, 11, 30), QStringLiteral("idle"),
+                                                                std::optional(local(9, 12, 10))});
+    f.model.caches().loadRunning();
+    f.model.checkOvernightTimer();
+}
+
 // The rows of a test answering with Discard, then with Break: "asBreak".
 void discardedOrABreak()
 {
@@ -944,12 +955,7 @@ private slots:
         const auto timerB = s.f.running(local(9, 22));
         timerB->setProject(s.acme);
         timerB->setTask(s.review);
-        s.f.commit();
-        const QUuid profile = s.f.model.activeProfileID();
-        ProfileLastSeen::noteUnanswered(
-            profile, {timerA->id(), local(9, 11, 30), QStringLiteral("idle"), std::optional(local(9, 12, 10))});
-        s.f.model.caches().loadRunning();
-        s.f.model.checkOvernightTimer();
+        launchWithQuestionOfALeftOpen(s.f, timerA);
         const auto night = s.f.model.pending().idle;
         QVERIFY(night && night->entry == timerB);
         QVERIFY(s.f.model.keepIdleTime(*night));
@@ -1060,12 +1066,7 @@ private slots:
         timerA->setInterval(local(9, 9), std::nullopt);
         timerA->setSpentDate(QStringLiteral("2026-03-09"));
         const auto timerB = s.f.running(local(9, 22));
-        s.f.commit();
-        const QUuid profile = s.f.model.activeProfileID();
-        ProfileLastSeen::noteUnanswered(
-            profile, {timerA->id(), local(9, 11, 30), QStringLiteral("idle"), std::optional(local(9, 12, 10))});
-        s.f.model.caches().loadRunning();
-        s.f.model.checkOvernightTimer();
+        launchWithQuestionOfALeftOpen(s.f, timerA);
 
         auto question = s.f.model.pending().idle;
         QVERIFY(question);
