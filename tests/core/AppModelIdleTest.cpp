@@ -1033,20 +1033,25 @@ private slots:
         QSignalSpy closed(&editor, &EntryEditorModel::closeRequested);
         QVERIFY(editor.stopTimer());
         QCOMPARE(partsOfA.front()->endedAt(), std::optional(local(9, 23, 30)));
-        if (!timerA->isDeleted() || !closed.isEmpty())
+        const auto keptAfterAway = [&] {
+            qint64 kept = 0;
+            for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+                if (!entry->isDeleted() && entry->task() == s.design && entry->startedAt() && entry->endedAt())
+                    kept += qMax<qint64>(0, qMax(*entry->startedAt(), local(9, 23, 30)).secsTo(*entry->endedAt()));
+            }
+            return kept;
+        };
+        if (!timerA->isDeleted() || !closed.isEmpty()) {
+            QCOMPARE(keptAfterAway(), 0);
             return;
+        }
         // Still open: Save, and Save again as its refusal invites.
         const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText();
         const bool saved = editor.commit() || editor.commit();
-        qint64 keptAfterAway = 0;
-        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
-            if (!entry->isDeleted() && entry->task() == s.design && entry->startedAt() && entry->endedAt())
-                keptAfterAway += qMax<qint64>(0, qMax(*entry->startedAt(), local(9, 23, 30)).secsTo(*entry->endedAt()));
-        }
         QVERIFY2(false, qPrintable(QStringLiteral("the editor stays open on the part the stop removed, shown %1; "
                                                   "Save %2, %3 s of A after 23:30 stored")
                                        .arg(shown, saved ? QStringLiteral("saves") : QStringLiteral("refused"))
-                                       .arg(keptAfterAway)));
+                                       .arg(keptAfterAway())));
     }
 
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
