@@ -136,10 +136,17 @@ private slots:
         QTest::addColumn<bool>("windowManager");
         QTest::addColumn<bool>("frameless");
         QTest::addColumn<QRect>("ownerPlace");
-        QTest::newRow("over a frameless panel") << true << true << QRect(640, 40, 360, 480);
-        QTest::newRow("over a framed window") << true << false << QRect(200, 120, 560, 400);
-        QTest::newRow("over a panel at the screen's bottom") << true << true << QRect(700, 300, 300, 280);
-        QTest::newRow("over a panel, no window manager") << false << true << QRect(640, 40, 360, 480);
+        QTest::addColumn<bool>("windowManagerLate");
+        QTest::newRow("over a frameless panel") << true << true << QRect(640, 40, 360, 480) << false;
+        QTest::newRow("over a framed window") << true << false << QRect(200, 120, 560, 400) << false;
+        QTest::newRow("over a panel at the screen's bottom") << true << true << QRect(700, 300, 300, 280) << false;
+        QTest::newRow("over a panel, no window manager") << false << true << QRect(640, 40, 360, 480) << false;
+        // A window manager kept from running a while (a busy machine) frames the question once it
+        // runs again, and answers the question of its frame just before.
+        QTest::newRow("over a frameless panel, the window manager late")
+            << true << true << QRect(640, 40, 360, 480) << true;
+        QTest::newRow("over a framed window, the window manager late")
+            << true << false << QRect(200, 120, 560, 400) << true;
     }
 
     void showsWhereItStays()
@@ -147,6 +154,7 @@ private slots:
         QFETCH(bool, windowManager);
         QFETCH(bool, frameless);
         QFETCH(QRect, ownerPlace);
+        QFETCH(bool, windowManagerLate);
         std::unique_ptr<WindowManagerProcess> openbox;
         if (windowManager) {
             openbox = std::make_unique<WindowManagerProcess>();
@@ -165,7 +173,14 @@ private slots:
         question->setAttribute(Qt::WA_DeleteOnClose);
         question->setFixedSize(320, 140);
         keepCentredOverItsWindow(*question);
-        question->show();
+        if (windowManagerLate) {
+            const WindowManagerProcess::Pause late(*openbox);
+            QVERIFY(late.isPaused());
+            question->show();
+            QTest::qWait(400);
+        } else {
+            question->show();
+        }
         const auto client = quint32(question->winId());
         const auto frames = shownFrames(server, quint32(owner.winId()), [client] { return client; });
         QVERIFY(frames);
