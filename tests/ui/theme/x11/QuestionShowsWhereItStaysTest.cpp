@@ -2,11 +2,13 @@
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "XServerProbe.h"
+#include "ui/shell/ShellAlerts.h"
 #include "ui/theme/CentredOverWindow.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QMessageBox>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
@@ -181,7 +183,47 @@ private slots:
         } else {
             question->show();
         }
-        const auto client = quint32(question->winId());
+        showsWhereItStaysOver(owner, *question, server, places);
+        question->close();
+    }
+
+    // The shell's alerts over the main window: Settings' Erase All and the About box.
+    void theShellsAlertsShowWhereTheyStay_data()
+    {
+        QTest::addColumn<bool>("erase");
+        QTest::addColumn<QRect>("ownerPlace");
+        QTest::newRow("erase all, over the window") << true << QRect(200, 120, 560, 400);
+        QTest::newRow("erase all, over a window partly past the right edge") << true << QRect(700, 120, 560, 400);
+        QTest::newRow("about, over the window") << false << QRect(200, 120, 560, 400);
+    }
+
+    void theShellsAlertsShowWhereTheyStay()
+    {
+        QFETCH(bool, erase);
+        QFETCH(QRect, ownerPlace);
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        QWidget owner(nullptr, Qt::Window);
+        owner.setGeometry(ownerPlace);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        XServerProbe server;
+        QVERIFY(waitForSteady([&] { return shownFrame(server, quint32(owner.winId())); }, 300));
+
+        ShownPlaces places;
+        QVERIFY(places.isConnected());
+        const auto alert = erase ? ShellAlerts::makeEraseAlert(ShellAlerts::EraseStep::first, &owner)
+                                 : ShellAlerts::makeAbout(&owner);
+        alert->open();
+        showsWhereItStaysOver(owner, *alert, server, places);
+        alert->close();
+    }
+
+private:
+    static void showsWhereItStaysOver(const QWidget &owner, QWidget &question, XServerProbe &server,
+                                      ShownPlaces &places)
+    {
+        const auto client = quint32(question.winId());
         const auto frames = shownFrames(server, quint32(owner.winId()), [client] { return client; });
         QVERIFY(frames);
         const QList<QPoint> shown = places.of(client);
@@ -190,7 +232,6 @@ private slots:
         QCOMPARE(shown.first(), frames->second.topLeft());
         const QString off = offCentre(frames->first, frames->second);
         QVERIFY2(off.isEmpty(), qPrintable(off));
-        question->close();
     }
 };
 
