@@ -42,10 +42,7 @@ public:
 
 private:
     // Every event the server made before the reply is queued once it is in.
-    void roundTrip()
-    {
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    }
+    void roundTrip() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
 
     void follow(const xcb_generic_event_t *event, quint32 client)
     {
@@ -112,4 +109,3 @@ inline QString describePlaces(const QList<QPoint> &places)
         texts << QStringLiteral("%1,%2").arg(place.x()).arg(place.y());
     return texts.join(QStringLiteral(" then "));
 }
-

@@ -78,13 +78,14 @@ private slots:
         question->close();
     }
 
-    // The shell's alerts over the main window: Settings' Erase All and the About box.
+    // The shell's alerts over the main window: the About box and the debug menu's Erase All.
     void theShellsAlertsShowWhereTheyStay_data()
     {
         QTest::addColumn<bool>("erase");
         QTest::addColumn<QRect>("ownerPlace");
-        QTest::newRow("erase all, over the window") << true << QRect(200, 120, 560, 400);
-        QTest::newRow("erase all, over a window partly past the right edge") << true << QRect(700, 120, 560, 400);
+        QTest::newRow("erase all (debug menu), over the window") << true << QRect(200, 120, 560, 400);
+        QTest::newRow("erase all (debug menu), over a window partly past the right edge")
+            << true << QRect(700, 120, 560, 400);
         QTest::newRow("about, over the window") << false << QRect(200, 120, 560, 400);
     }
 
@@ -103,8 +104,8 @@ private slots:
 
         ShownPlaces places;
         QVERIFY(places.isConnected());
-        const auto alert = erase ? ShellAlerts::makeEraseAlert(ShellAlerts::EraseStep::first, &owner)
-                                 : ShellAlerts::makeAbout(&owner);
+        const auto alert =
+            erase ? ShellAlerts::makeEraseAlert(ShellAlerts::EraseStep::first, &owner) : ShellAlerts::makeAbout(&owner);
         alert->open();
         showsWhereItStaysOver(owner, *alert, server, places);
         alert->close();
@@ -169,7 +170,8 @@ private:
         QVERIFY(frames);
         const QList<QPoint> shown = places.of(client);
         QVERIFY2(!shown.isEmpty(), "The question never showed");
-        QVERIFY2(shown.size() == 1, qPrintable(QStringLiteral("The question moved after it showed: ") + describePlaces(shown)));
+        QVERIFY2(shown.size() == 1,
+                 qPrintable(QStringLiteral("The question moved after it showed: ") + describePlaces(shown)));
         QCOMPARE(shown.first(), frames->second.topLeft());
         const QString off = offCentre(frames->first, frames->second);
         QVERIFY2(off.isEmpty(), qPrintable(off));
