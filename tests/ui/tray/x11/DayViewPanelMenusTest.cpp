@@ -854,8 +854,7 @@ private slots:
             askToDeleteInEditor(opened, server, question);
         if (QTest::currentTestFailed())
             return;
-        const quint32 owner =
-            quint32(work == RowWork::editor && !editorItself ? opened->winId() : scene.panel.winId());
+        const quint32 owner = quint32(work == RowWork::editor && !editorItself ? opened->winId() : scene.panel.winId());
         const auto shown = shownFrames(server, owner, [&] { return question ? quint32(question->winId()) : 0; });
         QVERIFY2(shown, "the window or its question is not shown");
         const QString problem = offCentre(shown->first, shown->second);
