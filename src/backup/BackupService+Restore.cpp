@@ -17,6 +17,7 @@
 #include "platform/store/StoreContext.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
+#include "prefs/Preferences.h"
 #include "time/AppClock.h"
 
 #include <QCoroFuture>
@@ -133,6 +134,9 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
                     rebuilding = true;
                     rebuildStore(context, document);
                 });
+            // Open again, the profile is in the next automatic run: a failure kept while it stood in
+            // is told no more.
+            m_app.prefs().forgetAutomaticBackupFailure(m_app.activeProfileID());
         }
         loaded.clear();
     } catch (const std::exception &error) {

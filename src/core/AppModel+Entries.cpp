@@ -119,8 +119,33 @@ Outcome AppModel::stopRunningEntries(const StoredEntry *edited)
             return Outcome::refused(textKey("entry.refusal.running_locked"));
     }
     for (const auto &entry : running) {
-        if (entry.get() != edited)
-            endOnEachDay(context(), *entry, AppClock::now());
+        if (entry.get() == edited)
+            continue;
+        if (const Outcome ended = endTimerNow(entry); !ended)
+            return ended;
+    }
+    return Outcome::done();
+}
+
+Outcome AppModel::endTimerNow(const std::shared_ptr<StoredEntry> &timer)
+{
+    // A timer whose question waits unanswered behind another's ends where its time away began:
+    // stopped now, it would keep that time as work, which the user never said it was.
+    const auto awayFrom = awayLeftUnanswered(timer);
+    if (!awayFrom) {
+        endOnEachDay(context(), *timer, AppClock::now());
+        return Outcome::done();
+    }
+    try {
+        for (const auto &part : endRunWhereAwayBegan(timer, *awayFrom)) {
+            if (SyncProvider *provider = syncProvider())
+                provider->recordDeletion({SyncRecordKind::entry, part->id()});
+            context().deleteRecord(part);
+        }
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote() << QStringLiteral("Stopping a timer failed: %1").arg(error.logDescription());
+        reportSaveFailure({}, error.localizedDescription());
+        return Outcome::ofSave(false);
     }
     return Outcome::done();
 }
@@ -189,10 +214,10 @@ Outcome AppModel::stopEntry(const std::shared_ptr<StoredEntry> &entry)
         return Outcome::refused(textKey("store.refusal.record_missing"));
     if (!isEntryEditable(*entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
-    if (entry->isRunning())
-        endOnEachDay(context(), *entry, AppClock::now());
-    else
+    if (!entry->isRunning())
         entry->stop(AppClock::now());
+    else if (const Outcome ended = endTimerNow(entry); !ended)
+        return ended;
     return Outcome::ofSave(save());
 }
 

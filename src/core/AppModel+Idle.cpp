@@ -338,36 +338,23 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(asked.idleStart)),
                                            asked.idleStart, asked.idleEnd, std::nullopt, BreakKind::regular));
     }
-    // An entry away from its first minute (a timer carried over midnight, away since then) would
-    // keep nothing but a row reading 0:00: it goes instead.
-    const auto startedAt = asked.entry->startedAt();
+    const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart);
     Outcome outcome = Outcome::done();
-    if (startedAt && startedAt->secsTo(asked.idleStart) < shortestKeptSeconds) {
-        // A run the clock carried over midnight may have begun its time away on an earlier day: the
-        // parts inside it go too, and the one it began in ends there.
-        std::vector<std::shared_ptr<StoredEntry>> earlierParts;
-        for (auto part = partContinued(context(), *asked.entry, partsNamedSince()); part;
-             part = partContinued(context(), *part, partsNamedSince())) {
-            const auto partStart = part->startedAt();
-            if (partStart && partStart->secsTo(asked.idleStart) < shortestKeptSeconds)
-                earlierParts.push_back(part);
-            else if (part->endedAt() && *part->endedAt() > asked.idleStart)
-                part->stop(asked.idleStart);
-        }
+    if (!inside.empty()) {
         outcome = deleteAndSave(
             asked.entry,
             [&] {
                 // Removed with the timer, so a failure on the way takes them back with it.
-                std::vector references{SyncRecordReference{SyncRecordKind::entry, asked.entry->id()}};
-                for (const auto &part : earlierParts) {
+                std::vector<SyncRecordReference> references;
+                for (const auto &part : inside) {
                     references.push_back({SyncRecordKind::entry, part->id()});
-                    context().deleteRecord(part);
+                    if (part != asked.entry)
+                        context().deleteRecord(part);
                 }
                 return references;
             },
             &AppModel::save);
     } else {
-        endOnEachDay(context(), *asked.entry, asked.idleStart);
         outcome = Outcome::ofSave(save());
     }
     // A save that stopped the timer has closed the question already. A failed one took the answer back
@@ -377,6 +364,50 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     if (outcome)
         noteAnswered();
     return outcome;
+}
+
+std::vector<std::shared_ptr<StoredEntry>> AppModel::endRunWhereAwayBegan(const std::shared_ptr<StoredEntry> &timer,
+                                                                        const QDateTime &awayFrom)
+{
+    // An entry away from its first minute (a timer carried over midnight, away since then) would
+    // keep nothing but a row reading 0:00: it goes instead.
+    const auto startedAt = timer->startedAt();
+    if (!startedAt || startedAt->secsTo(awayFrom) >= shortestKeptSeconds) {
+        endOnEachDay(context(), *timer, awayFrom);
+        return {};
+    }
+    // A run the clock carried over midnight may have begun its time away on an earlier day: the
+    // parts inside it go too, and the one it began in ends there.
+    std::vector<std::shared_ptr<StoredEntry>> inside{timer};
+    for (auto part = partContinued(context(), *timer, partsNamedSince()); part;
+         part = partContinued(context(), *part, partsNamedSince())) {
+        const auto partStart = part->startedAt();
+        if (partStart && partStart->secsTo(awayFrom) < shortestKeptSeconds)
+            inside.push_back(part);
+        else if (part->endedAt() && *part->endedAt() > awayFrom)
+            part->stop(awayFrom);
+    }
+    return inside;
+}
+
+std::optional<QDateTime> AppModel::awayLeftUnanswered(const std::shared_ptr<StoredEntry> &timer)
+{
+    // Before the profile's check, or once it is left, the questions kept are not this session's.
+    if (!keepsNotes() || !m_timeAwayChecked)
+        return std::nullopt;
+    // The question on screen, or set aside, is the user's to answer there: a stop meanwhile stands.
+    for (const auto &asked : {m_timeAwayAsked, m_pending.idle}) {
+        if (asked && asked->entry && asked->entry->id() == timer->id())
+            return std::nullopt;
+    }
+    const auto question = ProfileLastSeen::unanswered(m_activeProfileID, timer->id());
+    const QDateTime now = AppClock::now();
+    if (!question || now <= question->awayFrom)
+        return std::nullopt;
+    const QDateTime from = heldFrom(question->awayFrom, *firstPartOfRun(context(), timer, partsNamedSince()));
+    if (question->awayUntil && !holdsTimeAway(from, *question->awayUntil))
+        return std::nullopt;
+    return from < now ? std::optional(from) : std::nullopt;
 }
 
 void AppModel::dismissIdleEvent()

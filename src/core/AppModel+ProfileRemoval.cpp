@@ -79,6 +79,7 @@ QCoro::Task<bool> AppModel::deleteProfile(QUuid id, bool deleteBackups)
     m_prefs.inactivityReminder().removeSaved(id);
     ProfileLastSeen::forget(id);
     StandInWorkNote(appDefaults()).forgetProfile(id);
+    m_prefs.forgetAutomaticBackupFailure(id);
     copyRegistry();
     setDeletingProfileIDs(without(m_deletingProfileIDs, id));
     if (deleteBackups && folder)

@@ -238,8 +238,12 @@ void AppModel::settleStandInWorkLostNote(const PendingState &next)
 
 void AppModel::noteStandInSettings(const StoredProfileSettings &record)
 {
-    if (m_standInSettingsAtStart.isEmpty())
-        m_standInSettingsAtStart.insert(recordMark(record));
+    if (!m_standInSettingsAtStart.isEmpty())
+        return;
+    m_standInSettingsAtStart.insert(recordMark(record));
+    // The save that made the record wrote the note while nothing counted as changed: a change whose
+    // own save failed is held at risk from now on.
+    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, m_endingBySystem);
 }
 
 void AppModel::noteStandInSettingsShown(const StoredProfileSettings &record)
@@ -251,6 +255,7 @@ void AppModel::noteStandInSettingsShown(const StoredProfileSettings &record)
     const auto shown = record.copy();
     ProfileSettingsMirror::writeProfileSettings(m_prefs, *shown);
     m_standInSettingsAtStart.insert(recordMark(*shown));
+    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, m_endingBySystem);
 }
 
 void AppModel::followStandIn()

@@ -10,6 +10,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
+#include "prefs/ProfileLastSeen.h"
 #include "sync/ProfileFeature.h"
 #include "sync/SyncProvider.h"
 #include "time/AppClock.h"
@@ -93,8 +94,14 @@ bool AppModel::commitSave(const QString &label, const std::function<void()> &aft
         return false;
     };
     bool syncRelevant = false;
+    std::optional<QDateTime> firstEntryMade;
     try {
         stampUpdatedTimestamps(ctx, AppClock::now());
+        for (const auto &record : ctx.insertedRecords()) {
+            if (const auto *entry = dynamic_cast<const StoredEntry *>(record.get());
+                entry && (!firstEntryMade || entry->createdAt() < *firstEntryMade))
+                firstEntryMade = entry->createdAt();
+        }
         // Asked before the commit, while the context still lists its pending changes.
         syncRelevant = hasSyncRelevantChanges();
         recordSyncChanges();
@@ -109,6 +116,11 @@ bool AppModel::commitSave(const QString &label, const std::function<void()> &aft
         return fail(description, description);
     }
 
+    // Every entry made here since this version first opened the profile is named by it: a first
+    // opening noted by a clock set ahead, and set right since, must not pass the entries made meanwhile
+    // off as older ones, linked to the work before them by their project and task.
+    if (firstEntryMade && !m_erased)
+        ProfileLastSeen::notePartMade(m_activeProfileID, *firstEntryMade);
     afterCommit();
     rescheduleReminders();
     if (syncRelevant) {

@@ -661,11 +661,22 @@ private:
     // they cannot be read or one of them may not be changed, so a start never leaves two entries running.
     // `edited` is left as it is: its new interval replaces its times, and its parts would count twice.
     Outcome stopRunningEntries(const StoredEntry *edited = nullptr);
+    // Ends the running `timer` at now (each day's part under that day), without saving; one whose
+    // question waits unanswered behind another's where its time away began.
+    Outcome endTimerNow(const std::shared_ptr<StoredEntry> &timer);
     // Checks the times of an entry on `day` against the running-start rule and their order.
     // Leaving the entry running first ends the running ones.
     Outcome prepareEntryTimes(const QDateTime &day, const EntryTimeRange &times, const StoredEntry *entry);
     // Ends the running entry of the question at the start of the away period, as a break or not.
     Outcome endIdleTime(const IdleEvent &event, bool asBreak);
+    // Ends the run `timer` is the last part of where its time away began, without saving: the part
+    // it began in ends there. Returns the parts that began inside it, `timer` first, for the caller to
+    // delete; none when `timer` began before it and only ends.
+    std::vector<std::shared_ptr<StoredEntry>> endRunWhereAwayBegan(const std::shared_ptr<StoredEntry> &timer,
+                                                                   const QDateTime &awayFrom);
+    // Where the time away of the question kept unanswered for the running `timer` begins, as far as
+    // the timer holds it, when no answer on screen waits for it (a question about another timer does).
+    std::optional<QDateTime> awayLeftUnanswered(const std::shared_ptr<StoredEntry> &timer);
     // Whether the event is the question pending now.
     bool isAsked(const IdleEvent &event) const;
     // Whether what is noted per profile (the last moment at work, an unanswered question) is kept for

@@ -1,11 +1,14 @@
 #include "EntryRecovery.h"
 
 #include "StoredEntry.h"
+#include "StoredHarvestRecordLink.h"
 #include "StoredProject.h"
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+
+#include <algorithm>
 
 namespace EntryRecovery {
 
@@ -101,14 +104,10 @@ bool holdsTimes(const StoredEntry &entry, const RecoverableEntryContents &conten
            && entry.durationSeconds() == contents.durationSeconds;
 }
 
-// The snapshot's own entry still holds its times: the same, or those of the timer it showed running,
-// stopped since (the same entry, only later).
-bool holdsOwnTimes(const StoredEntry &entry, const RecoverableEntryContents &contents)
+bool holdsDetails(const StoredEntry &entry, const RecoverableEntryContents &contents)
 {
-    if (holdsTimes(entry, contents))
-        return true;
-    return contents.startedAt && !contents.durationSeconds && entry.spentDate() == contents.spentDate
-           && entry.startedAt() == contents.startedAt;
+    return entry.notes().value_or(QString()) == contents.notes.value_or(QString())
+           && entry.fromHome() == contents.fromHome;
 }
 
 // Same start, same recorded length (a running entry never matches), same project and task as the
@@ -119,19 +118,27 @@ bool isDuplicate(const StoredEntry &entry, const RecoverableEntryContents &conte
     if (!(entry.startedAt() == contents.startedAt && entry.durationSeconds() == std::optional(duration)
           && holdsPlace(entry, place)))
         return false;
-    return !withDetails
-           || (entry.notes().value_or(QString()) == contents.notes.value_or(QString())
-               && entry.fromHome() == contents.fromHome);
+    return !withDetails || holdsDetails(entry, contents);
 }
 
-// The entry whose change the server replaced, when it still has the snapshot's day, times, project
-// and task: what the change can differ in then is its notes and home flag, and those go back onto
-// it. None for any other archive, or once the entry was moved, changed in those or deleted (another
-// entry of the same hours is not that one). A running timer stopped since is still that entry.
+// Harvest makes the local id of every entry it brings: one it brought after a wipe may be an entry
+// the wipe took, back under a new id. The own server and a backup bring entries under their ids.
+bool madeByHarvest(const StoredEntry &entry, const QUuid &connectionID, StoreContext &context)
+{
+    const auto links = context.fetch<StoredHarvestRecordLink>(
+        FetchDescriptor(StoredHarvestRecordLink::kindPredicate(connectionID, HarvestRecordKind::entry)
+                        && field("localID") == entry.id()));
+    return std::any_of(links.begin(), links.end(), [](const auto &link) { return link->remoteID().has_value(); });
+}
+
+// The entry whose change the server replaced: the one still under the change's id, whatever its
+// times or project now (the change can only go back onto it in its notes and home flag). Where a
+// wipe took the entry and Harvest brought it back under a new id, it is the only entry from Harvest
+// holding the change's day, times, project and task. None for any other archive, or once the entry
+// is gone: another entry of the same hours is not that one.
 struct DetailsTarget {
     std::shared_ptr<StoredEntry> entry;
-    // A reset re-made the entry under a new id beside others holding the same work: which one it is
-    // cannot be told.
+    // Re-made under a new id beside others holding the same work: which one it is cannot be told.
     bool ambiguous = false;
 };
 DetailsTarget entryTakingDetails(const StoredRecoverableEntry &record, const RecoverableEntryContents &contents,
@@ -139,21 +146,15 @@ DetailsTarget entryTakingDetails(const StoredRecoverableEntry &record, const Rec
 {
     if (record.reason() != EntryRecoveryReason::unconfirmedChangeReplaced)
         return {};
-    const auto holdsChange = [&](const StoredEntry &entry) {
-        return holdsTimes(entry, contents) && holdsPlace(entry, place);
-    };
-    // The own server brings an entry back after a reset under the id it had.
     const auto found = context.fetch<StoredEntry>(FetchDescriptor(field("id") == record.entryID(), {}, 1));
-    if (!found.empty()) {
-        const auto &entry = found.front();
-        return {holdsOwnTimes(*entry, contents) && holdsPlace(*entry, place) ? entry : nullptr};
-    }
+    if (!found.empty())
+        return {found.front()};
     if (!record.outlivedItsEntry())
         return {};
-    // Elsewhere it came back under a new id: then it is the only entry holding that work.
     DetailsTarget only;
     for (const auto &entry : context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") == contents.spentDate))) {
-        if (!holdsChange(*entry))
+        if (!holdsTimes(*entry, contents) || !holdsPlace(*entry, place)
+            || !madeByHarvest(*entry, record.connectionID(), context))
             continue;
         if (only.entry)
             return {nullptr, true};
@@ -188,8 +189,9 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
     if (target.ambiguous)
         throw RestoreError(RestoreError::Kind::duplicate);
     if (const auto &entry = target.entry) {
-        if (entry->notes().value_or(QString()) == contents.notes.value_or(QString())
-            && entry->fromHome() == contents.fromHome)
+        // Only an entry still equal to the change in everything is that change already. One moved
+        // since may hold its notes too: the change then comes back onto it all the same, as told.
+        if (holdsTimes(*entry, contents) && holdsPlace(*entry, place) && holdsDetails(*entry, contents))
             throw RestoreError(RestoreError::Kind::duplicate);
         entry->setNotes(contents.notes);
         entry->setFromHome(contents.fromHome);

@@ -12,8 +12,8 @@ class StoredRecoverableEntry;
 
 // Brings back an entry that sync archived: a new entry from the archived snapshot, unless the archive
 // has expired or an equal entry is already on its day. A change the server replaced before it
-// confirmed it, of an entry that still holds the change's times, project and task, puts its notes
-// and home flag back onto that entry instead. Nothing is saved here; the caller saves, or rolls back
+// confirmed it, of an entry that still exists, puts its notes and home flag back onto that entry
+// instead, whatever its times or project now. Nothing is saved here; the caller saves, or rolls back
 // on an error.
 namespace EntryRecovery {
 
@@ -33,10 +33,11 @@ private:
 // the notes and home flag of the entry a replaced change belongs to, and deletes the archive; returns
 // the entry. A new entry's project and task come back only while they still exist, the task only
 // within that project; one gone by its id is the only one of its name (a reset brings the catalogue
-// back under new ids), and so is, then, the entry a replaced change belongs to, unless it came back
-// under its own id: the only one holding the change's day, times, project and task; where several
-// do, the restore is refused as a duplicate, adding no work twice. Throws RestoreError,
-// RecoverableEntryDecodeError or the store's fetch error, and then has changed nothing.
+// back under new ids). The entry a replaced change belongs to is the one under its id; where a wipe
+// took it and Harvest brought it back under a new id, the only entry from Harvest holding the
+// change's day, times, project and task, and where several do, the restore is refused as a
+// duplicate, adding no work twice. Throws RestoreError, RecoverableEntryDecodeError or the store's
+// fetch error, and then has changed nothing.
 std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,
                                      const QDateTime &now);
 

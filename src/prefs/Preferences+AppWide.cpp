@@ -1,6 +1,7 @@
 #include "Preferences.h"
 
 #include "AppDefaults.h"
+#include "text/UuidText.h"
 #include "time/JsonDate.h"
 
 // Application-wide settings: the defaults store is the only copy, so every read goes to it and
@@ -516,6 +517,16 @@ void Preferences::setLastAutomaticBackupFailedProfileIDs(const QStringList &ids)
     else
         appDefaults().setValue(QStringLiteral("lastAutomaticBackupFailedProfileIDs"), ids);
     emit lastAutomaticBackupFailedProfileIDsChanged();
+}
+
+void Preferences::forgetAutomaticBackupFailure(const QUuid &profileID)
+{
+    QStringList ids = lastAutomaticBackupFailedProfileIDs();
+    if (ids.removeAll(uuidUpper(profileID)) == 0)
+        return;
+    setLastAutomaticBackupFailedProfileIDs(ids);
+    if (ids.isEmpty())
+        setLastAutomaticBackupFailedAt(std::nullopt);
 }
 
 qint64 Preferences::lastAutomaticBackupProfileCount() const

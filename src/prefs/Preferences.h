@@ -230,6 +230,9 @@ public:
     // canonical upper-case UUID texts; an empty list removes the key.
     QStringList lastAutomaticBackupFailedProfileIDs() const;
     void setLastAutomaticBackupFailedProfileIDs(const QStringList &ids);
+    // The profile's failed backup is no longer to be told (its data restored, or the profile deleted):
+    // its id is dropped, and the failure with the last id named.
+    void forgetAutomaticBackupFailure(const QUuid &profileID);
     qint64 lastAutomaticBackupProfileCount() const;
     void setLastAutomaticBackupProfileCount(qint64 count);
 

@@ -181,6 +181,12 @@ void notePartsNamedSince(const QUuid &profileID, const QDateTime &moment)
         writeDefaultsJSON<QDateTime>(partsNamedSinceKey(profileID), moment);
 }
 
+void notePartMade(const QUuid &profileID, const QDateTime &moment)
+{
+    if (const auto since = partsNamedSince(profileID); since && *since > moment)
+        writeDefaultsJSON<QDateTime>(partsNamedSinceKey(profileID), moment);
+}
+
 std::optional<QDateTime> read(const QUuid &profileID)
 {
     const auto moment = readDefaultsJSON<QDateTime>(storageKey(profileID));

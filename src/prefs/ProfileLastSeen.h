@@ -48,6 +48,9 @@ QString partsNamedSinceKey(const QUuid &profileID);
 std::optional<QDateTime> partsNamedSince(const QUuid &profileID);
 // Noted once: later openings keep the first moment, unless it lies after theirs (a clock set back).
 void notePartsNamedSince(const QUuid &profileID, const QDateTime &moment);
+// An entry this version made at `moment`: a moment noted after it (by a clock set ahead, set right
+// since) comes back to it. Nothing when none is noted yet: the next opening notes it.
+void notePartMade(const QUuid &profileID, const QDateTime &moment);
 // None when never noted or not readable.
 std::optional<QDateTime> read(const QUuid &profileID);
 // The last moment noted with that timer running: the user seen at work with another timer (one since

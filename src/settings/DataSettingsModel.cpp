@@ -35,6 +35,8 @@ DataSettingsModel::DataSettingsModel(AppModel &model, BackupServing &backups, QO
           &Preferences::lastAutomaticBackupProfileCountChanged, &Preferences::debugModeEnabledChanged})
         connect(&prefs, signal, this, &DataSettingsModel::changed);
     connect(&backups, &BackupServing::restoringChanged, this, &DataSettingsModel::changed);
+    // The failure line tells the profile on its stand-in apart.
+    connect(&model, &AppModel::standInChanged, this, &DataSettingsModel::changed);
     connect(&model, &AppModel::storeGenerationChanged, this, &DataSettingsModel::watchProvider);
     if (auto *sync = dynamic_cast<SyncModel *>(model.sync()))
         connect(sync, &SyncModel::providerGenerationChanged, this, &DataSettingsModel::watchProvider);
@@ -139,18 +141,31 @@ QString DataSettingsModel::lastBackupText() const
 QString DataSettingsModel::failureText() const
 {
     QStringList names;
+    QString standInName;
     const QList<StoreProfile> &profiles = m_model.store().registry().profiles;
     for (const QString &id : m_model.prefs().lastAutomaticBackupFailedProfileIDs()) {
         const auto found = std::find_if(profiles.cbegin(), profiles.cend(),
                                         [&](const StoreProfile &profile) { return uuidUpper(profile.id) == id; });
-        if (found != profiles.cend())
+        if (found == profiles.cend())
+            continue;
+        // The profile on its stand-in is left out of every run until its data opens again: no run
+        // tries it before then.
+        if (m_model.storeIsStandIn() && found->id == m_model.activeProfileID())
+            standInName = QLocale().quoteString(found->name);
+        else
             names << QLocale().quoteString(found->name);
     }
+    QStringList lines;
+    if (!names.isEmpty())
+        lines << localizedText(QStringLiteral("settings.data.automatic_backup_failed.named"),
+                               {QLocale().createSeparatedList(names), appDisplayName()});
+    if (!standInName.isEmpty())
+        lines << localizedText(QStringLiteral("settings.data.automatic_backup_failed.stand_in"),
+                               {standInName, appDisplayName()});
     // Failures recorded before profiles were named, or of profiles since removed.
-    if (names.isEmpty())
+    if (lines.isEmpty())
         return localizedText(QStringLiteral("settings.data.automatic_backup_failed"), {appDisplayName()});
-    return localizedText(QStringLiteral("settings.data.automatic_backup_failed.named"),
-                         {QLocale().createSeparatedList(names), appDisplayName()});
+    return lines.join(QLatin1Char(' '));
 }
 
 QString DataSettingsModel::profileCountText(qint64 count)

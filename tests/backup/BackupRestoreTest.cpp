@@ -5,6 +5,7 @@
 #include "FakeHarvestServer.h"
 #include "FakeSyncServer.h"
 #include "LogCapture.h"
+#include "LogSyncWatch.h"
 #include "StoreFileDamage.h"
 #include "TestRegistry.h"
 #include "backup/BackupDecodingError.h"
@@ -29,6 +30,7 @@
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreDamageNote.h"
 #include "prefs/BundleInfo.h"
+#include "settings/DataSettingsModel.h"
 #include "settings/ManualBackupFlow.h"
 #include "sync/SyncModel.h"
 #include "sync/harvest/HarvestSyncError.h"
@@ -39,8 +41,8 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QJsonArray>
+#include <QLocale>
 #include <QNetworkAccessManager>
-#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -589,6 +591,36 @@ private slots:
         QCOMPARE(countsInTheFileAlone(path), restored);
     }
 
+    // Held up so, a restore or a wipe told as done is on the disk: the log that then holds it alone,
+    // which commits do not flush, is flushed first, so no power loss brings the old data back.
+    void aBulkWriteHeldUpInTheLogIsOnTheDiskWhenToldDone_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("a restore") << true;
+        QTest::newRow("a wipe") << false;
+    }
+    void aBulkWriteHeldUpInTheLogIsOnTheDiskWhenToldDone()
+    {
+        QFETCH(bool, restore);
+        // Before the scene: only the connections opened from now on are watched.
+        LogSyncWatch watch;
+        BackupServiceScene s;
+        populate(s);
+        checkpoint(s);
+        const QString path = *s.store().storeURL(s.store().registry().activeProfile());
+        QVERIFY(whileAnotherProgramReads(path, [&] {
+            if (restore) {
+                QVERIFY(awaitTask(s.service.restore(documentBytes(replacement()))).notYetInFileAlone);
+            } else {
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression(QStringLiteral("Wipe saved, but not yet written")));
+                QVERIFY(s.app.model.resetLocalData());
+            }
+            QVERIFY2(!watch.logHoldsUnflushedWrites(path), "told as done, its data in a log not flushed to the disk");
+        }));
+        QCOMPARE(savedState(s).entries.size(), qsizetype(restore ? 1 : 0));
+    }
+
     // A store that failed to open runs on a stand-in in memory. A restore lands in a new store in
     // the damaged file's place, which the next launch opens, and the damaged file is kept; a restore
     // that cannot be saved leaves the damaged file where it was.
@@ -648,6 +680,47 @@ private slots:
         // The file a next launch opens holds both entries.
         StoreContainer reopened(tevraSchemaV3(), path);
         QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>(), qint64(2));
+    }
+
+    // The profile on its stand-in is left out of every automatic run until its data can be opened: a
+    // failure kept for it promises no try at the next run, and goes as soon as a restore opens the
+    // profile again. Another profile's failure is told as ever.
+    void aBackupFailureKeptOnTheStandInIsToldTrueUntilARestoreMendsIt_data()
+    {
+        QTest::addColumn<bool>("otherFailed");
+        QTest::newRow("the stand-in's alone") << false;
+        QTest::newRow("beside another profile's") << true;
+    }
+    void aBackupFailureKeptOnTheStandInIsToldTrueUntilARestoreMendsIt()
+    {
+        QFETCH(bool, otherFailed);
+        BackupServiceScene s(false, {}, writeUnreadableStore);
+        s.app.model.adoptStoreOpenError();
+        QVERIFY(s.app.model.storeIsStandIn());
+        const StoreProfile other{QUuid::createUuid(), QStringLiteral("Other"), SyncProviderKind::local, sceneNow,
+                                 std::nullopt};
+        s.store().registry().profiles.append(other);
+        QStringList failed{uuidUpper(s.activeID())};
+        if (otherFailed)
+            failed << uuidUpper(other.id);
+        s.app.prefs.setLastAutomaticBackupFailedProfileIDs(failed);
+        s.app.prefs.setLastAutomaticBackupFailedAt(sceneNow.addDays(-1));
+        DataSettingsModel data(s.app.model, s.service);
+        const QString standInLine =
+            localizedText(QStringLiteral("settings.data.automatic_backup_failed.stand_in"),
+                          {QLocale().quoteString(s.store().registry().activeProfile().name), appDisplayName()});
+        const QString otherLine = localizedText(QStringLiteral("settings.data.automatic_backup_failed.named"),
+                                                {QLocale().quoteString(other.name), appDisplayName()});
+        QVERIFY(data.showsFailure());
+        QCOMPARE(data.failureText(), otherFailed ? otherLine + QLatin1Char(' ') + standInLine : standInLine);
+
+        QSignalSpy changed(&data, &DataSettingsModel::changed);
+        awaitTask(s.service.restore(documentBytes(replacement())));
+        QVERIFY(!s.app.model.storeIsStandIn());
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(data.showsFailure(), otherFailed);
+        if (otherFailed)
+            QCOMPARE(data.failureText(), otherLine);
     }
 
     // A store damaged inside opens, but the restore's copy of it or its wipe meets the damage: the

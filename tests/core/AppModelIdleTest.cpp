@@ -531,28 +531,35 @@ private slots:
     // over, the user types «acme design 0:00» and quits. That is a timer of its own, started on
     // Tuesday: at Wednesday's 09:00 launch it is asked about from Wednesday's midnight, and the answer
     // keeps Monday's hour and all of Tuesday.
-    // The same when this version first opened the store with the clock a week ahead, set right since.
+    // The same when this version first opened the store with the clock a week ahead, set right since:
+    // before a launch, or while the application ran on.
     void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn_data()
     {
         QTest::addColumn<bool>("asBreak");
         QTest::addColumn<int>("firstOpenedDay");
-        QTest::newRow("discarded") << false << 9;
-        QTest::newRow("a break") << true << 9;
-        QTest::newRow("discarded, first opened with the clock ahead") << false << 16;
-        QTest::newRow("a break, first opened with the clock ahead") << true << 16;
+        QTest::addColumn<bool>("launchedAgain");
+        QTest::newRow("discarded") << false << 9 << true;
+        QTest::newRow("a break") << true << 9 << true;
+        QTest::newRow("discarded, first opened with the clock ahead") << false << 16 << true;
+        QTest::newRow("a break, first opened with the clock ahead") << true << 16 << true;
+        QTest::newRow("discarded, the clock ahead set right while it ran") << false << 16 << false;
+        QTest::newRow("a break, the clock ahead set right while it ran") << true << 16 << false;
     }
 
     void aStartTypedAtMidnightAfterTheSameWorkIsARunOfItsOwn()
     {
         QFETCH(bool, asBreak);
         QFETCH(int, firstOpenedDay);
+        QFETCH(bool, launchedAgain);
         WorkScene s(9, 22);
         s.f.model.caches().reloadProjects();
         s.clock.set(local(firstOpenedDay, 22));
         s.f.model.checkOvernightTimer();
-        s.f.model.noteLeavingProfile();
         s.clock.set(local(9, 22));
-        s.f.model.checkOvernightTimer();
+        if (launchedAgain) {
+            s.f.model.noteLeavingProfile();
+            s.f.model.checkOvernightTimer();
+        }
         s.clock.set(local(9, 23));
         QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
         const auto monday = s.f.model.caches().runningEntry();
@@ -844,66 +851,72 @@ private slots:
         QCOMPARE(keptSeconds(s.f), 3 * 3600);
     }
 
-    // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
-    // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
-    // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
-    // question is asked at once, whole, from 11:30; left open again by a quit, the next launch asks it
-    // whole once more.
-    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout_data()
+    // Timer A (Monday 9 March 2026, Berlin) was asked about time away and the question left unanswered
+    // by a quit; a sync pull then brought timer B, running on another device. At the Tuesday 08:00
+    // launch, instead of answering what is asked (about B, or nothing), the user types «own admin» to
+    // start the day's work, which stops both, or stops A from its row. A's time away, shown to the user and never answered, is
+    // not stored as work: it is asked about, or A's run ends where it began, keeping what came before.
+    // Also when the clock carried A over midnight and its time away began on Monday.
+    void aSavedQuestionIsNotLostWhenANewTimerStopsItsTimer_data()
     {
-        QTest::addColumn<QString>("ending");
-        QTest::newRow("B discarded") << "discard";
-        QTest::newRow("B a break") << "break";
-        QTest::newRow("B stopped") << "stop";
-        QTest::newRow("B kept, stopped later") << "keep";
+        const TimeZoneGuard zone("Europe/Berlin");
+        QTest::addColumn<QDateTime>("startOfA");
+        QTest::addColumn<QDateTime>("startOfB");
+        QTest::addColumn<QDateTime>("awayFrom");
+        QTest::addColumn<QDateTime>("awayUntil");
+        QTest::addColumn<bool>("carried");
+        QTest::addColumn<bool>("bAsked");
+        QTest::addColumn<bool>("stopsA");
+        QTest::newRow("A since the morning, B's night asked")
+            << local(9, 9) << local(9, 22) << local(9, 11, 30) << local(9, 12, 10) << false << true << false;
+        QTest::newRow("A carried over midnight, away since the evening")
+            << local(9, 21) << local(10, 0, 5) << local(9, 23, 30) << local(10, 0, 10) << true << false << false;
+        QTest::newRow("A since the morning, stopped from its row while B's night is asked")
+            << local(9, 9) << local(9, 22) << local(9, 11, 30) << local(9, 12, 10) << false << true << true;
     }
 
-    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout()
+    void aSavedQuestionIsNotLostWhenANewTimerStopsItsTimer()
     {
-        QFETCH(QString, ending);
-        IdleScene s;
+        QFETCH(QDateTime, startOfA);
+        QFETCH(QDateTime, startOfB);
+        QFETCH(QDateTime, awayFrom);
+        QFETCH(QDateTime, awayUntil);
+        QFETCH(bool, carried);
+        QFETCH(bool, bAsked);
+        QFETCH(bool, stopsA);
+        WorkScene s(10, 0);
+        const auto partsOfA = carriedRun(s.f, startOfA, carried ? local(10, 0) : startOfA, s.design);
+        const auto timerA = partsOfA.back();
         s.clock.set(local(10, 8));
-        const auto timerA = s.timer;
-        timerA->setInterval(local(9, 9), std::nullopt);
-        timerA->setSpentDate(QStringLiteral("2026-03-09"));
-        const auto timerB = s.f.running(local(9, 22));
+        const auto timerB = s.f.running(startOfB);
         s.f.commit();
+        s.f.model.caches().reloadProjects();
         const QUuid profile = s.f.model.activeProfileID();
-        ProfileLastSeen::noteUnanswered(
-            profile, {timerA->id(), local(9, 11, 30), QStringLiteral("idle"), std::optional(local(9, 12, 10))});
+        ProfileLastSeen::noteUnanswered(profile,
+                                        {timerA->id(), awayFrom, QStringLiteral("idle"), std::optional(awayUntil)});
         s.f.model.caches().loadRunning();
         s.f.model.checkOvernightTimer();
+        const auto question = s.f.model.pending().idle;
+        QCOMPARE(bool(question), bAsked);
+        QVERIFY(!question || question->entry == timerB);
 
-        auto question = s.f.model.pending().idle;
-        QVERIFY(question);
-        QCOMPARE(question->entry, timerB);
-        if (ending == QLatin1String("discard")) {
-            QVERIFY(s.f.model.discardIdleTime(*question));
-        } else if (ending == QLatin1String("break")) {
-            QVERIFY(s.f.model.resolveIdleAsBreak(*question));
-        } else if (ending == QLatin1String("stop")) {
-            QVERIFY(s.f.model.stopEntry(timerB));
-        } else {
-            QVERIFY(s.f.model.keepIdleTime(*question));
-            QVERIFY(!s.f.model.pending().idle);
-            s.clock.set(local(10, 8, 30));
-            QVERIFY(s.f.model.stopEntry(timerB));
+        s.clock.set(local(10, 8, 1));
+        QVERIFY(stopsA ? s.f.model.stopEntry(timerA) : s.f.model.startTimer(s.own, s.admin, std::nullopt));
+        const auto asked = s.f.model.pending().idle;
+        if (asked && asked->entry && asked->entry->id() == timerA->id() && asked->idleStart == awayFrom)
+            return;
+        QString parts;
+        bool keptAsAway = true;
+        for (const auto &part : partsOfA) {
+            const auto end = part->endedAt();
+            parts += part->isDeleted() ? QStringLiteral(" gone")
+                                       : QStringLiteral(" to %1").arg(end ? end->toLocalTime().toString(Qt::ISODate)
+                                                                          : QStringLiteral("running"));
+            keptAsAway = keptAsAway && (part->isDeleted() || (end && *end <= awayFrom));
         }
-        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
-        question = s.f.model.pending().idle;
-        QVERIFY2(question, "A's question waits for the next launch");
-        QCOMPARE(question->entry, timerA);
-        QCOMPARE(question->idleStart, local(9, 11, 30));
-        QCOMPARE(question->idleEnd, AppClock::now());
-
-        s.f.model.noteLeavingProfile();
-        s.clock.set(local(10, 9));
-        // Launched again: nothing on screen yet.
-        s.f.model.askAgainAboutTimeAway();
-        question = s.f.model.pending().idle;
-        QVERIFY(question);
-        QCOMPARE(question->entry, timerA);
-        QCOMPARE(question->idleStart, local(9, 11, 30));
+        QVERIFY2(keptAsAway && partsOfA.front()->endedAt() == std::optional(awayFrom),
+                 qPrintable(QStringLiteral("nothing asked, A's parts:%1; away from %2")
+                                .arg(parts, awayFrom.toLocalTime().toString(Qt::ISODate))));
     }
 
     // Timer B runs since Monday 9 March 2026 at 22:00 in Berlin when a backup is taken at 22:05; the

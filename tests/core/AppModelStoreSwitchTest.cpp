@@ -11,12 +11,14 @@
 #include "backup/BackupService.h"
 #include "core/TodayListedEntries.h"
 #include "core/ProfileSettingsMirror.h"
+#include "core/StandInWorkNote.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredProfileSettings.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
+#include "prefs/AppDefaults.h"
 #include "settings/DataSettingsModel.h"
 #include "text/UuidText.h"
 
@@ -494,6 +496,38 @@ private slots:
         QCOMPARE(model.standInWork().settings, changeMeetsIt);
         QCOMPARE(awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())), !changeMeetsIt);
         QCOMPARE(leave.asked.size(), changeMeetsIt ? 1 : 0);
+    }
+
+    // The settings change whose save met the damage lives on the stand-in only, as a quit's question
+    // says. A kill or a crash before any other save loses it too: the next launch tells so, as it
+    // tells an entry added there.
+    void aSettingsChangeWhoseSaveMetTheDamageIsToldAfterAKill()
+    {
+        FilledStoreScene s;
+        AppModel &model = s.f.model;
+        model.installPreferenceCallbacks();
+        model.applyActiveProfileSettings();
+        model.prefs().setWeeklyGoalHours(20);
+
+        StoreFileDamage::scrambleRootPage(s.path, QStringLiteral("StoredDayOff"), 93);
+        StoreFileDamage::scrambleRootPage(s.path, QStringLiteral("StoredProject"), 93);
+        QSqlQuery(model.store().container().database()).exec(QStringLiteral("PRAGMA shrink_memory"));
+        LogCapture log;
+        model.prefs().setWeeklyGoalHours(25);
+        QTRY_VERIFY(model.storeIsStandIn());
+        QVERIFY(model.standInWork().settings);
+        const QString atRisk = model.standInWork().description();
+
+        // Killed here: what the next launch folds from the note the session left.
+        StandInWorkNote note(appDefaults());
+        note.foldAtRisk();
+        const QList<StandInWorkNote::Piece> lost = note.lost();
+        QVERIFY2(lost.size() == 1,
+                 qPrintable(QStringLiteral("a kill now loses \"%1\"; the next launch is told of %2 losses")
+                                .arg(atRisk)
+                                .arg(lost.size())));
+        QCOMPARE(lost.front().profileID, s.profile.id);
+        QCOMPARE(lost.front().work, atRisk);
     }
 
     // A command the user asks for reads the whole store first and meets damage it held unnoticed:

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "model/EntryRecovery.h"
 #include "model/StoreWideOperations.h"
+#include "model/StoredHarvestRecordLink.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraReplacedChange.h"
 
@@ -55,6 +56,13 @@ struct Scene {
         f.context.insert(record);
         f.context.save();
         return record;
+    }
+
+    // Marks `entry` as brought by Harvest, as entry `remoteID` there, for the profile `connection`.
+    void fromHarvest(const StoredEntry &entry, const QUuid &connection, qint64 remoteID)
+    {
+        f.context.insert(StoredHarvestRecordLink::init(connection, HarvestRecordKind::entry, entry.id(), remoteID,
+                                                       std::nullopt, false, true));
     }
 
     // "HH:mm+seconds project task" of the restored entry, "-" for what it lacks.
@@ -267,10 +275,10 @@ private slots:
         }
     }
 
-    // The own server replaced a change of an entry before it confirmed it. While the entry still has
-    // the change's times, project and task, the change differs in its notes or home flag at most:
-    // they go back onto that entry, which the save then sends. Once the entry was moved, or is gone,
-    // the change comes back as a new entry; one equal in everything is a duplicate.
+    // The own server replaced a change of an entry before it confirmed it. While the entry exists the
+    // change's notes and home flag go back onto it, which the save then sends, whatever its times,
+    // task or project are now: a new entry beside it would log the same work twice. Once the entry
+    // is gone the change comes back as a new entry; one equal in everything is a duplicate.
     void aReplacedChangeGoesBackOntoItsEntry_data()
     {
         QTest::addColumn<bool>("running");
@@ -289,9 +297,14 @@ private slots:
         QTest::newRow("equal in everything") << false << ""
                                              << "duplicate";
         QTest::newRow("other notes and another start") << false << "notes, start"
-                                                       << "a new entry";
+                                                       << "onto the entry";
         QTest::newRow("other notes and another task") << false << "notes, task"
-                                                      << "a new entry";
+                                                      << "onto the entry";
+        QTest::newRow("other home flag and another project") << false << "home, project"
+                                                             << "onto the entry";
+        // Another device took the change, then moved the entry: still that entry, never a second one.
+        QTest::newRow("another start, the change's notes held") << false << "start"
+                                                                << "onto the entry";
         QTest::newRow("entry deleted since") << false << "deleted"
                                              << "a new entry";
     }
@@ -319,6 +332,10 @@ private slots:
             entry->setInterval(begin.addSecs(1800), begin.addSecs(5400));
         if (server.contains(QLatin1String("task")))
             entry->setTask(s.test);
+        if (server.contains(QLatin1String("project"))) {
+            entry->setTask(nullptr);
+            entry->setProject(s.other);
+        }
         if (server == QLatin1String("deleted"))
             s.f.context.deleteRecord(entry);
         if (server.contains(QLatin1String("stopped")))
@@ -326,6 +343,7 @@ private slots:
         s.f.context.save();
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
         const auto entriesBefore = s.f.all<StoredEntry>().size();
+        const QString serversPlace = server == QLatin1String("deleted") ? QString() : Scene::describe(*entry);
 
         try {
             const auto restored = EntryRecovery::restore(record, s.f.context, archivedAt.addSecs(60));
@@ -336,8 +354,8 @@ private slots:
             if (expected == QLatin1String("onto the entry")) {
                 QCOMPARE(s.f.all<StoredEntry>().size(), entriesBefore);
                 QCOMPARE(restored, entry);
-                QCOMPARE(restored->isRunning(), running && !server.contains(QLatin1String("stopped")));
-                QCOMPARE(restored->startedAt(), std::optional(begin));
+                // Only the notes and home flag go back: the times, task and project stay the server's.
+                QCOMPARE(Scene::describe(*restored), serversPlace);
             } else {
                 QCOMPARE(expected, QStringLiteral("a new entry"));
                 QVERIFY(restored->id() != entry->id());
@@ -432,7 +450,8 @@ private slots:
         };
         const auto entry = make(QStringLiteral("mine"), true, s.site, s.build);
         auto other = make(QStringLiteral("the other hour"), false, s.site, s.build);
-        StoredRecoverableEntry::archiveReplacedChange(*entry, QUuid::createUuid(), s.f.context, archivedAt);
+        const QUuid connection = QUuid::createUuid();
+        StoredRecoverableEntry::archiveReplacedChange(*entry, connection, s.f.context, archivedAt);
         entry->setNotes(QStringLiteral("the server's"));
         s.f.context.save();
         s.f.context.deleteRecord(entry);
@@ -441,6 +460,7 @@ private slots:
             deleteAllStoreData(s.f.context, KeptArchives::replacedEdits);
             const auto site = s.f.project(QStringLiteral("Site"));
             other = make(QStringLiteral("the other hour"), false, site, s.f.task(QStringLiteral("Build"), site));
+            s.fromHarvest(*other, connection, 7);
             s.f.context.save();
         }
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
@@ -453,6 +473,61 @@ private slots:
         QCOMPARE(restored->notes(), std::optional<QString>(QStringLiteral("mine")));
         QVERIFY(restored->fromHome());
         QCOMPARE(s.f.all<StoredEntry>().size(), std::size_t(2));
+    }
+
+    // Two entries of the same hours, the change of one kept as replaced before the server confirmed
+    // it. The profile's data is then reset (starting fresh, or a backup restored over a disconnect)
+    // and only the other entry comes back under its id: another device deleted the first on the
+    // server meanwhile, or the backup predates it. Restoring the change never lands on the other
+    // entry: that one keeps its notes and home flag.
+    void aReplacedChangeOfAnEntryThatDidNotComeBackNeverLandsOnAnotherEntry_data()
+    {
+        QTest::addColumn<bool>("clockTimes");
+        QTest::newRow("two hours without clock times") << false;
+        QTest::newRow("the same hour twice") << true;
+    }
+    void aReplacedChangeOfAnEntryThatDidNotComeBackNeverLandsOnAnotherEntry()
+    {
+        QFETCH(bool, clockTimes);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("09:00"));
+        const auto make = [&](const QUuid &id, const QString &notes, bool fromHome,
+                              const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task) {
+            const auto entry = clockTimes ? StoredEntry::init(id, day, begin, begin.addSecs(3600))
+                                          : StoredEntry::initDuration(id, day, 3600);
+            entry->setNotes(notes);
+            entry->setFromHome(fromHome);
+            entry->setProject(project);
+            entry->setTask(task);
+            s.f.context.insert(entry);
+            return entry;
+        };
+        const QUuid otherID = QUuid::createUuid();
+        const auto entry = make(QUuid::createUuid(), QStringLiteral("mine"), true, s.site, s.build);
+        make(otherID, QStringLiteral("the other hour"), false, s.site, s.build);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, QUuid::createUuid(), s.f.context, archivedAt);
+        entry->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+
+        deleteAllStoreData(s.f.context, KeptArchives::replacedEdits);
+        const auto site = s.f.project(QStringLiteral("Site"));
+        const auto other =
+            make(otherID, QStringLiteral("the other hour"), false, site, s.f.task(QStringLiteral("Build"), site));
+        s.f.context.save();
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+
+        try {
+            const auto restored = EntryRecovery::restore(record, s.f.context, archivedAt.addSecs(60));
+            s.f.context.save();
+            QVERIFY2(restored != other,
+                     qPrintable(QStringLiteral("the change went onto the other entry, whose notes are now \"%1\"")
+                                    .arg(other->notes().value_or(QString()))));
+        } catch (const EntryRecovery::RestoreError &) {
+            // Refused, it changes nothing either.
+        }
+        QCOMPARE(other->notes(), std::optional<QString>(QStringLiteral("the other hour")));
+        QVERIFY(!other->fromHome());
     }
 
     // Two entries of the same hours (two hours logged without clock times, or the same hour twice),
@@ -490,7 +565,8 @@ private slots:
         const QUuid otherID = QUuid::createUuid();
         const auto entry = make(mineID, QStringLiteral("mine"), s.site, s.build);
         make(otherID, QStringLiteral("the other hour"), s.site, s.build);
-        StoredRecoverableEntry::archiveReplacedChange(*entry, QUuid::createUuid(), s.f.context, archivedAt);
+        const QUuid connection = QUuid::createUuid();
+        StoredRecoverableEntry::archiveReplacedChange(*entry, connection, s.f.context, archivedAt);
         entry->setNotes(QStringLiteral("the server's"));
         s.f.context.save();
 
@@ -499,6 +575,10 @@ private slots:
         const auto build = s.f.task(QStringLiteral("Build"), site);
         const auto mine = make(sameIDs ? mineID : QUuid::createUuid(), QStringLiteral("the server's"), site, build);
         const auto other = make(sameIDs ? otherID : QUuid::createUuid(), QStringLiteral("the other hour"), site, build);
+        if (!sameIDs) {
+            s.fromHarvest(*mine, connection, 1);
+            s.fromHarvest(*other, connection, 2);
+        }
         s.f.context.save();
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
 

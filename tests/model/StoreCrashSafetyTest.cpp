@@ -1,3 +1,5 @@
+#include "AnotherProgramReading.h"
+#include "LogSyncWatch.h"
 #include "StoreFixture.h"
 #include "TestRegistry.h"
 #include "platform/store/StoreError.h"
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -427,6 +430,48 @@ private slots:
         }
         StoreContainer reopened(tevraSchemaV3(), path);
         QCOMPARE(notesSaved(reopened.mainContext()), QStringLiteral("saved before the kill"));
+    }
+
+    // Another program reading the file holds a wholesale save's way from the log into the file: the
+    // save is then in the log alone, which no commit flushed. It is on the disk before it is told as
+    // saved, and a disk that cannot flush it makes an error of it, as for the file itself.
+    void aSaveHeldUpInTheLogIsFlushedBeforeItIsToldSaved_data()
+    {
+        QTest::addColumn<bool>("flushFails");
+        QTest::newRow("the log flushed") << false;
+        QTest::newRow("the flush fails") << true;
+    }
+    void aSaveHeldUpInTheLogIsFlushedBeforeItIsToldSaved()
+    {
+        QFETCH(bool, flushFails);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("held.store"));
+        LogSyncWatch watch;
+        StoreContainer container(tevraSchemaV3(), path);
+        StoreContext &context = container.mainContext();
+        context.insert(
+            StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 0, QStringLiteral("first")));
+        context.save();
+        container.makeFileStandAlone();
+        QVERIFY(whileAnotherProgramReads(path, [&] {
+            context.insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-05"), 60,
+                                                     QStringLiteral("restored")));
+            context.save();
+            QVERIFY(watch.logHoldsUnflushedWrites(path));
+            watch.failSyncs(flushFails);
+            const auto restoreFlushes = qScopeGuard([&] { watch.failSyncs(false); });
+            try {
+                const auto heldUp = container.makeFileStandAloneUnlessHeldUp();
+                QVERIFY2(!flushFails, "told as saved, though its log could not be flushed");
+                QVERIFY(heldUp);
+                QVERIFY2(!watch.logHoldsUnflushedWrites(path), "told as saved, its log not flushed");
+            } catch (const StoreError &error) {
+                QVERIFY2(flushFails, qPrintable(error.logDescription()));
+                QVERIFY(!error.isDamage());
+                QVERIFY2(error.logDescription().contains(QStringLiteral("-wal")), qPrintable(error.logDescription()));
+            }
+        }));
+        QVERIFY(!container.damage());
     }
 };
 

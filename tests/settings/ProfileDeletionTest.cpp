@@ -4,11 +4,16 @@
 #include "model/TevraSchema.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/Preferences.h"
+#include "settings/DataSettingsModel.h"
 #include "settings/ProfileDeletion.h"
+#include "text/UuidText.h"
 
 #include <QCoroSignal>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -180,6 +185,37 @@ private slots:
         QCOMPARE(scene.s.app.model.profiles().size(), 1);
         QVERIFY(!QFile::exists(*scene.s.store().storeURL(work)));
         QCOMPARE(QFileInfo::exists(scene.folder()), hasFolder && !deleteBackups);
+    }
+
+    // A failed backup kept for the profile deleted is told no more: the line names the other profiles
+    // whose backup failed, and goes when it told that profile's alone.
+    void aDeletedProfilesBackupFailureGoesWithIt_data()
+    {
+        QTest::addColumn<bool>("activeFailedToo");
+        QTest::newRow("its failure alone") << false;
+        QTest::newRow("beside the active profile's") << true;
+    }
+    void aDeletedProfilesBackupFailureGoesWithIt()
+    {
+        QFETCH(bool, activeFailedToo);
+        FileScene scene;
+        Preferences &prefs = scene.s.app.prefs;
+        const StoreProfile active = scene.s.app.model.profiles().first();
+        QStringList failed{uuidUpper(work.id)};
+        if (activeFailedToo)
+            failed.prepend(uuidUpper(active.id));
+        prefs.setLastAutomaticBackupFailedProfileIDs(failed);
+        prefs.setLastAutomaticBackupFailedAt(sceneNow);
+        DataSettingsModel data(scene.s.app.model, scene.s.service);
+        QVERIFY(data.showsFailure());
+
+        ProfileDeletion deletion(scene.s.app.model, work);
+        awaitTask(deletion.deleteProfile());
+        QVERIFY(!deletion.errorMessage());
+        QCOMPARE(data.showsFailure(), activeFailedToo);
+        if (activeFailedToo)
+            QCOMPARE(data.failureText(), localizedText(QStringLiteral("settings.data.automatic_backup_failed.named"),
+                                                       {QLocale().quoteString(active.name), appDisplayName()}));
     }
 
     void theActiveProfileIsRefused()

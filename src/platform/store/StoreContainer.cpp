@@ -243,6 +243,8 @@ std::optional<QString> StoreContainer::makeFileStandAloneUnlessHeldUp()
     if (const auto heldUp = checkpointIntoFile()) {
         if (heldUp->isDamage() || m_damage)
             throw *heldUp;
+        // What is told as saved is then held by the log alone, which no commit synced.
+        syncLogToDisk();
         m_standAloneOwed = true;
         return heldUp->logDescription();
     }
@@ -290,6 +292,21 @@ void StoreContainer::syncFileToDisk() const
         return;
     syncToDisk(m_path, false);
     syncToDisk(QFileInfo(m_path).absolutePath(), true);
+}
+
+void StoreContainer::syncLogToDisk() const
+{
+    if (isInMemory())
+        return;
+    // Through the engine's own handle of the log: the file it writes, its folder synced once it made it.
+    sqlite3_file *log = nullptr;
+    int code = sqlite3_file_control(m_sqlite, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+    if (code == SQLITE_OK)
+        code = log && log->pMethods ? log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) : SQLITE_NOTFOUND;
+    if (code != SQLITE_OK)
+        throw StoreError(QStringLiteral("Syncing %1-wal to the disk failed: %2")
+                             .arg(m_path, QString::fromUtf8(sqlite3_errstr(code))),
+                         code);
 }
 
 bool StoreContainer::logWasCut() const

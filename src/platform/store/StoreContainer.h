@@ -105,9 +105,9 @@ public:
     // be emptied, or was cut (see `logWasCut`).
     void makeFileStandAlone();
     // makeFileStandAlone after a save that holds whatever comes next. A failure that is no damage
-    // (another program reading the file, a full disk) leaves the data saved in the log, which a later
-    // checkpoint or the close writes into the file: its description is given, not thrown. Damage,
-    // a cut log and a failed sync to the disk still throw.
+    // (another program reading the file, a full disk) leaves the data saved in the log, which is then
+    // synced to the disk and which a later checkpoint or the close writes into the file: its
+    // description is given, not thrown. Damage, a cut log and a failed sync to the disk still throw.
     std::optional<QString> makeFileStandAloneUnlessHeldUp();
     // Writes into the file what a held-up makeFileStandAloneUnlessHeldUp left in the log, as far as
     // nothing holds it up now, without waiting for readers; called after each save and at the close,
@@ -146,6 +146,9 @@ private:
     std::optional<StoreError> checkpointIntoFile();
     // Syncs the file and its folder to the disk; throws StoreError when either fails.
     void syncFileToDisk() const;
+    // Syncs the write-ahead log (and its entry in the folder, once made) to the disk, which commits
+    // do not while synchronous is NORMAL; throws StoreError when that fails.
+    void syncLogToDisk() const;
 
     StoreSchema m_schema;
     QString m_path;

@@ -4,10 +4,10 @@
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
-#include "platform/AppError.h"
-#include "platform/LocalizedText.h"
 #include "model/StoredFavorite.h"
 #include "model/StoredTevraPendingReference.h"
+#include "platform/AppError.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/Predicate.h"
 #include "sync/SyncProviderOwner.h"
 #include "text/UuidText.h"
@@ -446,6 +446,57 @@ private slots:
         QCOMPARE(target.differences(s.context()), QStringList());
         if (!anotherServer)
             QVERIFY(!s.server.record(QStringLiteral("task"), uuidUpper(taskID))->deleted);
+    }
+
+    // Another client logs an entry on a new task of a new project, then renames the project: the feed
+    // brings the task and the entry first, and the task waits for its project. The feed fails there;
+    // the user edits the entry's notes, then connects the profile to the same server again, keeping
+    // the data. The entry keeps its task, here and on the server: only its notes were the user's change.
+    void anEntryOnATaskWaitingForItsProjectKeepsItsTaskWhenConnectedAgain()
+    {
+        ServerSyncScene s;
+        s.sync();
+        const QUuid projectID = QUuid::createUuid(), taskID = QUuid::createUuid(), entryID = QUuid::createUuid();
+        QJsonObject project = projectFields(projectID);
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        s.server.serverUpsert(QStringLiteral("task"),
+                              {{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(projectID)}, {"name", "T"}});
+        QJsonObject logged = entryFields(QStringLiteral("Logged"), entryID);
+        logged.insert("projectId", uuidUpper(projectID));
+        logged.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), logged);
+        project.insert("name", "P, renamed");
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        s.server.pageSize = 1;
+        // The task's page and the entry's are answered, the project's fails.
+        s.server.delayNext(changes, 0, 2);
+        s.server.scriptNext(changes, FakeHttpServer::Reply::json(500, "{}"));
+        s.sync(false);
+        QVERIFY(s.provider->lastError());
+        const auto entries = s.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID, {}, 1));
+        QCOMPARE(entries.size(), std::size_t(1));
+        const auto entry = entries.front();
+        entry->setNotes(QStringLiteral("Logged, with my notes"));
+        s.save();
+
+        awaitTask(s.provider->connect(s.server.baseURL(), s.server.token));
+        QVERIFY(s.provider->pendingConnect());
+        s.provider->completeConnect(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.provider->isConnecting() && !s.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("entry"), uuidUpper(entryID));
+        QVERIFY(onServer && !onServer->deleted);
+        QCOMPARE(onServer->fields.value("notes").toString(), QStringLiteral("Logged, with my notes"));
+        QCOMPARE(onServer->fields.value("taskId").toString(), uuidUpper(taskID));
+        const auto here = s.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID, {}, 1));
+        QCOMPARE(here.size(), std::size_t(1));
+        QVERIFY(here.front()->task());
+        QCOMPARE(here.front()->task()->id(), taskID);
+        QCOMPARE(s.server.differences(s.context()), QStringList());
     }
 
     // Another client moves a task onto a project new to this device, then deletes the task's old

@@ -759,6 +759,68 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
+    // As above, but B, holding A's edit from the feed, moved the entry (half an hour on, or onto
+    // another project) instead of touching its notes. A's edit is kept and told all the same (the
+    // server cannot say it holds it); restored from Recover Entries, it belongs to that entry: the
+    // hour worked is logged once, on every device, never a second time beside it.
+    void aReplacedChangeOfAnEntryMovedElsewhereComesBackWithoutLoggingTheHourTwice_data()
+    {
+        QTest::addColumn<bool>("anotherProject");
+        QTest::newRow("moved half an hour on") << false;
+        QTest::newRow("moved onto another project") << true;
+    }
+    void aReplacedChangeOfAnEntryMovedElsewhereComesBackWithoutLoggingTheHourTwice()
+    {
+        QFETCH(bool, anotherProject);
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const auto site = a.project(QStringLiteral("Site"));
+        const auto other = a.project(QStringLiteral("Other"));
+        const auto shared = a.entry(QStringLiteral("original"), site);
+        a.save();
+        a.sync();
+        b.sync();
+        shared->setNotes(QStringLiteral("A's edit"));
+        a.save();
+        a.server.applyThenLoseAnswerNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        const auto onB = b.entry(shared->id());
+        QCOMPARE(onB->notes(), std::optional<QString>(QStringLiteral("A's edit")));
+        if (anotherProject)
+            onB->setProject(b.local<StoredProject>(other->id()));
+        else
+            onB->setInterval(onB->startedAt()->addSecs(1800), onB->endedAt()->addSecs(1800));
+        const QString expected = QStringLiteral("%1 %2 A's edit")
+                                     .arg(onB->startedAt()->toString(QStringLiteral("HH:mm")), onB->project()->name());
+        b.save();
+        b.sync();
+        a.sync();
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        try {
+            EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc());
+        } catch (const AppError &error) {
+            QFAIL(qPrintable(QStringLiteral("restore refused: %1").arg(error.localizedDescription())));
+        }
+        a.save();
+        a.sync();
+        b.sync();
+        QStringList logged;
+        for (const auto &entry : a.context().fetch<StoredEntry>())
+            logged << QStringLiteral("%1 %2 %3")
+                          .arg(entry->startedAt()->toString(QStringLiteral("HH:mm")),
+                               entry->project() ? entry->project()->name() : QStringLiteral("-"),
+                               entry->notes().value_or(QString()));
+        logged.sort();
+        QVERIFY2(logged == QStringList{expected},
+                 qPrintable(QStringLiteral("entries: ") + logged.join(QStringLiteral(", "))));
+        verifySettled(a, b);
+    }
+
     // B's edit was taken but its answer lost, then B deleted the entry while A edited it: the
     // deletion goes out on the revision the feed shows, so three rounds settle it.
     void aDeletionAfterALostAnswerSettlesBesideAnEditElsewhere()
@@ -2352,6 +2414,46 @@ private slots:
         a.sync();
         b.sync();
         QCOMPARE(b.entry(entryID)->notes(), std::optional<QString>(QStringLiteral("A's edit")));
+        verifySettled(a, b);
+    }
+
+    // As above, beside another entry of the same hour (the hour logged twice), and B deletes the entry
+    // of A's edit before A starts fresh: only the other entry comes back. Restoring A's edit never
+    // writes it over that other entry, here, on the server or on B.
+    void aReplacedChangeOfAnEntryDeletedElsewhereNeverLandsOnTheOtherEntryAfterStartingFresh()
+    {
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const auto twin = a.entry(QStringLiteral("the other hour"));
+        a.save();
+        a.sync();
+        const QUuid entryID = keepAReplacedChange(a, b);
+        QVERIFY(!entryID.isNull());
+        b.remove(b.entry(entryID));
+        b.sync();
+
+        awaitTask(a.provider->connect(a.server.baseURL(), a.server.token));
+        QVERIFY(a.provider->pendingConnect());
+        a.provider->completeConnect(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isConnecting() && !a.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+        QCOMPARE(a.host.resets, 1);
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        try {
+            EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc());
+            a.save();
+        } catch (const EntryRecovery::RestoreError &) {
+            // Refused, it changes nothing either.
+        }
+        a.sync();
+        b.sync();
+        const auto onServer = a.server.record(QStringLiteral("entry"), uuidUpper(twin->id()));
+        QVERIFY(onServer && !onServer->deleted);
+        QCOMPARE(onServer->fields.value("notes").toString(), QStringLiteral("the other hour"));
+        QCOMPARE(b.entry(twin->id())->notes(), std::optional<QString>(QStringLiteral("the other hour")));
         verifySettled(a, b);
     }
 
