@@ -67,6 +67,13 @@ private slots:
         question->setFixedSize(320, 140);
         keepCentredOverItsWindow(*question);
         if (windowManagerLate) {
+            // One asked before, while the window manager ran: the frame it said then is the guess.
+            QDialog before(&owner);
+            before.setFixedSize(200, 100);
+            keepCentredOverItsWindow(before);
+            before.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&before));
+            before.close();
             const WindowManagerProcess::Pause late(*openbox);
             QVERIFY(late.isPaused());
             question->show();
