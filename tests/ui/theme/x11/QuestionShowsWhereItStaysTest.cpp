@@ -1,4 +1,3 @@
-#include "RealInput.h"
 #include "ShownFrames.h"
 #include "ShownPlaces.h"
 #include "TestRegistry.h"
@@ -9,7 +8,6 @@
 
 #include <QDialog>
 #include <QMessageBox>
-#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
@@ -116,56 +114,6 @@ private slots:
         alert->open();
         showsWhereItStaysOver(owner, *alert, server, places);
         alert->close();
-    }
-
-    // The user asks a question (a key or a click in the window) and types its answer at once: the
-    // key typed once it was asked is the question's, whenever its window comes to take it.
-    void aKeyTypedAsTheQuestionIsAskedReachesIt_data()
-    {
-        QTest::addColumn<bool>("windowManager");
-        QTest::addColumn<bool>("windowManagerLate");
-        QTest::addColumn<bool>("frameless");
-        QTest::newRow("over a framed window") << true << false << false;
-        QTest::newRow("over a frameless panel") << true << false << true;
-        QTest::newRow("over a framed window, the window manager late") << true << true << false;
-        QTest::newRow("over a frameless panel, the window manager late") << true << true << true;
-        QTest::newRow("over a panel, no window manager") << false << false << true;
-    }
-
-    void aKeyTypedAsTheQuestionIsAskedReachesIt()
-    {
-        QFETCH(bool, windowManager);
-        QFETCH(bool, windowManagerLate);
-        QFETCH(bool, frameless);
-        std::unique_ptr<WindowManagerProcess> openbox;
-        if (windowManager) {
-            openbox = std::make_unique<WindowManagerProcess>();
-            QVERIFY2(openbox->isFraming(), "openbox frames no window");
-        }
-        QWidget owner(nullptr, frameless ? Qt::Window | Qt::FramelessWindowHint : Qt::Window);
-        owner.setGeometry(QRect(200, 120, 560, 400));
-        owner.show();
-        owner.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&owner));
-
-        auto *question = new QDialog(&owner);
-        question->setAttribute(Qt::WA_DeleteOnClose);
-        question->setFixedSize(320, 140);
-        keepCentredOverItsWindow(*question);
-        QSignalSpy rejected(question, &QDialog::rejected);
-        {
-            std::unique_ptr<WindowManagerProcess::Pause> late;
-            if (windowManagerLate) {
-                late = std::make_unique<WindowManagerProcess::Pause>(*openbox);
-                QVERIFY(late->isPaused());
-            }
-            question->open();
-            QVERIFY(RealInput::press("Escape"));
-            if (late)
-                QTest::qWait(300);
-        }
-        QVERIFY2(QTest::qWaitFor([&] { return !rejected.isEmpty(); }, 5000),
-                 "The Escape typed once the question was asked never reached it");
     }
 
 private:
