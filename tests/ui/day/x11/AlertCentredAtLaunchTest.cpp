@@ -1,5 +1,6 @@
 #include "DayScene.h"
 #include "ShownFrames.h"
+#include "ShownPlaces.h"
 #include "SteadyReading.h"
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
@@ -138,6 +139,35 @@ private slots:
         const auto shown = scene.shownFrames(server);
         QVERIFY2(shown, "the window or its alert is not shown");
         verifyCentred(*shown, placed);
+    }
+
+    // Shown where it stays: a click made as the alert shows lands where the user aimed.
+    void theAlertShowsWhereItStays_data()
+    {
+        QTest::addColumn<QRect>("placed");
+        QTest::addColumn<bool>("atLaunch");
+        QTest::newRow("at launch") << QRect(610, 157, 380, 700) << true;
+        QTest::newRow("at launch, half past the right edge") << QRect(1410, 157, 380, 700) << true;
+        QTest::newRow("while the window shows") << QRect(610, 157, 380, 700) << false;
+    }
+
+    void theAlertShowsWhereItStays()
+    {
+        QFETCH(QRect, placed);
+        QFETCH(bool, atLaunch);
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        ShownPlaces places;
+        QVERIFY(places.isConnected());
+        LaunchAlertScene scene;
+        QVERIFY(scene.show(placed, atLaunch));
+        XServerProbe server;
+        const auto shown = scene.shownFrames(server);
+        QVERIFY2(shown, "the window or its alert is not shown");
+        const QList<QPoint> alertPlaces = places.of(quint32(scene.alert->winId()));
+        QVERIFY2(alertPlaces.size() == 1,
+                 qPrintable(QStringLiteral("The alert moved after it showed: ") + describePlaces(alertPlaces)));
+        QCOMPARE(alertPlaces.first(), shown->second.topLeft());
     }
 
     // On a busy machine the report of the alert's first size (Qt's 100×30, from before it was laid

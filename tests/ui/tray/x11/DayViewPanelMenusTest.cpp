@@ -850,17 +850,21 @@ private slots:
     }
 
     // The panel's delete question shows centred over the panel, and the editor's over the editor,
-    // as alerts over their windows do, or as near that as keeps it whole on the screen.
+    // as alerts over their windows do, or as near that as keeps it whole on the screen. So does the
+    // editor over the panel.
     void aQuestionIsCentredOverTheWindowItAsksFor_data()
     {
         QTest::addColumn<RowWork>("work");
-        QTest::newRow("the row's question over the panel") << RowWork::deleteQuestion;
-        QTest::newRow("the editor's question over the editor") << RowWork::editor;
+        QTest::addColumn<bool>("editorItself");
+        QTest::newRow("the row's question over the panel") << RowWork::deleteQuestion << false;
+        QTest::newRow("the editor's question over the editor") << RowWork::editor << false;
+        QTest::newRow("the editor over the panel") << RowWork::editor << true;
     }
 
     void aQuestionIsCentredOverTheWindowItAsksFor()
     {
         QFETCH(RowWork, work);
+        QFETCH(bool, editorItself);
         PanelContentScene scene;
         XServerProbe server;
         scene.panel.showFor(std::nullopt);
@@ -871,11 +875,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QPointer<QWidget> question = opened;
-        if (work == RowWork::editor)
+        if (work == RowWork::editor && !editorItself)
             askToDeleteInEditor(opened, server, question);
         if (QTest::currentTestFailed())
             return;
-        const quint32 owner = quint32(work == RowWork::editor ? opened->winId() : scene.panel.winId());
+        const quint32 owner = quint32(work == RowWork::editor && !editorItself ? opened->winId() : scene.panel.winId());
         const auto shown = shownFrames(server, owner, [&] { return question ? quint32(question->winId()) : 0; });
         QVERIFY2(shown, "the window or its question is not shown");
         const QString problem = offCentre(shown->first, shown->second);
