@@ -11,6 +11,7 @@
 #include "backup/BackupDecodingError.h"
 #include "backup/BackupDocumentBuilder.h"
 #include "backup/BackupDocumentReader.h"
+#include "backup/BackupPruning.h"
 #include "backup/BackupRestoreError.h"
 #include "backup/Gzip.h"
 #include "backup/GzipError.h"
@@ -705,6 +706,30 @@ private slots:
         // The file a next launch opens holds both entries.
         StoreContainer reopened(tevraSchemaV3(), path);
         QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>(), qint64(2));
+    }
+
+    // A restore over a damaged store that cannot be saved leaves the damaged file where it was: that
+    // file holds the user's data. The pre-restore copy holds only what the stand-in held, here
+    // nothing, and is no place to send the user for "your previous data".
+    void aFailedRestoreOverADamagedStoreDoesNotSendTheUserToAnEmptyCopy()
+    {
+        BackupServiceScene s(false, {}, writeUnreadableStore);
+        s.app.model.adoptStoreOpenError();
+        QVERIFY(s.app.model.storeIsStandIn());
+        s.service.persistOverride = [] { throw AppError::internal(QStringLiteral("the disk is full")); };
+
+        const auto error = awaitError<BackupRestoreError>(s.service.restore(documentBytes(replacement())));
+
+        QCOMPARE(error.kind(), BackupRestoreError::Kind::saveFailed);
+        QVERIFY(s.app.model.storeIsStandIn());
+        for (const QString &copy : BackupServiceScene::filesIn(s.safetyFolder())) {
+            QFile file(QDir(s.safetyFolder()).filePath(copy));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!backupHoldsRecords(BackupDocumentReader::read(file.readAll())), qPrintable(copy));
+        }
+        QVERIFY2(!error.localizedDescription().contains(s.safetyFolder()),
+                 qPrintable(QStringLiteral("the user is sent to a copy of the empty stand-in: ")
+                            + error.localizedDescription()));
     }
 
     // The profile on its stand-in is left out of every automatic run until its data can be opened: a
