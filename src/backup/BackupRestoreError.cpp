@@ -32,6 +32,11 @@ BackupRestoreError BackupRestoreError::saveFailed(const std::optional<QString> &
     return error;
 }
 
+BackupRestoreError BackupRestoreError::saveFailedOverDamagedStore()
+{
+    return BackupRestoreError(Kind::saveFailed, QStringLiteral("backup.error.save_failed_damaged_kept"), {});
+}
+
 BackupRestoreError BackupRestoreError::damagedStoreNotReplaced(const QString &reason)
 {
     return BackupRestoreError(Kind::damagedStoreNotReplaced, QStringLiteral("backup.error.damaged_store_not_replaced"),

@@ -14,6 +14,8 @@ public:
     static BackupRestoreError unrecognizedFormat();
     // `safetyCopyFolder`: where the pre-restore copy lies, when one was written.
     static BackupRestoreError saveFailed(const std::optional<QString> &safetyCopyFolder);
+    // The same over a stand-in, which stays in place: the profile's data are still in its damaged file.
+    static BackupRestoreError saveFailedOverDamagedStore();
     // The open store stands in for a damaged file, and no new store could take that file's place:
     // restored into the stand-in, the data would be gone at the next launch. `reason` says why.
     static BackupRestoreError damagedStoreNotReplaced(const QString &reason);

@@ -101,12 +101,16 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     const BackupIO::Backup document = co_await reading;
     if (!self)
         throw serviceClosed();
+    // A stand-in holds only what was added on it since its file was found damaged; the profile's data
+    // stay in that file. Its copy keeps that work, but is never offered as the previous data.
+    const bool copyOfStandIn = m_app.storeIsStandIn();
     std::optional<QString> safetyFolder;
     if (profileFolder) {
         const QString failureKey = textKey("backup.error.safety_copy_failed");
         const QString copy =
             co_await writeSafetyBackup(*profileFolder, std::move(*current), QStringLiteral("pre-restore"), failureKey);
-        safetyFolder = QFileInfo(copy).path();
+        if (!copyOfStandIn)
+            safetyFolder = QFileInfo(copy).path();
     }
     if (!self)
         throw serviceClosed();
@@ -153,6 +157,9 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
             << QStringLiteral("Restore save failed after wiping the store: %1").arg(description);
         if (self)
             refreshModel();
+        // Over a stand-in the damaged file stays where it was, and the stand-in in its place.
+        if (self && m_app.storeIsStandIn() && !safetyFolder)
+            throw BackupRestoreError::saveFailedOverDamagedStore();
         throw BackupRestoreError::saveFailed(safetyFolder);
     }
     if (!self)

@@ -683,6 +683,9 @@ private slots:
         if (saveFails) {
             const auto error = awaitError<BackupRestoreError>(s.service.restore(documentBytes(document)));
             QCOMPARE(error.kind(), BackupRestoreError::Kind::saveFailed);
+            // The copy of what was added on the stand-in is not the profile's previous data.
+            QCOMPARE(error.key(), QStringLiteral("backup.error.save_failed_damaged_kept"));
+            QVERIFY(!error.safetyCopyFolder());
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), garbage);
