@@ -118,6 +118,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
         throw AppError(textKey("backup.error.store_changed"), {});
 
     QStringList damagedFilesKept;
+    bool settingsCarried = false;
     std::optional<QString> heldUp;
     // Set once the records go in: a failure before that is the damaged store's, not the save's.
     bool rebuilding = false;
@@ -133,11 +134,12 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
             co_await m_app.followStoreDamageNow();
             // The stand-in lives in memory only: restored there, the data would be gone at the next
             // launch, which opens the damaged file again.
-            damagedFilesKept =
-                co_await m_app.replaceDamagedStore([this, &document, &rebuilding](StoreContext &context) {
+            damagedFilesKept = co_await m_app.replaceDamagedStore(
+                [this, &document, &rebuilding](StoreContext &context) {
                     rebuilding = true;
                     rebuildStore(context, document);
-                });
+                },
+                &settingsCarried);
             // Open again, the profile is in the next automatic run: a failure kept while it stood in
             // is told no more.
             m_app.prefs().forgetAutomaticBackupFailure(m_app.activeProfileID());
@@ -172,6 +174,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     summary.backupMadeAt = document.exportedAt;
     summary.serverReadAgain = syncsWithOwnServer();
     summary.notYetInFileAlone = heldUp.has_value();
+    summary.settingsCarried = settingsCarried;
     co_return summary;
 }
 

@@ -116,9 +116,9 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     }
 }
 
-QCoro::Task<QStringList> AppModel::replaceDamagedStore(std::function<void(StoreContext &)> fill)
+QCoro::Task<QStringList> AppModel::replaceDamagedStore(std::function<void(StoreContext &)> fill, bool *settingsCarried)
 {
-    const QStringList kept = m_store->replaceDamagedStore(fill);
+    const QStringList kept = m_store->replaceDamagedStore(fill, settingsCarried);
     // The store is already replaced: the switch sequence only makes the model follow it.
     co_await performStoreSwitch([]() -> QCoro::Task<> { co_return; }, false);
     co_return kept;

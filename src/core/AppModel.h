@@ -278,8 +278,10 @@ public:
     void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body);
     // Puts a new store, filled and saved by `fill`, in the place of the damaged file the open store
     // stands in for, and follows it as after a switch. Throws AppError when it could not: the
-    // stand-in stays, the damaged file in its place. Gives the damaged files, kept under new names.
-    QCoro::Task<QStringList> replaceDamagedStore(std::function<void(StoreContext &)> fill);
+    // stand-in stays, the damaged file in its place. Gives the damaged files, kept under new names;
+    // `settingsCarried`, when given, tells whether the new store took the stand-in's settings.
+    QCoro::Task<QStringList> replaceDamagedStore(std::function<void(StoreContext &)> fill,
+                                                 bool *settingsCarried = nullptr);
     // A read or a write while the application runs found the open store's file damaged: a switch
     // puts it aside as a store that failed to open. Nothing when it is not (or no longer) open.
     void followStoreDamage();

@@ -26,6 +26,9 @@ struct BackupRestoreSummary {
     // The restored data are saved, but still partly in the store's log beside its file, which the
     // next checkpoint or the quit writes into the file.
     bool notYetInFileAlone = false;
+    // The profile's goal and working days, which no backup holds, went over from the damaged file's
+    // stand-in into the new store.
+    bool settingsCarried = false;
 
     bool operator==(const BackupRestoreSummary &) const = default;
 };

@@ -530,15 +530,16 @@ bool StoreCoordinator::openEmptiedStoreAsNew()
     return true;
 }
 
-void StoreCoordinator::carryStandInSettings(StoreContext &context)
+bool StoreCoordinator::carryStandInSettings(StoreContext &context)
 {
     const auto settings = m_container->mainContext().fetch<StoredProfileSettings>(
         FetchDescriptor(field("id") == m_registry.activeID, {}, 1));
     if (settings.empty()
         || context.fetchCount<StoredProfileSettings>(FetchDescriptor(field("id") == m_registry.activeID)) > 0)
-        return;
+        return false;
     context.insert(settings.front()->copy());
     context.save();
+    return true;
 }
 
 std::unique_ptr<StoreContainer> StoreCoordinator::makeStandInContainer() const
@@ -768,7 +769,7 @@ StoreCoordinator::RecoveredProfiles StoreCoordinator::recoverProfilesFromStoreFi
     return recovered;
 }
 
-QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(StoreContext &)> &fill)
+QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(StoreContext &)> &fill, bool *settingsCarried)
 {
     const auto path = storeURL(m_registry.activeProfile());
     if (!m_openError || !path)
@@ -793,7 +794,9 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
             StoreContext &context = fresh.mainContext();
             fill(context);
             // A backup holds no settings, nor the edits sync replaced and kept for Recover Entries.
-            carryStandInSettings(context);
+            const bool carried = carryStandInSettings(context);
+            if (settingsCarried)
+                *settingsCarried = carried;
             carryKeptEditsFromDamagedFile(m_schema, *path, context);
             fresh.makeFileStandAlone();
         }

@@ -95,8 +95,9 @@ public:
     // records there and save them, adds the stand-in's settings record of the profile when `fill` put
     // none, and makes it the open store. A failure of any step puts the damaged files back, keeps the
     // stand-in open and is thrown (AppError); a kill after the new store stood whole is finished by
-    // the next open. Gives the kept files.
-    QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill);
+    // the next open. Gives the kept files; `settingsCarried`, when given, tells whether the new store
+    // took the stand-in's settings.
+    QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill, bool *settingsCarried = nullptr);
 
     // The open store file was found damaged by a read or a write (see `storeDamaged`) and is still
     // the open store.
@@ -148,8 +149,8 @@ private:
     std::unique_ptr<StoreContainer> makeStandInContainer() const;
     // A store made in the open stand-in's place takes the profile's settings as the stand-in holds
     // them (those last read for the profile, and what the user changed since), not the defaults:
-    // puts them into `context` and saves, unless it holds the profile's own.
-    void carryStandInSettings(StoreContext &context);
+    // puts them into `context` and saves, unless it holds the profile's own. True when it put them.
+    bool carryStandInSettings(StoreContext &context);
     // Makes the container the open one, told when its file is found damaged.
     void adoptContainer(std::unique_ptr<StoreContainer> container);
     void installContainer(std::unique_ptr<StoreContainer> container, const std::optional<QString> &openError,

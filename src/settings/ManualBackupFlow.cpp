@@ -217,7 +217,8 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
     if (summary.notYetInFileAlone)
         sentences << localizedText(QStringLiteral("settings.data.restore.not_yet_in_file"), {appDisplayName()});
     // The goal and the working days live in the profile's settings, which no backup holds.
-    sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));
+    if (!summary.settingsCarried)
+        sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));
     return sentences.join(QLatin1Char(' '));
 }
 

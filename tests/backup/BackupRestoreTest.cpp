@@ -980,6 +980,7 @@ private slots:
         const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
 
         QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
+        QVERIFY(summary.settingsCarried);
         QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 20.0);
         QCOMPARE(s.app.model.prefs().workDaysPerWeek(), 4);
         StoreContainer reopened(tevraSchemaV3(), path);

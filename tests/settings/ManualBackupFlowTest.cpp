@@ -294,22 +294,26 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("damagedFilesKept");
         QTest::addColumn<QDateTime>("backupMadeAt");
+        QTest::addColumn<bool>("settingsCarried");
         QTest::newRow("1, 1") << qint64(1) << qint64(1) << QStringLiteral("settings.data.restore.summary.one_one")
-                              << QStringList() << QDateTime();
+                              << QStringList() << QDateTime() << false;
         QTest::newRow("1, 3") << qint64(1) << qint64(3) << QStringLiteral("settings.data.restore.summary.one_many")
-                              << QStringList() << QDateTime();
+                              << QStringList() << QDateTime() << false;
         QTest::newRow("0, 0") << qint64(0) << qint64(0) << QStringLiteral("settings.data.restore.summary.many_many")
-                              << QStringList() << now;
+                              << QStringList() << now << false;
         QTest::newRow("2, 1, a damaged store set aside")
             << qint64(2) << qint64(1) << QStringLiteral("settings.data.restore.summary.many_one")
             << QStringList{QStringLiteral("/data/A.store.damaged"), QStringLiteral("/data/A.store-wal.damaged")}
-            << QDateTime();
+            << QDateTime() << false;
         QTest::newRow("a damaged store set aside, the backup's date known")
             << qint64(2) << qint64(1) << QStringLiteral("settings.data.restore.summary.many_one")
-            << QStringList{QStringLiteral("/data/A.store.damaged")} << now.addDays(-2);
+            << QStringList{QStringLiteral("/data/A.store.damaged")} << now.addDays(-2) << false;
+        QTest::newRow("the goal and working days carried from the damaged store")
+            << qint64(2) << qint64(1) << QStringLiteral("settings.data.restore.summary.many_one")
+            << QStringList{QStringLiteral("/data/A.store.damaged")} << now.addDays(-2) << true;
     }
     // The counts, where a damaged store file went, and that the profile's goal and working days were
-    // not part of the backup.
+    // not part of the backup, unless they were carried over from the damaged store.
     void theSummaryNamesEntriesThenProjects()
     {
         QFETCH(qint64, entries);
@@ -317,9 +321,11 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QStringList, damagedFilesKept);
         QFETCH(QDateTime, backupMadeAt);
+        QFETCH(bool, settingsCarried);
         Scene s;
         QTemporaryDir folder;
         s.backups.summary = {5, projects, entries, damagedFilesKept, backupMadeAt};
+        s.backups.summary.settingsCarried = settingsCarried;
         s.choose(written(folder, QStringLiteral("b.json"), "{}"));
         awaitTask(s.flow.confirmRestore());
         QStringList sentences{localizedText(key, {QString::number(entries), QString::number(projects)})};
@@ -332,7 +338,8 @@ private slots:
         else if (!damagedFilesKept.isEmpty())
             sentences << localizedText(QStringLiteral("settings.data.restore.damaged_kept"),
                                        {QStringLiteral("/data/A.store.damaged")});
-        sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));
+        if (!settingsCarried)
+            sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));
         QCOMPARE(s.flow.restoreSummary(), sentences.join(QLatin1Char(' ')));
         s.flow.dismissSummary();
         QVERIFY(!s.flow.restoreSummary());
