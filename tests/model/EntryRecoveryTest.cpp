@@ -1,6 +1,7 @@
 #include "FixedClock.h"
 #include "StoreFixture.h"
 #include "TestRegistry.h"
+#include "core/DayFiling.h"
 #include "model/EntryRecovery.h"
 #include "model/StoreWideOperations.h"
 #include "model/StoredHarvestRecordLink.h"
@@ -473,6 +474,36 @@ private slots:
         QCOMPARE(restored->notes(), std::optional<QString>(QStringLiteral("mine")));
         QVERIFY(restored->fromHome());
         QCOMPARE(s.f.all<StoredEntry>().size(), std::size_t(2));
+    }
+
+    // A change of a running timer the server replaced before it confirmed it (its notes and home
+    // flag), restored after midnight carried the timer on: it goes back onto the run still going,
+    // the timer the user edited, not only onto the day's part the clock ended at midnight.
+    void aReplacedChangeOfATimerCarriedOverMidnightGoesOntoTheRunStillGoing()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin);
+        timer->setNotes(QStringLiteral("mine"));
+        timer->setFromHome(true);
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt);
+        timer->setNotes(QStringLiteral("the server's"));
+        timer->setFromHome(false);
+        s.f.context.save();
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going && going->isRunning());
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(8 * 3600));
+        s.f.context.save();
+        QVERIFY2(going->notes() == std::optional<QString>(QStringLiteral("mine")) && going->fromHome(),
+                 qPrintable(QStringLiteral("the timer still going shows \"%1\"; the part ended at midnight \"%2\"")
+                                .arg(going->notes().value_or(QString()), timer->notes().value_or(QString()))));
     }
 
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed
