@@ -14,6 +14,7 @@ constexpr const char *cursorKey = "sync.cursor";
 constexpr const char *preparationKey = "sync.preparing";
 constexpr const char *wholeFeedKey = "sync.readingWholeFeed";
 constexpr const char *answerWaitingKey = "sync.answerWaiting";
+constexpr const char *answersDroppedKey = "sync.answersDropped";
 constexpr const char *orgIDKey = "sync.org.id";
 constexpr const char *orgNameKey = "sync.org.name";
 constexpr const char *roleKey = "sync.role";
@@ -93,6 +94,17 @@ std::optional<QString> SyncConfig::answerWaiting() const
 void SyncConfig::setAnswerWaiting(const std::optional<QString> &server) const
 {
     setString(answerWaitingKey, server);
+}
+QStringList SyncConfig::answersDropped() const
+{
+    return standardDefaults().stringListValue(key(answersDroppedKey)).value_or(QStringList());
+}
+void SyncConfig::setAnswersDropped(const QStringList &servers) const
+{
+    if (servers.isEmpty())
+        standardDefaults().remove(key(answersDroppedKey));
+    else
+        standardDefaults().setValue(key(answersDroppedKey), servers);
 }
 
 std::optional<QString> SyncConfig::cursor() const

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 #include <QVariantHash>
@@ -35,6 +36,10 @@ struct SyncConfig {
     // no part of a stored connection.
     std::optional<QString> answerWaiting() const;
     void setAnswerWaiting(const std::optional<QString> &server) const;
+    // The servers of answers given in this profile that a switch to another profile cut short before
+    // they were stored: told, once, when the profile is shown again.
+    QStringList answersDropped() const;
+    void setAnswersDropped(const QStringList &servers) const;
     // The organisation's id as the server names it: what tells a server that was connected before.
     std::optional<QString> orgID() const;
     void setOrgID(const std::optional<QString> &text) const;

@@ -41,7 +41,7 @@ SyncStatusRows SyncStatusRows::of(const SyncModel &sync, bool showsNever)
     } else if (showsNever) {
         rows.lastSynced = localizedText(QStringLiteral("common.never"));
     }
-    rows.error = sync.coordinatorError() ? sync.coordinatorError() : provider.lastError();
+    rows.error = sync.coordinatorError() ? sync.coordinatorError() : sync.lastError();
     rows.isSyncing = provider.isSyncing();
     return rows;
 }

@@ -51,6 +51,9 @@ public:
     // Stores the pending connection and starts the first sync (fresh or keeping the local data).
     virtual void completeConnect(bool startFresh) = 0;
     virtual void cancelPendingConnect() = 0;
+    // The provider is being replaced (a profile switch): no answer given on it and not stored yet is
+    // stored any more, and each is told in its own profile the next time that profile is shown.
+    virtual void giveUpAnswers() = 0;
     // The active profile's changes not yet on the server. Throws the store's error.
     virtual qint64 unsyncedChangeCount() const = 0;
 

@@ -3,6 +3,8 @@
 #include "LocalSyncProvider.h"
 #include "SyncHost.h"
 #include "SyncProvider.h"
+#include "UnstoredAnswers.h"
+#include "model/SyncConfig.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Log.h"
 
@@ -60,12 +62,19 @@ void SyncModel::install(std::shared_ptr<SyncProvider> provider)
         QTimer::singleShot(0, this, [this] { m_released.clear(); });
     }
     m_provider = std::move(provider);
+    // Answers a quit or a switch kept from being stored are told by the own-server provider's runs;
+    // with any other, here, until the provider is replaced.
+    m_unstoredAnswers = m_provider->kind() == SyncProviderKind::tevraServer
+                            ? std::nullopt
+                            : takeUnstoredAnswers(SyncConfig{m_host.activeProfileID()});
     connect(m_provider.get(), &SyncProvider::stateChanged, this, &SyncModel::providerStateChanged);
     providerStateChanged();
 }
 
 void SyncModel::reloadProvider(bool storeIsStandIn)
 {
+    if (OwnServerConnection *connection = ownServerConnection())
+        connection->giveUpAnswers();
     m_provider->stop();
     resetHarvestSetup();
     // A token check still out belongs to the setup just reset.
@@ -115,8 +124,8 @@ void SyncModel::providerStateChanged()
     status.connected = provider.isConnected();
     status.syncing = provider.isSyncing();
     status.statusText = provider.status();
-    status.lastError = provider.lastError();
-    status.lastErrorIsNotice = provider.lastErrorIsNotice();
+    status.lastError = lastError();
+    status.lastErrorIsNotice = provider.lastErrorIsNotice() || (m_unstoredAnswers && !provider.lastError());
     status.offlineError = provider.hasOfflineError();
     status.lastSyncedAt = provider.lastSyncedAt();
     status.initialImport = provider.initialImport();
@@ -143,6 +152,15 @@ void SyncModel::providerStateChanged()
         emit pendingServerConnectionChanged();
     }
     restoreLocalProviderIfUnconnected();
+}
+
+std::optional<QString> SyncModel::lastError() const
+{
+    const auto error = m_provider->lastError();
+    if (!m_unstoredAnswers)
+        return error;
+    return error ? localizedText(QStringLiteral("sync.notice.joined"), {*m_unstoredAnswers, *error})
+                 : m_unstoredAnswers;
 }
 
 std::optional<PendingServerConnection> SyncModel::pendingServerConnection() const

@@ -77,6 +77,9 @@ public:
     // The own-server connection that waits for the user's answer.
     std::optional<PendingServerConnection> pendingServerConnection() const;
     const std::optional<QString> &coordinatorError() const { return m_coordinatorError; }
+    // The provider's last error, after the notice of the active profile's answers that were never
+    // stored when this model tells them.
+    std::optional<QString> lastError() const;
     const QList<HarvestTokenAccounts::Account> &harvestAccounts() const { return m_harvestAccounts; }
     const std::optional<HarvestUserValue> &harvestUser() const { return m_harvestUser; }
     bool isCheckingHarvestToken() const { return m_isCheckingHarvestToken; }
@@ -157,6 +160,8 @@ private:
     bool m_restoreQueued = false;
 
     std::optional<QString> m_coordinatorError;
+    // The notice of the active profile's answers never stored, shown with the provider's last error.
+    std::optional<QString> m_unstoredAnswers;
     QList<HarvestTokenAccounts::Account> m_harvestAccounts;
     std::optional<HarvestUserValue> m_harvestUser;
     bool m_isCheckingHarvestToken = false;

@@ -58,6 +58,7 @@ public:
     QCoro::Task<bool> handlePairingLink(QUrl) override { co_return false; }
     void completeConnect(bool) override {}
     void cancelPendingConnect() override {}
+    void giveUpAnswers() override {}
     qint64 unsyncedChangeCount() const override { return unsent; }
 
 private:

@@ -417,30 +417,45 @@ void PullApplier::resolveWaitingTask(const std::shared_ptr<StoredTevraPendingRef
                                      const std::shared_ptr<StoredTask> &task,
                                      const std::shared_ptr<StoredProject> &project, bool projectGone)
 {
-    if (task && !task->project() && projectGone) {
+    const auto drop = [this, &reference] {
+        m_pending.remove(reference->id());
+        m_context.deleteRecord(reference);
+    };
+    if (!task) {
+        drop();
+        return;
+    }
+    // The project the server holds the task on is gone: the task goes as it did.
+    if (projectGone) {
+        if (task->project())
+            holdWithoutProject({task});
         rememberDeletedProject(reference->targetID());
         reference->clearOnServer();
     }
-    // Its project is gone, but a newer revision of the task, under another project or deleted,
-    // may still come in this feed: only once the whole feed is read does it go as its project did.
-    if (task && !task->project() && reference->clearsOnServer()) {
+    if (reference->clearsOnServer()) {
+        // A newer revision of the task, under another project or deleted, may still come in this
+        // feed: only once the whole feed is read does it go as its project did.
+        if (task->project()) {
+            drop();
+            return;
+        }
         if (!m_feedRead)
             return;
         const QString key = StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, task->id());
         const auto row = m_tables.tevraRecords.contains(key)
                              ? m_tables.tevraRecords.value(key)
                              : fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).value(key);
-        if (row && !row->isDeleted()) {
+        if (row && !row->isDeleted())
             removeWaitingTask(task, row);
-            return;
-        }
-    }
-    if (task && !task->project() && !project && !reference->clearsOnServer())
+        else
+            drop();
         return;
-    if (task && !task->project() && project)
-        task->setProject(project);
-    m_pending.remove(reference->id());
-    m_context.deleteRecord(reference);
+    }
+    // Its project is still to come: the task waits, under the project it has here meanwhile.
+    if (!project)
+        return;
+    task->setProject(project);
+    drop();
 }
 
 // ---- The frame every record goes through ----
@@ -661,7 +676,7 @@ void PullApplier::holdTasksOfDeletedProject(const StoredProject &project)
     // on past this deletion, moved to another project: a newer revision then comes later in the
     // feed. So each task waits, held without a project, and goes as the project did (here and,
     // told by this device, on a server that keeps it) only once the whole feed is read without one.
-    std::vector<std::shared_ptr<StoredTask>> waiting;
+    std::vector<std::shared_ptr<StoredTask>> waiting, movedAway;
     for (const auto &task : project.tasks()) {
         // Moved by the server to another project before or after this deletion: it stays.
         const auto elsewhere = m_tables.projects.value(m_taskProjects.value(task->id()));
@@ -669,21 +684,32 @@ void PullApplier::holdTasksOfDeletedProject(const StoredProject &project)
             task->setProject(elsewhere);
             continue;
         }
-        waiting.push_back(task);
+        // Moved on an earlier page to a project still to come: it waits for that one, not this.
+        const auto kept = m_pending.value(
+            StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::task, task->id(), QStringLiteral("projectId")));
+        (kept && !kept->clearsOnServer() && kept->targetID() != project.id() ? movedAway : waiting).push_back(task);
     }
+    holdWithoutProject(movedAway);
     if (waiting.empty())
         return;
     rememberDeletedProject(project.id());
+    holdWithoutProject(waiting);
+    // A reference to a record the batch deleted is kept naming none: the task's project is gone.
+    for (const auto &task : waiting)
+        keepReference(SyncRecordKind::task, task->id(), QStringLiteral("projectId"), uuidUpper(project.id()), false);
+}
+
+void PullApplier::holdWithoutProject(const std::vector<std::shared_ptr<StoredTask>> &tasks)
+{
+    if (tasks.empty())
+        return;
     // Entries lose the task with its project, whatever becomes of the task.
-    for (const auto &entry : m_context.fetch<StoredEntry>(FetchDescriptor(field("task").in(waiting)))) {
+    for (const auto &entry : m_context.fetch<StoredEntry>(FetchDescriptor(field("task").in(tasks)))) {
         entry->setTask(nullptr);
         clearOnServer(SyncRecordKind::entry, entry->id(), QStringLiteral("taskId"));
     }
-    // A reference to a record the batch deleted is kept naming none: the task's project is gone.
-    for (const auto &task : waiting) {
+    for (const auto &task : tasks)
         task->setProject(nullptr);
-        keepReference(SyncRecordKind::task, task->id(), QStringLiteral("projectId"), uuidUpper(project.id()), false);
-    }
 }
 
 void PullApplier::removeWaitingTask(const std::shared_ptr<StoredTask> &task,
@@ -879,10 +905,11 @@ void PullApplier::applyTaskProject(StoredTask &task, const TaskDTO &record,
 {
     if (project)
         task.setProject(project);
-    // A task never stays without a project: one waiting keeps waiting while the feed names none.
+    // A task never stays without a project: one waiting keeps waiting while the feed names none. One
+    // moved to a project still to come waits for it under the project it has here, on any later page.
     if (record.projectId || task.project())
         keepReference(SyncRecordKind::task, task.id(), QStringLiteral("projectId"), record.projectId,
-                      task.project() != nullptr);
+                      project != nullptr || !record.projectId);
 }
 
 void PullApplier::applyEntry(const EntryDTO &record)

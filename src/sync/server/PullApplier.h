@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class HasTimestamps;
 class StoreContext;
@@ -129,6 +130,8 @@ private:
     void applyDeletion(SyncRecordKind kind, const QUuid &id);
     // The tasks of a pulled project deletion wait, held without it, for the rest of the feed.
     void holdTasksOfDeletedProject(const StoredProject &project);
+    // The tasks are held without a project, out of sight; their entries lose them, here and on the server.
+    void holdWithoutProject(const std::vector<std::shared_ptr<StoredTask>> &tasks);
     // A reference the record names on the server but not here: kept (the server holds its target,
     // this device does not yet) while it names a record not held, dropped otherwise.
     void keepReference(SyncRecordKind kind, const QUuid &id, const QString &fieldName,
@@ -141,9 +144,9 @@ private:
     void deleteOnServer(const std::shared_ptr<StoredTevraSyncRecord> &row);
     // A task held without a project, waiting for its own, goes as that project did.
     void removeWaitingTask(const std::shared_ptr<StoredTask> &task, const std::shared_ptr<StoredTevraSyncRecord> &row);
-    // A task waiting for its project joins it once it is here, goes once it is deleted and the whole
-    // feed is read, and waits on otherwise; the kept reference of a task that has a project or is
-    // gone goes.
+    // A task waiting for its project (held without one, or under its old one here) joins it once it
+    // is here, goes once it is deleted and the whole feed is read, and waits on otherwise; the kept
+    // reference of a task gone goes.
     void resolveWaitingTask(const std::shared_ptr<StoredTevraPendingReference> &reference,
                             const std::shared_ptr<StoredTask> &task, const std::shared_ptr<StoredProject> &project,
                             bool projectGone);

@@ -28,6 +28,7 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -162,13 +163,18 @@ bool holdsSyncState(StoreContext &context)
 }
 
 // Writes one safety copy of the store in `context`, in place of the one before when `again`; false
-// when a save landed while it was written, so the copy misses that save and a wipe after it would
-// lose it.
-QCoro::Task<bool> copyHoldsEverySave(SyncHost &host, StoreContext &context, SafetyCopyReason reason, bool again)
+// when a save of the user landed while it was written, so the copy misses that save and a wipe after
+// it would lose it. A save for which `passSaving` holds is a sync pass's: the server's data and the
+// bookkeeping of what was sent, which the wipe may drop.
+QCoro::Task<bool> copyHoldsEverySave(SyncHost &host, StoreContext &context, SafetyCopyReason reason, bool again,
+                                     std::function<bool()> passSaving)
 {
     bool saved = false;
     const QMetaObject::Connection watch =
-        QObject::connect(&context, &StoreContext::didSave, &context, [&saved] { saved = true; });
+        QObject::connect(&context, &StoreContext::didSave, &context, [&saved, &passSaving] {
+            if (!passSaving())
+                saved = true;
+        });
     const auto stopWatching = qScopeGuard([&watch] { QObject::disconnect(watch); });
     if (again)
         co_await host.replaceSafetyCopy(reason);
@@ -205,7 +211,8 @@ QCoro::Task<bool> TevraServerSyncProvider::prepareFirstSync(bool startFresh, boo
         // A save while the copy is written is not in it: the copy is written again, a few times at most.
         bool copied = false;
         for (int tries = 1; !copied; ++tries) {
-            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::freshStart, tries > 1);
+            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::freshStart, tries > 1,
+                                                 passSaving());
             // Never another profile's store, and never a store replaced meanwhile.
             if (!alive || !isCurrent(scope))
                 throw profileChanged();
@@ -352,7 +359,8 @@ QCoro::Task<> TevraServerSyncProvider::disconnectFromServer()
         // A save while the copy is written is not in it: the copy is written again, a few times at most.
         bool copied = false;
         for (int tries = 1; !copied && alive && isCurrent(scope); ++tries) {
-            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::disconnect, tries > 1);
+            copied = co_await copyHoldsEverySave(m_host, context(), SafetyCopyReason::disconnect, tries > 1,
+                                                 passSaving());
             if (!copied && tries == safetyCopyTries)
                 throw storeKeptChanging();
         }

@@ -1,5 +1,5 @@
-// Telling the user, once, of the changes the server replaced before it confirmed them, and of an
-// answer a quit left unstored.
+// Telling the user, once, of the changes the server replaced before it confirmed them, and of
+// answers a quit or a profile switch left unstored.
 #include "ServerLocalRecords.h"
 #include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
@@ -9,9 +9,9 @@
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
-#include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
 #include "sync/EntryNaming.h"
+#include "sync/UnstoredAnswers.h"
 
 namespace {
 
@@ -36,13 +36,10 @@ QString replacedChangeText(const StoredRecoverableEntry &archive)
 void TevraServerSyncProvider::tellReplacedChanges(const QUuid &profileID, const std::optional<QString> &shown)
 {
     QStringList told;
-    // Only a quit leaves it: while this provider runs, it is cleared when the answer's turn comes.
-    const SyncConfig config{profileID};
-    if (const auto server = config.answerWaiting()) {
-        qCWarning(Log::sync) << "An answer that waited its turn when the application quit was not stored";
-        told.append(localizedText(textKey("sync.notice.answer_not_stored"), {*server, appDisplayName()}));
-        config.setAnswerWaiting(std::nullopt);
-    }
+    // Only a quit or a switch leaves them: while this provider runs, the mark of an answer waiting is
+    // cleared when its turn comes.
+    if (const auto answers = takeUnstoredAnswers(SyncConfig{profileID}))
+        told.append(*answers);
     StoreContext &ctx = context();
     try {
         const auto notices = StoredTevraReplacedChange::ofConnection(ctx, profileID);
@@ -63,7 +60,7 @@ void TevraServerSyncProvider::tellReplacedChanges(const QUuid &profileID, const 
             ctx.deleteRecord(notice);
         }
         if (ctx.hasChanges())
-            ctx.save();
+            savePassWork(ctx);
     } catch (const AppError &error) {
         ctx.rollback();
         qCWarning(Log::sync).noquote() << "Replaced changes could not be marked told:" << error.logDescription();

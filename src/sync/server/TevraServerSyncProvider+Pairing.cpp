@@ -14,6 +14,7 @@
 #include "sync/SyncHost.h"
 
 #include <QCoroSignal>
+#include <QScopeGuard>
 
 namespace {
 
@@ -34,6 +35,14 @@ bool reachesSameServer(const SyncConfig &config, const TevraServerSyncProvider::
         return *orgID == pending.identity.organization.id;
     const auto orgName = config.orgName();
     return !orgName || *orgName == pending.identity.organization.name;
+}
+
+// The server as the user knows it from the confirmation: its organisation, else its address.
+QString answerServer(const TevraServerSyncProvider::PendingConnect &pending)
+{
+    if (pending.orgName && !pending.orgName->isEmpty())
+        return *pending.orgName;
+    return pending.baseURL.host();
 }
 
 } // namespace
@@ -146,19 +155,29 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
     // One answer at a time: two stored at once would write each other's token and address.
     const AnswerMark answered = answerMark();
     const SyncConfig answeredConfig{answered.profileID};
+    const quint64 number = ++m_answerNumber;
+    m_answersOut.push_back({number, answered.profileID, answerServer(pending)});
+    // Stored, told here, or given up: from then on a switch has nothing of it left to tell.
+    const auto settle = [this, number] {
+        std::erase_if(m_answersOut, [number](const AnswerOut &answer) { return answer.number == number; });
+    };
+    const auto settleAtEnd = qScopeGuard([alive, settle] {
+        if (alive)
+            settle();
+    });
     ++m_waitingStores;
     if (m_storing)
-        answeredConfig.setAnswerWaiting(pending.orgName.value_or(pending.baseURL.host()));
+        answeredConfig.setAnswerWaiting(answerServer(pending));
     while (m_storing) {
         co_await qCoro(this, &TevraServerSyncProvider::storingEnded);
         if (!alive)
             co_return;
     }
     // Its turn came: what follows is stored, told, or was the user's own undoing. The last one
-    // waiting is the one a quit would cut short.
-    if (--m_waitingStores == 0)
+    // waiting is the one a quit would cut short; one given up is marked as such already.
+    if (--m_waitingStores == 0 && !m_answersGivenUp)
         answeredConfig.setAnswerWaiting(std::nullopt);
-    if (m_host.activeProfileID() != answered.profileID) {
+    if (m_answersGivenUp || m_host.activeProfileID() != answered.profileID) {
         // The connection was verified for the profile the user answered in, not the one active now.
         qCWarning(Log::sync) << "Storing the connection stopped: the active profile changed while it waited";
         setLastError(localizedText(QStringLiteral("sync.error.save_connection"),
@@ -194,7 +213,7 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
     std::optional<AppError> failure;
     bool storeTouched = false;
     bool prepared = true;
-    if (!isSameStore(scope)) {
+    if (m_answersGivenUp || !isSameStore(scope)) {
         failure = AppError(QStringLiteral("sync.error.profile_changed"), {});
     } else {
         // A pass of the connection before writes no cursor or rows of its server from here on, and
@@ -240,6 +259,7 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
     }
     m_host.updateActiveProfile(SyncProviderKind::tevraServer);
     reloadFromConfig();
+    settle();
     setStoring(false);
     co_await runFirstSync(startFresh);
 }
@@ -286,6 +306,18 @@ QCoro::Task<> TevraServerSyncProvider::undoStoredConnection(SyncConfig config, S
     co_await config.clearServerSyncKeys();
     if (alive)
         reloadFromConfig();
+}
+
+void TevraServerSyncProvider::giveUpAnswers()
+{
+    m_answersGivenUp = true;
+    for (const AnswerOut &answer : m_answersOut) {
+        const SyncConfig config{answer.profileID};
+        // Told as cut short by the switch, not by a quit.
+        config.setAnswerWaiting(std::nullopt);
+        config.setAnswersDropped(config.answersDropped() << answer.server);
+    }
+    m_answersOut.clear();
 }
 
 void TevraServerSyncProvider::cancelPendingConnect()

@@ -82,7 +82,7 @@ bool TevraServerSyncProvider::applyPulledBatch(const ChangesResponse &batch, con
         if (pullPersistOverride)
             pullPersistOverride();
         else
-            ctx.save();
+            savePassWork(ctx);
         m_pulledPageStored = true;
         return applier.leftChangesForServer();
     } catch (const AppError &error) {

@@ -295,7 +295,7 @@ QCoro::Task<bool> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope sc
     StoreContext &ctx = context();
     if (plan.mutations.isEmpty()) {
         if (ctx.hasChanges())
-            ctx.save();
+            savePassWork(ctx);
         co_return false;
     }
     // From here on the server may hold them, whatever answer comes back: each change of this device
@@ -316,7 +316,7 @@ QCoro::Task<bool> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope sc
         row->setIsDirty(false);
     }
     if (ctx.hasChanges())
-        ctx.save();
+        savePassWork(ctx);
     PushBody body{deviceId(), plan.mutations};
     const QPointer<TevraServerSyncProvider> alive(this);
     const PushResponse response = co_await api.push(std::move(body));
@@ -452,7 +452,7 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         }
     }
     if (ctx.hasChanges())
-        ctx.save();
+        savePassWork(ctx);
     showRejections();
     return laterEditsDue;
 }

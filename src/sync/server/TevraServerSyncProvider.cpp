@@ -4,6 +4,7 @@
 #include "model/SyncConfig.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContext.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Log.h"
@@ -12,6 +13,7 @@
 #include "time/AppClock.h"
 
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -256,6 +258,18 @@ bool TevraServerSyncProvider::isCurrent(const PassScope &scope) const
 StoreContext &TevraServerSyncProvider::context() const
 {
     return m_host.storeCoordinator().context();
+}
+
+std::function<bool()> TevraServerSyncProvider::passSaving() const
+{
+    return [alive = QPointer<const TevraServerSyncProvider>(this)] { return alive && alive->m_savingPassWork; };
+}
+
+void TevraServerSyncProvider::savePassWork(StoreContext &context)
+{
+    m_savingPassWork = true;
+    const auto done = qScopeGuard([this] { m_savingPassWork = false; });
+    context.save();
 }
 
 QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdentity)

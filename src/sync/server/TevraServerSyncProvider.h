@@ -193,6 +193,7 @@ public:
     // syncs on), after that it forgets the connection, so a half-prepared store never syncs.
     void completeConnect(bool startFresh, const std::optional<PendingConnect> &pending);
     void cancelPendingConnect() override;
+    void giveUpAnswers() override;
     // "Connected to <organisation>" when the profile has a stored connection, else "Not connected".
     QString restingStatus() const;
 
@@ -237,6 +238,10 @@ private:
     void haltScheduling();
     // Halts, and the passes out no longer count as syncing: a new one may start at once.
     void abandonPasses();
+    // Saves what a pass changed in `context`; a safety copy written meanwhile does not take it for
+    // the user's save (`passSaving` holds during it).
+    void savePassWork(StoreContext &context);
+    std::function<bool()> passSaving() const;
     bool schedulingAllowed() const;
     void startDetachedRun(bool push, bool refreshIdentity);
     // Ends the pass's part in `isSyncing`; a newer pass keeps it.
@@ -350,6 +355,19 @@ private:
     bool m_storing = false;
     // Answers that wait for the connection being stored to end.
     int m_waitingStores = 0;
+    // The answers being stored or waiting their turn, by number: the profile each was given in and
+    // its server, as the user knows it.
+    struct AnswerOut {
+        quint64 number = 0;
+        QUuid profileID;
+        QString server;
+    };
+    std::vector<AnswerOut> m_answersOut;
+    quint64 m_answerNumber = 0;
+    // Set by `giveUpAnswers`: this provider stores no answer any more.
+    bool m_answersGivenUp = false;
+    // True during `savePassWork`.
+    bool m_savingPassWork = false;
     // Numbers the connects: only the latest one's reply applies.
     quint64 m_connectNumber = 0;
     // Per profile, the replacements of its data made by preparing the store for a connection (not by

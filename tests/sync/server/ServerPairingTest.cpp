@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
+#include "prefs/BundleInfo.h"
 #include "settings/ConnectConfirmation.h"
 #include "settings/OwnServerSyncScreen.h"
 #include "sync/SyncModel.h"
@@ -42,11 +43,31 @@ struct PairingScene {
     {
         host.profileList = {
             StoreProfile{host.profileID, QStringLiteral("Mine"), SyncProviderKind::local, {}, std::nullopt}};
+        makeModel();
+    }
+    // The sync model a launch builds, over what the host and the settings hold now.
+    void makeModel()
+    {
         model = std::make_unique<SyncModel>(
             host,
             SyncProviderFactories{{SyncProviderKind::tevraServer, TevraServerSyncProvider::factory(waitingOptions(
                                                                       &session, ServerSyncScene::patientTimeout))}},
             nullptr);
+    }
+    // With data here, the user answers Start fresh for this scene's server, then Keep for `kept`
+    // while the Start fresh's safety copy is written (held until the test lets it go).
+    void answerFreshThenKeep(const FakeSyncServer &kept)
+    {
+        host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        host.context().save();
+        host.holdSafetyCopies = true;
+        awaitTask(model->connectTevraServer(server.baseURL(), server.token));
+        QVERIFY(model->pendingServerConnection().has_value());
+        model->completeTevraServerConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        awaitTask(model->connectTevraServer(kept.baseURL(), kept.token));
+        QVERIFY(model->pendingServerConnection().has_value());
+        model->completeTevraServerConnect(false);
     }
     // A first sync still out ends before the host it reads goes.
     ~PairingScene()
@@ -140,6 +161,17 @@ struct ModelScene {
     AppModelFixture f;
     std::unique_ptr<SyncModel> syncModel;
 };
+
+// The device was away while `away` entries were made on the server: the pass this starts reads them
+// one page at a time, each page slow to come.
+QCoro::Task<> startReadingALongFeed(ServerSyncScene &a, int away)
+{
+    for (int i = 0; i < away; ++i)
+        a.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("Away %1").arg(i)));
+    a.server.pageSize = 1;
+    a.server.delayNext(QStringLiteral("v1/sync/changes"), 30, away + 5);
+    return a.provider->performSync(false, false);
+}
 
 } // namespace
 
@@ -426,6 +458,188 @@ private slots:
         QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
+    // An answer a quit cut short is told at the next launch as a notice of the profile's sync status,
+    // whichever provider the profile gets there, and only once: the launch after says nothing.
+    void anAnswerLeftByAQuitIsToldOnceWhateverTheProfilesProvider_data()
+    {
+        QTest::addColumn<SyncProviderKind>("kind");
+        QTest::addColumn<bool>("standIn");
+        QTest::newRow("local profile") << SyncProviderKind::local << false;
+        QTest::newRow("server profile on a stand-in store") << SyncProviderKind::tevraServer << true;
+        QTest::newRow("Harvest profile, not in this build") << SyncProviderKind::harvest << false;
+    }
+    void anAnswerLeftByAQuitIsToldOnceWhateverTheProfilesProvider()
+    {
+        QFETCH(SyncProviderKind, kind);
+        QFETCH(bool, standIn);
+        PairingScene s;
+        s.model.reset();
+        s.host.profileList.first().kind = kind;
+        s.host.standIn = standIn;
+        SyncConfig{s.host.profileID}.setAnswerWaiting(QStringLiteral("Kept Org"));
+        const auto launch = [&s] {
+            s.makeModel();
+            s.model->start();
+        };
+
+        launch();
+        QCOMPARE(s.model->provider().kind(), SyncProviderKind::local);
+        QCOMPARE(s.model->status().lastError,
+                 std::optional(localizedText(QStringLiteral("sync.notice.answer_not_stored"),
+                                             {QStringLiteral("Kept Org"), appDisplayName()})));
+        QVERIFY(s.model->status().lastErrorIsNotice);
+        s.model.reset();
+        launch();
+        QCOMPARE(s.model->status().lastError, std::nullopt);
+    }
+
+    // As below, in a profile never connected before: its data on this device only, the user opens one
+    // server's link and answers Start fresh, then another's and answers Keep while the safety copy is
+    // written, and quits. The next launch carries out an answer, asks again, or tells the user the
+    // Keep was not stored: never a profile that says nothing of either answer.
+    void aKeepAnswerWaitingAtAQuitInAProfileNeverConnectedIsNeverDroppedSilently()
+    {
+        PairingScene s;
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        const SyncConfig config{s.host.profileID};
+        s.answerFreshThenKeep(kept);
+
+        // The quit: the settings, the token and the profile's kind as they are now are what the
+        // next launch reads.
+        QMap<QString, QVariant> atQuit;
+        for (const QString &key : s.defaults.standard.keys())
+            atQuit.insert(key, s.defaults.standard.value(key));
+        const std::optional<QString> tokenAtQuit = config.token();
+        const QList<StoreProfile> profilesAtQuit = s.host.profileList;
+        s.model.reset();
+        s.host.holdSafetyCopies = false;
+        QTest::qWait(200);
+        s.defaults.standard.clear();
+        for (auto value = atQuit.cbegin(); value != atQuit.cend(); ++value)
+            s.defaults.standard.setValue(value.key(), value.value());
+        QCOMPARE(awaitTask(config.setToken(tokenAtQuit)), 0);
+        s.host.profileList = profilesAtQuit;
+
+        s.makeModel();
+        s.model->start();
+        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !s.model->ownServerConnection()
+                || (!s.model->ownServerConnection()->isConnecting() && !s.model->provider().isSyncing()),
+            ServerSyncScene::patientWaitMs);
+
+        const bool carriedOut = config.baseURL() == std::optional(kept.baseURL())
+                                && s.model->provider().kind() == SyncProviderKind::tevraServer;
+        const bool askedAgain = s.model->pendingServerConnection().has_value();
+        const auto error = s.model->status().lastError;
+        const bool told = error && error->contains(kept.orgName);
+        QVERIFY2(carriedOut || askedAgain || told,
+                 qPrintable(QStringLiteral("provider %1, connected to %2, error: %3")
+                                .arg(rawValue(s.model->provider().kind()), config.baseURL().value_or(QUrl()).toString(),
+                                     error.value_or(QString()))));
+    }
+
+    // The user answers Start fresh for one server, then Keep for another while the safety copy is
+    // written, and switches to another profile, which installs that profile's provider; later back.
+    // Neither answer lands in the other profile. What became of them is what the user finds in
+    // either profile's sync status, never nothing: the connection stored, or a word that it was not.
+    void answersWaitingWhenTheProfileIsSwitchedAreNeverDroppedSilently()
+    {
+        PairingScene s;
+        const QUuid first = s.host.profileID;
+        const SyncConfig config{first};
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        s.answerFreshThenKeep(kept);
+
+        const QUuid other = QUuid::createUuid();
+        s.host.profileList.append(
+            StoreProfile{other, QStringLiteral("Other"), SyncProviderKind::local, {}, std::nullopt});
+        s.host.switchProfile(other);
+        s.model->reloadProvider(false);
+        s.host.holdSafetyCopies = false;
+        QTest::qWait(300);
+        const auto shownInOther = s.model->status().lastError;
+        s.host.switchProfile(first);
+        s.model->reloadProvider(false);
+        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !s.model->ownServerConnection()
+                || (!s.model->ownServerConnection()->isConnecting() && !s.model->provider().isSyncing()),
+            ServerSyncScene::patientWaitMs);
+
+        const bool stored = s.model->provider().kind() == SyncProviderKind::tevraServer
+                            && config.baseURL() == std::optional(kept.baseURL());
+        const auto shownInFirst = s.model->status().lastError;
+        const auto coordinator = s.model->coordinatorError();
+        QVERIFY2(
+            stored || shownInOther || shownInFirst || coordinator,
+            qPrintable(QStringLiteral("provider %1, connected to %2, nothing shown")
+                           .arg(rawValue(s.model->provider().kind()), config.baseURL().value_or(QUrl()).toString())));
+        QCOMPARE(SyncConfig{other}.baseURL(), std::nullopt);
+    }
+
+    // As above, told exactly: switched away, the provider that held both answers is replaced, so
+    // neither is stored, also when the user is back before the Keep's turn (a switch away and back
+    // replaces no data). Back in the first profile, its sync status names both servers (one without
+    // an organisation name by its address), once; the other profile says nothing of them.
+    void answersCutShortByASwitchAreToldInTheirProfileOnce_data()
+    {
+        QTest::addColumn<bool>("backBeforeTheTurn");
+        QTest::newRow("back after the turn") << false;
+        QTest::newRow("back before the turn") << true;
+    }
+    void answersCutShortByASwitchAreToldInTheirProfileOnce()
+    {
+        QFETCH(bool, backBeforeTheTurn);
+        PairingScene s;
+        const QUuid first = s.host.profileID;
+        s.server.orgName = QString();
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        s.answerFreshThenKeep(kept);
+        const QPointer<SyncProvider> answeredOn(&s.model->provider());
+
+        const QUuid other = QUuid::createUuid();
+        s.host.profileList.append(
+            StoreProfile{other, QStringLiteral("Other"), SyncProviderKind::local, {}, std::nullopt});
+        s.host.switchProfile(other);
+        s.model->reloadProvider(false);
+        const auto shownInOther = s.model->status().lastError;
+        if (backBeforeTheTurn) {
+            s.host.switchProfile(first);
+            s.model->reloadProvider(false);
+        }
+        s.host.holdSafetyCopies = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!answeredOn || !dynamic_cast<OwnServerConnection &>(*answeredOn).isConnecting(),
+                                 ServerSyncScene::patientWaitMs);
+        if (!backBeforeTheTurn) {
+            QCOMPARE(s.model->status().lastError, std::nullopt);
+            s.host.switchProfile(first);
+            s.model->reloadProvider(false);
+        }
+
+        QCOMPARE(shownInOther, std::nullopt);
+        QCOMPARE(SyncConfig{first}.baseURL(), std::nullopt);
+        QCOMPARE(SyncConfig{other}.baseURL(), std::nullopt);
+        QCOMPARE(s.host.resets, 0);
+        QCOMPARE(s.model->provider().kind(), SyncProviderKind::local);
+        const QString told = localizedText(
+            QStringLiteral("sync.notice.joined"),
+            {localizedText(QStringLiteral("sync.notice.answer_dropped"), {s.server.baseURL().host()}),
+             localizedText(QStringLiteral("sync.notice.answer_dropped"), {kept.orgName})});
+        QCOMPARE(s.model->status().lastError, std::optional(told));
+        QVERIFY(s.model->status().lastErrorIsNotice);
+        QVERIFY(kept.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+
+        s.host.switchProfile(other);
+        s.model->reloadProvider(false);
+        s.host.switchProfile(first);
+        s.model->reloadProvider(false);
+        QCOMPARE(s.model->status().lastError, std::nullopt);
+    }
+
     // The user answers Start fresh for one server, then Keep for another while the safety copy is
     // written, and quits before the Keep's turn comes. What the next launch finds is what was on disk
     // at the quit. The Keep is carried out there, asked again, or the user is told it was not stored:
@@ -531,6 +745,66 @@ private slots:
         QCOMPARE(config.connection().keys, before.keys);
         QCOMPARE(config.token(), std::optional(a.server.token));
         QVERIFY(fresh.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
+    }
+
+    // A device back after a long time away reads the server's feed page by page, saving each; the
+    // user disconnects meanwhile. Those saves are the pass the disconnect ends, not the user's: the
+    // disconnect stands once a copy holds the data, and is never refused as if the user kept changing it.
+    void aDisconnectWhileALongFeedIsReadStands()
+    {
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        a.host.safetyCopyDelay = 200ms;
+        auto reading = startReadingALongFeed(a, 40);
+        QTRY_VERIFY_WITH_TIMEOUT(a.context().fetchCount<StoredEntry>() >= 3, ServerSyncScene::patientWaitMs);
+
+        a.provider->disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(!a.provider->isPaired() || a.provider->lastError().has_value(),
+                                 ServerSyncScene::patientWaitMs);
+        awaitTask(std::move(reading));
+
+        QVERIFY2(!a.provider->isPaired(), qPrintable(QStringLiteral("still connected after %1 copies: %2")
+                                                         .arg(a.host.safetyCopies.size())
+                                                         .arg(a.provider->lastError().value_or(QString()))));
+        QCOMPARE(a.host.resets, 1);
+    }
+
+    // As above, but the user adds an entry while every copy is written: the disconnect is refused
+    // for that and says why, and the pass reads on to the feed's end.
+    void aDisconnectRefusedWhileALongFeedIsReadLeavesThePassReading()
+    {
+        ServerSyncScene a;
+        a.entry(QStringLiteral("Worked before"));
+        a.save();
+        a.sync(true, true);
+        const int away = 12;
+        a.host.safetyCopyDelay = 100ms;
+        int added = 0;
+        a.host.duringSafetyCopy = [&a, &added] {
+            a.context().insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2026-03-10"), 600,
+                                                         QStringLiteral("Added %1").arg(++added)));
+            a.context().save();
+        };
+        auto reading = startReadingALongFeed(a, away);
+        QTRY_VERIFY_WITH_TIMEOUT(a.context().fetchCount<StoredEntry>() >= 3, ServerSyncScene::patientWaitMs);
+
+        a.provider->disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(a.provider->lastError().has_value(), ServerSyncScene::patientWaitMs);
+        awaitTask(std::move(reading));
+        a.host.duringSafetyCopy = nullptr;
+
+        QVERIFY(a.provider->isPaired());
+        QCOMPARE(a.host.resets, 0);
+        QVERIFY(a.provider->lastError()->contains(localizedText(QStringLiteral("sync.error.store_kept_changing"))));
+        QVERIFY(!a.provider->isSyncing());
+        QCOMPARE(a.provider->status(), localizedText(QStringLiteral("sync.status.connected_to"), {a.server.orgName}));
+        a.server.delayNext(QStringLiteral("v1/sync/changes"), 0, 0);
+        a.sync(true, false);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 1 + away + added);
     }
 
     // An answer that waits for another to be stored belongs to the profile it was given in: after a

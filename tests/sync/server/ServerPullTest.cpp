@@ -4,10 +4,11 @@
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
+#include "model/StoredFavorite.h"
+#include "model/StoredTevraDeletedProject.h"
+#include "model/StoredTevraPendingReference.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
-#include "model/StoredFavorite.h"
-#include "model/StoredTevraPendingReference.h"
 #include "platform/store/Predicate.h"
 #include "sync/SyncProviderOwner.h"
 #include "text/UuidText.h"
@@ -448,11 +449,62 @@ private slots:
             QVERIFY(!s.server.record(QStringLiteral("task"), uuidUpper(taskID))->deleted);
     }
 
+    // Another client logs an entry on a new task of a new project, then renames the project: the feed
+    // brings the task and the entry first, and the task waits for its project. The feed fails there;
+    // the user edits the entry's notes, then connects the profile to the same server again, keeping
+    // the data. The entry keeps its task, here and on the server: only its notes were the user's change.
+    void anEntryOnATaskWaitingForItsProjectKeepsItsTaskWhenConnectedAgain()
+    {
+        ServerSyncScene s;
+        s.sync();
+        const QUuid projectID = QUuid::createUuid(), taskID = QUuid::createUuid(), entryID = QUuid::createUuid();
+        QJsonObject project = projectFields(projectID);
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        s.server.serverUpsert(QStringLiteral("task"),
+                              {{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(projectID)}, {"name", "T"}});
+        QJsonObject logged = entryFields(QStringLiteral("Logged"), entryID);
+        logged.insert("projectId", uuidUpper(projectID));
+        logged.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), logged);
+        project.insert("name", "P, renamed");
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        s.server.pageSize = 1;
+        // The task's page and the entry's are answered, the project's fails.
+        s.server.delayNext(changes, 0, 2);
+        s.server.scriptNext(changes, FakeHttpServer::Reply::json(500, "{}"));
+        s.sync(false);
+        QVERIFY(s.provider->lastError());
+        const auto entries = s.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID, {}, 1));
+        QCOMPARE(entries.size(), std::size_t(1));
+        const auto entry = entries.front();
+        entry->setNotes(QStringLiteral("Logged, with my notes"));
+        s.save();
+
+        awaitTask(s.provider->connect(s.server.baseURL(), s.server.token));
+        QVERIFY(s.provider->pendingConnect());
+        s.provider->completeConnect(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.provider->isConnecting() && !s.provider->isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("entry"), uuidUpper(entryID));
+        QVERIFY(onServer && !onServer->deleted);
+        QCOMPARE(onServer->fields.value("notes").toString(), QStringLiteral("Logged, with my notes"));
+        QCOMPARE(onServer->fields.value("taskId").toString(), uuidUpper(taskID));
+        const auto here = s.context().fetch<StoredEntry>(FetchDescriptor(field("id") == entryID, {}, 1));
+        QCOMPARE(here.size(), std::size_t(1));
+        QVERIFY(here.front()->task());
+        QCOMPARE(here.front()->task()->id(), taskID);
+        QCOMPARE(s.server.differences(s.context()), QStringList());
+    }
+
     // Another client moves a task onto a project new to this device, then deletes the task's old
-    // project and renames both: the feed brings the deletion, then the task, then the new project.
-    // Read a page a record, and also when the feed fails right after the deletion (the next run
-    // goes on from the stored cursor), the task names a project still to come, not the one
-    // deleted: it waits for it and joins it, here and on the server, still the user's favourite.
+    // project and renames both: the feed brings the deletion, then the task, then the new project;
+    // or, the task not renamed, the task first, then the deletion. Read a page a record, and also when the feed fails
+    // right after the deletion (the next run goes on from the stored cursor), the task names a project still to come,
+    // not the one deleted: it waits for it and joins it, here and on the server, still the user's favourite.
     void aTaskMovedOntoAProjectStillToComeOutlivesItsOldProject_data()
     {
         QTest::addColumn<int>("pageSize");
@@ -460,15 +512,25 @@ private slots:
         QTest::addColumn<bool>("feedFailsAfterDeletion");
         // Before the next run the user connects the profile to the same server again, keeping its data.
         QTest::addColumn<bool>("connectedAgain");
-        QTest::newRow("one page") << 100 << false << false << false;
-        QTest::newRow("a page a record") << 1 << false << false << false;
-        QTest::newRow("a page a record, cascading") << 1 << true << false << false;
-        QTest::newRow("a page a record: the feed fails after the deletion") << 1 << false << true << false;
-        QTest::newRow("a page a record, cascading: the feed fails after the deletion") << 1 << true << true << false;
+        // The other client renames the task after the deletion; without it the feed brings the task
+        // first (moved onto the project still to come), then the deletion, then the new project.
+        QTest::addColumn<bool>("renamedAfterDeletion");
+        QTest::newRow("one page") << 100 << false << false << false << true;
+        QTest::newRow("a page a record") << 1 << false << false << false << true;
+        QTest::newRow("a page a record, cascading") << 1 << true << false << false << true;
+        QTest::newRow("a page a record: the feed fails after the deletion") << 1 << false << true << false << true;
+        QTest::newRow("a page a record, cascading: the feed fails after the deletion")
+            << 1 << true << true << false << true;
         QTest::newRow("a page a record: the feed fails after the deletion, then connected again keeping the data")
-            << 1 << false << true << true;
+            << 1 << false << true << true << true;
         QTest::newRow("a page a record, cascading: the feed fails after the deletion, then connected again")
-            << 1 << true << true << true;
+            << 1 << true << true << true << true;
+        QTest::newRow("one page: the task before the deletion") << 100 << false << false << false << false;
+        QTest::newRow("a page a record: the task before the deletion") << 1 << false << false << false << false;
+        QTest::newRow("a page a record, cascading: the task before the deletion")
+            << 1 << true << false << false << false;
+        QTest::newRow("a page a record: the task before the deletion, the feed fails after it, then connected again")
+            << 1 << false << true << true << false;
     }
     void aTaskMovedOntoAProjectStillToComeOutlivesItsOldProject()
     {
@@ -476,6 +538,7 @@ private slots:
         QFETCH(bool, cascading);
         QFETCH(bool, feedFailsAfterDeletion);
         QFETCH(bool, connectedAgain);
+        QFETCH(bool, renamedAfterDeletion);
         ServerSyncScene s;
         s.server.cascadeDeletions = cascading;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
@@ -492,8 +555,11 @@ private slots:
         task.insert("projectId", uuidUpper(newProject));
         s.server.serverUpsert(QStringLiteral("task"), task);
         s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
-        task.insert("name", "Renamed");
-        s.server.serverUpsert(QStringLiteral("task"), task);
+        const QString name = renamedAfterDeletion ? QStringLiteral("Renamed") : QStringLiteral("T");
+        if (renamedAfterDeletion) {
+            task.insert("name", name);
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        }
         project.insert("name", "P, renamed");
         s.server.serverUpsert(QStringLiteral("project"), project);
         s.server.pageSize = pageSize;
@@ -518,10 +584,152 @@ private slots:
         QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
         const auto held = s.context().fetch<StoredTask>();
         QCOMPARE(held.size(), size_t(1));
-        QCOMPARE(held.front()->name(), QStringLiteral("Renamed"));
+        QCOMPARE(held.front()->name(), name);
         QVERIFY(held.front()->project());
         QCOMPARE(held.front()->project()->id(), newProject);
         QCOMPARE(held.front()->favorites().size(), size_t(1));
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // A task waits, out of sight, for a project the feed has not brought yet when the user connects
+    // the profile to the same server again, keeping the data, and the feed read from its start fails
+    // again (then connected once more, or not). Whatever the server did with the task, the device ends
+    // where the server is: on the new project still the user's favourite, or gone as its project did.
+    void aTaskWaitingAcrossAConnectEndsWhereTheServerHasIt_data()
+    {
+        QTest::addColumn<QString>("serverDoes");
+        QTest::addColumn<bool>("connectedTwice");
+        for (const char *does : {"moved", "left on the deleted project", "deleted with it", "moved, then deleted"}) {
+            for (const bool twice : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(
+                    QLatin1String(does), twice ? QStringLiteral(", connected twice") : QString())))
+                    << QString::fromLatin1(does) << twice;
+        }
+    }
+    void aTaskWaitingAcrossAConnectEndsWhereTheServerHasIt()
+    {
+        QFETCH(QString, serverDoes);
+        QFETCH(bool, connectedTwice);
+        ServerSyncScene s;
+        s.server.cascadeDeletions = serverDoes == QLatin1String("deleted with it");
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+        s.insert(StoredFavorite::init(QUuid::createUuid(), s.context().fetch<StoredTask>().front()));
+        s.save();
+
+        const bool moved = serverDoes.startsWith(QLatin1String("moved"));
+        QJsonObject project = projectFields(newProject);
+        if (moved) {
+            s.server.serverUpsert(QStringLiteral("project"), project);
+            task.insert("projectId", uuidUpper(newProject));
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        }
+        s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
+        if (moved) {
+            task.insert("name", "Renamed");
+            s.server.serverUpsert(QStringLiteral("task"), task);
+            project.insert("name", "P, renamed");
+            s.server.serverUpsert(QStringLiteral("project"), project);
+        }
+        if (serverDoes == QLatin1String("moved, then deleted"))
+            s.server.serverDelete(QStringLiteral("project"), uuidUpper(newProject));
+        for (int more = 0; more < 3; ++more)
+            s.server.serverUpsert(QStringLiteral("entry"), entryFields(QStringLiteral("Later %1").arg(more)));
+        s.server.pageSize = 1;
+        failTheSecondPage(s.server);
+        s.sync();
+        QVERIFY(s.provider->lastError());
+        // Connected, the user connects again from a pairing link of the same server.
+        const auto connectAgain = [&s] {
+            const QString link = QStringLiteral("tickwell://link?url=")
+                                 + QString::fromLatin1(QUrl::toPercentEncoding(s.server.baseURL().toString()))
+                                 + QStringLiteral("&token=")
+                                 + QString::fromLatin1(QUrl::toPercentEncoding(s.server.token));
+            QVERIFY(awaitTask(s.provider->handlePairingLink(QUrl(link))));
+            QTRY_VERIFY_WITH_TIMEOUT(s.provider->pendingConnect(), ServerSyncScene::patientWaitMs);
+            failTheSecondPage(s.server);
+            s.provider->completeConnect(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!s.provider->isConnecting() && !s.provider->isSyncing(),
+                                     ServerSyncScene::patientWaitMs);
+        };
+        connectAgain();
+        if (connectedTwice)
+            connectAgain();
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        const bool stays = serverDoes == QLatin1String("moved");
+        QCOMPARE(!onServer->deleted, stays);
+        const auto held = s.context().fetch<StoredTask>();
+        QCOMPARE(held.size(), size_t(stays ? 1 : 0));
+        if (stays) {
+            QVERIFY(held.front()->project());
+            QCOMPARE(held.front()->project()->id(), newProject);
+            QCOMPARE(held.front()->favorites().size(), size_t(1));
+        }
+        QCOMPARE(s.context().fetchCount<StoredFavorite>(), stays ? 1 : 0);
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredTevraDeletedProject>(), 0);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // Another client moves a task onto a project new to this device and renames the project after:
+    // the feed brings the task, then the project. Read in one page or a page a record, the task
+    // joins the new project here as on the server. When the other client deletes the new project
+    // after, the task goes as that project did, here and on a server that keeps it.
+    void aTaskMovedOntoAProjectStillToComeJoinsIt_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<bool>("newProjectDeleted");
+        QTest::addColumn<bool>("cascading");
+        QTest::newRow("one page") << 100 << false << false;
+        QTest::newRow("a page a record") << 1 << false << false;
+        QTest::newRow("one page: the new project deleted") << 100 << true << false;
+        QTest::newRow("a page a record: the new project deleted") << 1 << true << false;
+        QTest::newRow("a page a record: the new project deleted, cascading") << 1 << true << true;
+    }
+    void aTaskMovedOntoAProjectStillToComeJoinsIt()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(bool, newProjectDeleted);
+        QFETCH(bool, cascading);
+        ServerSyncScene s;
+        s.server.cascadeDeletions = cascading;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+
+        QJsonObject project = projectFields(newProject);
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        task.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        project.insert("name", "P, renamed");
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        if (newProjectDeleted)
+            s.server.serverDelete(QStringLiteral("project"), uuidUpper(newProject));
+        s.server.pageSize = pageSize;
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto held = s.context().fetch<StoredTask>();
+        if (newProjectDeleted) {
+            QCOMPARE(held.size(), size_t(0));
+            QVERIFY(s.server.record(QStringLiteral("task"), uuidUpper(taskID))->deleted);
+        } else {
+            QCOMPARE(held.size(), size_t(1));
+            QVERIFY(held.front()->project());
+            QCOMPARE(held.front()->project()->id(), newProject);
+        }
         QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
