@@ -452,6 +452,9 @@ private slots:
             QCOMPARE(entry->notes(), std::optional<QString>(QStringLiteral("Mine")));
             QVERIFY2(!told.contains(QStringLiteral("new entry")) && !row.goneText(),
                      qPrintable(QStringLiteral("restored onto the entry after being told: ") + told));
+        } else {
+            QVERIFY2(told.contains(QStringLiteral("new entry")),
+                     qPrintable(QStringLiteral("restored as a new entry after being told: ") + told));
         }
     }
 
