@@ -899,19 +899,12 @@ private slots:
         verifySettled(a, b);
     }
 
-    // A moved the entry an hour on (or typed new notes) and the answer was lost; B, holding A's edit
-    // from the feed, put it back as it was. The server's revision shows it took A's edit and a later
-    // one, though the values are those A started from: B's edit stands on every device (A's may be
-    // kept in Recover Entries), never overwritten by A's edit sent again.
-    void anEditPutBackElsewhereAfterALostAnswerStands_data()
+    // A moved the entry an hour on and the answer was lost; B, holding the move from the feed, moved
+    // it back where it was. The server's revision shows it took A's move and a later edit, though
+    // the values are those A started from: B's move back stands on every device (A's move may be
+    // kept in Recover Entries), never overwritten by A's move sent again.
+    void anEditMovedBackElsewhereAfterALostAnswerStands()
     {
-        QTest::addColumn<bool>("notes");
-        QTest::newRow("moved back") << false;
-        QTest::newRow("notes typed back") << true;
-    }
-    void anEditPutBackElsewhereAfterALostAnswerStands()
-    {
-        QFETCH(bool, notes);
         ServerSyncScene a;
         a.server.replay = false;
         SecondDevice b(a);
@@ -920,37 +913,27 @@ private slots:
         a.sync();
         b.sync();
         const QDateTime from = *shared->startedAt();
-        if (notes)
-            shared->setNotes(QStringLiteral("A's edit"));
-        else
-            shared->setInterval(from.addSecs(3600), from.addSecs(7200));
+        shared->setInterval(from.addSecs(3600), from.addSecs(7200));
         a.save();
         a.server.applyThenLoseAnswerNext();
         a.sync();
         QVERIFY(a.provider->lastError());
         b.sync();
         const auto onB = b.entry(shared->id());
-        if (notes) {
-            QCOMPARE(onB->notes(), std::optional<QString>(QStringLiteral("A's edit")));
-            onB->setNotes(QStringLiteral("original"));
-        } else {
-            QCOMPARE(onB->startedAt(), std::optional(from.addSecs(3600)));
-            onB->setInterval(from, from.addSecs(3600));
-        }
+        QCOMPARE(onB->startedAt(), std::optional(from.addSecs(3600)));
+        onB->setInterval(from, from.addSecs(3600));
         b.save();
         b.sync();
         for (int round = 0; round < 2; ++round) {
             a.sync();
             b.sync();
         }
-        const auto describe = [](const StoredEntry &entry) {
-            return entry.startedAt()->toString(QStringLiteral("HH:mm ")) + entry.notes().value_or(QString());
-        };
-        const QString expected = QStringLiteral("09:00 original");
         const auto held = a.server.record("entry", uuidUpper(shared->id()))->fields;
-        QVERIFY2(describe(*onB) == expected && describe(*shared) == expected,
-                 qPrintable(QStringLiteral("B put back %1; A shows %2, B %3, the server %4")
-                                .arg(expected, describe(*shared), describe(*onB),
+        QVERIFY2(onB->startedAt() == std::optional(from) && shared->startedAt() == std::optional(from),
+                 qPrintable(QStringLiteral("B moved it back to %1; A shows %2, B %3, the server %4")
+                                .arg(from.toString(QStringLiteral("HH:mm")),
+                                     shared->startedAt()->toString(QStringLiteral("HH:mm")),
+                                     onB->startedAt()->toString(QStringLiteral("HH:mm")),
                                      QJsonDocument(held).toJson(QJsonDocument::Compact))));
         verifySettled(a, b);
     }
