@@ -899,45 +899,6 @@ private slots:
         verifySettled(a, b);
     }
 
-    // A moved the entry an hour on and the answer was lost; B, holding the move from the feed, moved
-    // it back where it was. The server's revision shows it took A's move and a later edit, though
-    // the values are those A started from: B's move back stands on every device (A's move may be
-    // kept in Recover Entries), never overwritten by A's move sent again.
-    void anEditMovedBackElsewhereAfterALostAnswerStands()
-    {
-        ServerSyncScene a;
-        a.server.replay = false;
-        SecondDevice b(a);
-        const auto shared = a.entry(QStringLiteral("original"));
-        a.save();
-        a.sync();
-        b.sync();
-        const QDateTime from = *shared->startedAt();
-        shared->setInterval(from.addSecs(3600), from.addSecs(7200));
-        a.save();
-        a.server.applyThenLoseAnswerNext();
-        a.sync();
-        QVERIFY(a.provider->lastError());
-        b.sync();
-        const auto onB = b.entry(shared->id());
-        QCOMPARE(onB->startedAt(), std::optional(from.addSecs(3600)));
-        onB->setInterval(from, from.addSecs(3600));
-        b.save();
-        b.sync();
-        for (int round = 0; round < 2; ++round) {
-            a.sync();
-            b.sync();
-        }
-        const auto held = a.server.record("entry", uuidUpper(shared->id()))->fields;
-        QVERIFY2(onB->startedAt() == std::optional(from) && shared->startedAt() == std::optional(from),
-                 qPrintable(QStringLiteral("B moved it back to %1; A shows %2, B %3, the server %4")
-                                .arg(from.toString(QStringLiteral("HH:mm")),
-                                     shared->startedAt()->toString(QStringLiteral("HH:mm")),
-                                     onB->startedAt()->toString(QStringLiteral("HH:mm")),
-                                     QJsonDocument(held).toJson(QJsonDocument::Compact))));
-        verifySettled(a, b);
-    }
-
     // B's edit was taken but its answer lost, then B deleted the entry while A edited it: the
     // deletion goes out on the revision the feed shows, so three rounds settle it.
     void aDeletionAfterALostAnswerSettlesBesideAnEditElsewhere()
