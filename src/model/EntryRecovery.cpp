@@ -168,20 +168,6 @@ QStringList fieldsPutBack(const RecoverableEntryContents &contents)
     return contents.changed.value_or(QStringList{QStringLiteral("notes"), QStringLiteral("fromHome")});
 }
 
-bool holdsField(const StoredEntry &entry, const RecoverableEntryContents &contents, const Place &place,
-                const QString &name)
-{
-    if (name == QLatin1String("times"))
-        return holdsTimes(entry, contents);
-    if (name == QLatin1String("project") || name == QLatin1String("task"))
-        return holdsPlace(entry, place);
-    if (name == QLatin1String("notes"))
-        return entry.notes().value_or(QString()) == contents.notes.value_or(QString());
-    if (name == QLatin1String("fromHome"))
-        return entry.fromHome() == contents.fromHome;
-    return true;
-}
-
 // The run's part still going: the clock carries a timer on past each midnight onto a part named
 // after the one it ended, and the user's timer is the last of them.
 std::shared_ptr<StoredEntry> latestPartOfRun(const std::shared_ptr<StoredEntry> &entry, StoreContext &context)
@@ -274,15 +260,10 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
     if (target.entry) {
         const QStringList fields = fieldsPutBack(contents);
         const Holders holders = holdersOf(target.entry, contents, context);
-        // A change kept before what it altered was known comes back as its notes and home flag, and
-        // is that change already only while the entry equals it in everything; one moved since may
-        // hold its notes too. Else it is there while the entry holds all it altered.
-        const bool there =
-            contents.changed
-                ? std::all_of(fields.cbegin(), fields.cend(),
-                              [&](const QString &name) { return holdsField(holders.of(name), contents, place, name); })
-                : holdsTimes(*target.entry, contents) && holdsPlace(*holders.details, place)
-                      && holdsDetails(*holders.details, contents);
+        // Only an entry still equal to the change in everything is that change already. One changed
+        // since that holds all the change altered comes back as it is, the record done with.
+        const bool there = holdsTimes(*holders.times, contents) && holdsPlace(*holders.details, place)
+                           && holdsDetails(*holders.details, contents);
         if (there)
             throw RestoreError(RestoreError::Kind::duplicate);
         putBack(holders, contents, place, fields);

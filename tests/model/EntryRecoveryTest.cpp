@@ -374,7 +374,7 @@ private slots:
 
     // A replaced change kept with what it altered of the values it started from. Another device
     // changed the entry since; the restore puts back what the user altered and leaves what they never
-    // touched as it is now. An entry already holding all they altered holds the change already.
+    // touched as it is now. Only an entry equal to the change in everything holds it already.
     void aReplacedChangePutsBackWhatItAlteredAndNothingElse_data()
     {
         QTest::addColumn<QStringList>("altered");
@@ -382,7 +382,7 @@ private slots:
         QTest::addColumn<QString>("expected"); // "HH:mm+seconds project task notes home", or "duplicate"
         const QStringList times{QStringLiteral("times")};
         QTest::newRow("moved, then notes typed elsewhere") << times << "notes"
-                                                           << "duplicate";
+                                                           << "09:00+3600 Site Build theirs home";
         QTest::newRow("moved, then moved back elsewhere") << times << "start, notes"
                                                           << "09:00+3600 Site Build theirs home";
         QTest::newRow("notes typed, then moved with other notes elsewhere")
@@ -397,8 +397,11 @@ private slots:
         QTest::newRow("onto Site, then onto Other elsewhere with notes")
             << QStringList{QStringLiteral("project"), QStringLiteral("task")} << "project, notes"
             << "09:00+3600 Site Build theirs home";
-        QTest::newRow("nothing altered but the notes, held") << QStringList{QStringLiteral("notes")} << "start, home"
-                                                             << "duplicate";
+        QTest::newRow("notes typed, then moved and home cleared elsewhere")
+            << QStringList{QStringLiteral("notes")} << "start, home"
+            << "09:30+3600 Site Build mine office";
+        QTest::newRow("equal in everything") << QStringList{QStringLiteral("notes")} << ""
+                                             << "duplicate";
     }
     void aReplacedChangePutsBackWhatItAlteredAndNothingElse()
     {
