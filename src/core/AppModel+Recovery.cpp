@@ -43,3 +43,12 @@ void AppModel::restoreRecoverableEntry(const std::shared_ptr<StoredRecoverableEn
     }
     save();
 }
+
+std::optional<QStringList> AppModel::fieldsRestoredOntoEntry(const StoredRecoverableEntry &archive)
+{
+    try {
+        return EntryRecovery::fieldsPutBackOntoEntry(archive, context());
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}

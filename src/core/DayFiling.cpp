@@ -3,8 +3,6 @@
 #include "model/StoredEntry.h"
 #include "platform/AppError.h"
 #include "platform/store/StoreContext.h"
-#include "text/NameBasedUUID.h"
-#include "text/UuidText.h"
 #include "time/DayKey.h"
 #include "time/DaySpans.h"
 
@@ -16,18 +14,11 @@ namespace {
 // Less than this reads 0:00 in every row and total.
 constexpr qint64 shortestPieceSeconds = 30;
 
-// The id the clock gives the part it makes to carry `partID` on past a midnight: derived from it, so
-// the link holds whatever work either names later, and no entry the user makes has it.
-QUuid carriedOnID(const QUuid &partID)
-{
-    return makeNameBasedUUID(nameBasedUUIDNamespace(), QStringLiteral("carried on:") + uuidLower(partID));
-}
-
 // The next part of the run `entry` is the last part of so far, `carriedFrom` being that part's id.
 std::shared_ptr<StoredEntry> sameWork(StoreContext &context, const StoredEntry &entry, const QUuid &carriedFrom,
                                       const QString &day, const QDateTime &start, const std::optional<QDateTime> &end)
 {
-    QUuid id = carriedOnID(carriedFrom);
+    QUuid id = StoredEntry::carriedOnID(carriedFrom);
     try {
         // A part carried on once already (its end taken away by an edit since) starts a run of its own.
         if (!context.fetch<StoredEntry>(FetchDescriptor(field("id") == id, {}, 1)).empty())
@@ -101,7 +92,7 @@ std::shared_ptr<StoredEntry> partCarriedOn(StoreContext &context, const StoredEn
     }
     // The clock names the part it makes after the one it carries on, whatever work either names now.
     for (const auto &part : endingThere) {
-        if (entry.id() == carriedOnID(part->id()))
+        if (entry.id() == StoredEntry::carriedOnID(part->id()))
             return part;
     }
     // Parts made before the clock named them: the continuation is of the same work, and the first
@@ -118,7 +109,7 @@ std::shared_ptr<StoredEntry> partCarriedOn(StoreContext &context, const StoredEn
         const bool carriesOnElsewhere =
             std::any_of(fromMidnight.cbegin(), fromMidnight.cend(), [&](const std::shared_ptr<StoredEntry> &other) {
                 return other.get() != &entry && !other->isDeleted()
-                       && (other->id() == carriedOnID(part->id())
+                       && (other->id() == StoredEntry::carriedOnID(part->id())
                            || (madeAtMidnight(*other) && ofSameWork(*other, *part)
                                && other->createdAt() < entry.createdAt()));
             });
@@ -203,6 +194,6 @@ std::vector<QUuid> idsCarriedOn(const StoredEntry &entry, const QDateTime &until
     std::vector<QUuid> ids;
     QUuid last = entry.id();
     for (size_t later = dayParts(entry, until).size(); later > 1; --later)
-        ids.push_back(last = carriedOnID(last));
+        ids.push_back(last = StoredEntry::carriedOnID(last));
     return ids;
 }

@@ -163,6 +163,65 @@ DetailsTarget entryTakingDetails(const StoredRecoverableEntry &record, const Rec
     return only;
 }
 
+QStringList fieldsPutBack(const RecoverableEntryContents &contents)
+{
+    return contents.changed.value_or(QStringList{QStringLiteral("notes"), QStringLiteral("fromHome")});
+}
+
+// The run's part still going: the clock carries a timer on past each midnight onto a part named
+// after the one it ended, and the user's timer is the last of them.
+std::shared_ptr<StoredEntry> latestPartOfRun(const std::shared_ptr<StoredEntry> &entry, StoreContext &context)
+{
+    auto latest = entry;
+    for (int day = 0; day < 366; ++day) {
+        const auto next = fetchByID<StoredEntry>(context, StoredEntry::carriedOnID(latest->id()));
+        if (!next)
+            break;
+        latest = next;
+    }
+    return latest;
+}
+
+// Where a change's fields go back: its times onto the entry the change was made to; what a timer
+// carries on past midnight (its work, notes and home flag) onto the run's part still going when the
+// change was of a running timer.
+struct Holders {
+    std::shared_ptr<StoredEntry> times;
+    std::shared_ptr<StoredEntry> details;
+
+    const StoredEntry &of(const QString &field) const { return field == QLatin1String("times") ? *times : *details; }
+};
+Holders holdersOf(const std::shared_ptr<StoredEntry> &changed, const RecoverableEntryContents &contents,
+                  StoreContext &context)
+{
+    const bool wasRunning = contents.startedAt && !contents.durationSeconds;
+    return {changed, wasRunning ? latestPartOfRun(changed, context) : changed};
+}
+
+void putBack(const Holders &holders, const RecoverableEntryContents &contents, const Place &place,
+             const QStringList &fields)
+{
+    if (fields.contains(QStringLiteral("times"))) {
+        StoredEntry &entry = *holders.times;
+        if (contents.startedAt)
+            entry.setInterval(*contents.startedAt, contents.durationSeconds ? std::optional(
+                                                       contents.startedAt->addSecs(*contents.durationSeconds))
+                                                                            : entry.endedAt());
+        else
+            entry.setDurationOnly(contents.durationSeconds.value_or(0));
+        entry.setSpentDate(contents.spentDate);
+    }
+    StoredEntry &entry = *holders.details;
+    if (fields.contains(QStringLiteral("project")) || fields.contains(QStringLiteral("task"))) {
+        entry.setProject(place.project);
+        entry.setTask(place.task);
+    }
+    if (fields.contains(QStringLiteral("notes")))
+        entry.setNotes(contents.notes);
+    if (fields.contains(QStringLiteral("fromHome")))
+        entry.setFromHome(contents.fromHome);
+}
+
 } // namespace
 
 RestoreError::RestoreError(Kind kind) : AppError(descriptionKey(kind), {}), m_kind(kind) {}
@@ -174,6 +233,16 @@ qint64 archivedDuration(const RecoverableEntryContents &contents, const QDateTim
     if (contents.startedAt)
         return std::max<qint64>(0, contents.startedAt->secsTo(archivedAt));
     return 0;
+}
+
+std::optional<QStringList> fieldsPutBackOntoEntry(const StoredRecoverableEntry &record, StoreContext &context)
+{
+    if (record.reason() != EntryRecoveryReason::unconfirmedChangeReplaced)
+        return std::nullopt;
+    const RecoverableEntryContents contents = record.contents();
+    if (!entryTakingDetails(record, contents, placeOf(contents, context), context).entry)
+        return std::nullopt;
+    return fieldsPutBack(contents);
 }
 
 std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,
@@ -188,15 +257,18 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
     // Added beside them, the change would log the same work a second time.
     if (target.ambiguous)
         throw RestoreError(RestoreError::Kind::duplicate);
-    if (const auto &entry = target.entry) {
-        // Only an entry still equal to the change in everything is that change already. One moved
-        // since may hold its notes too: the change then comes back onto it all the same, as told.
-        if (holdsTimes(*entry, contents) && holdsPlace(*entry, place) && holdsDetails(*entry, contents))
+    if (target.entry) {
+        const QStringList fields = fieldsPutBack(contents);
+        const Holders holders = holdersOf(target.entry, contents, context);
+        // Only an entry still equal to the change in everything is that change already. One changed
+        // since that holds all the change altered comes back as it is, the record done with.
+        const bool there = holdsTimes(*holders.times, contents) && holdsPlace(*holders.details, place)
+                           && holdsDetails(*holders.details, contents);
+        if (there)
             throw RestoreError(RestoreError::Kind::duplicate);
-        entry->setNotes(contents.notes);
-        entry->setFromHome(contents.fromHome);
+        putBack(holders, contents, place, fields);
         context.deleteRecord(record);
-        return entry;
+        return holders.details;
     }
     const qint64 duration = archivedDuration(contents, record->archivedAt());
 

@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <memory>
 
 class StoreContext;
@@ -12,9 +13,9 @@ class StoredRecoverableEntry;
 
 // Brings back an entry that sync archived: a new entry from the archived snapshot, unless the archive
 // has expired or an equal entry is already on its day. A change the server replaced before it
-// confirmed it, of an entry that still exists, puts its notes and home flag back onto that entry
-// instead, whatever its times or project now. Nothing is saved here; the caller saves, or rolls back
-// on an error.
+// confirmed it, of an entry that still exists, puts what it altered back onto that entry instead
+// (its notes and home flag where what it altered was not kept), leaving the rest as it is now.
+// Nothing is saved here; the caller saves, or rolls back on an error.
 namespace EntryRecovery {
 
 class RestoreError : public AppError
@@ -29,8 +30,8 @@ private:
     Kind m_kind;
 };
 
-// Inserts the new entry (a new id, created and changed at AppClock now, never running), or changes
-// the notes and home flag of the entry a replaced change belongs to, and deletes the archive; returns
+// Inserts the new entry (a new id, created and changed at AppClock now, never running), or puts a
+// replaced change back onto the entry it belongs to, and deletes the archive; returns
 // the entry. A new entry's project and task come back only while they still exist, the task only
 // within that project; one gone by its id is the only one of its name (a reset brings the catalogue
 // back under new ids). The entry a replaced change belongs to is the one under its id; where a wipe
@@ -40,6 +41,12 @@ private:
 // fetch error, and then has changed nothing.
 std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,
                                      const QDateTime &now);
+
+// What a restore of `record` puts back onto an entry still here, among "times", "project", "task",
+// "notes" and "fromHome"; none when the restore adds an entry (or is refused as a duplicate for want
+// of telling which entry is the change's). Throws RecoverableEntryDecodeError or the store's fetch
+// error.
+std::optional<QStringList> fieldsPutBackOntoEntry(const StoredRecoverableEntry &record, StoreContext &context);
 
 // The archived length: the snapshot's duration, else for an entry archived while running the whole
 // seconds from its start to the archiving (at least 0), else 0.

@@ -7,6 +7,7 @@
 #include "text/UuidText.h"
 #include "time/JsonDate.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -57,6 +58,8 @@ QByteArray RecoverableEntryContents::toJson() const
         object.insert(QStringLiteral("taskName"), *taskName);
     object.insert(QStringLiteral("createdAt"), jsonFromDate(createdAt));
     object.insert(QStringLiteral("updatedAt"), jsonFromDate(updatedAt));
+    if (changed)
+        object.insert(QStringLiteral("changed"), QJsonArray::fromStringList(*changed));
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -109,5 +112,17 @@ RecoverableEntryContents RecoverableEntryContents::fromJson(const QByteArray &da
     contents.taskName = optionalField<QString>(object, "taskName", JsonRead::string);
     contents.createdAt = requiredField<QDateTime>(object, "createdAt", dateFromJson);
     contents.updatedAt = requiredField<QDateTime>(object, "updatedAt", dateFromJson);
+    contents.changed = optionalField<QStringList>(object, "changed", [](const QJsonValue &value) {
+        std::optional<QStringList> names;
+        if (!value.isArray())
+            return names;
+        names.emplace();
+        for (const QJsonValue &name : value.toArray()) {
+            if (!name.isString())
+                return std::optional<QStringList>();
+            names->append(name.toString());
+        }
+        return names;
+    });
     return contents;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <optional>
 
@@ -24,6 +25,10 @@ struct RecoverableEntryContents {
     std::optional<QString> taskName;
     QDateTime createdAt;
     QDateTime updatedAt;
+    // Of a change the own server replaced: what the change altered of the values it started from,
+    // among "times", "project", "task", "notes" and "fromHome". None for any other snapshot, and for
+    // a change kept before what it altered was kept with it.
+    std::optional<QStringList> changed;
 
     static RecoverableEntryContents initFromEntry(const StoredEntry &entry);
 

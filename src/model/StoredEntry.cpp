@@ -3,6 +3,8 @@
 #include "StoredProject.h"
 #include "StoredTask.h"
 #include "platform/LocalizedText.h"
+#include "text/NameBasedUUID.h"
+#include "text/UuidText.h"
 #include "time/AppClock.h"
 #include "time/TimeTexts.h"
 
@@ -151,4 +153,9 @@ void StoredEntry::setProject(const std::shared_ptr<StoredProject> &project)
 void StoredEntry::setTask(const std::shared_ptr<StoredTask> &task)
 {
     assignToOne(m_task, task);
+}
+
+QUuid StoredEntry::carriedOnID(const QUuid &partID)
+{
+    return makeNameBasedUUID(nameBasedUUIDNamespace(), QStringLiteral("carried on:") + uuidLower(partID));
 }

@@ -31,6 +31,9 @@ public:
                                                     const QDateTime &startedAt,
                                                     const std::optional<QString> &notes = std::nullopt,
                                                     bool fromHome = false);
+    // The id the clock gives the part it makes to carry the part `partID` on past a midnight: derived
+    // from it, so the link holds whatever work either names later, and no entry the user makes has it.
+    static QUuid carriedOnID(const QUuid &partID);
     static std::shared_ptr<StoredEntry> initDuration(const QUuid &id, const QString &spentDate, qint64 durationSeconds,
                                                      const std::optional<QString> &notes = std::nullopt,
                                                      bool fromHome = false);

@@ -165,10 +165,16 @@ void StoredRecoverableEntry::archiveServerDeletion(const StoredEntry &entry, con
 }
 
 void StoredRecoverableEntry::archiveReplacedChange(const StoredEntry &entry, const QUuid &connectionID,
-                                                   StoreContext &context, const QDateTime &archivedAt)
+                                                   StoreContext &context, const QDateTime &archivedAt,
+                                                   const std::optional<QStringList> &changed)
 {
     const auto record = init(entry, connectionID, SyncProviderKind::tevraServer, std::nullopt,
                              EntryRecoveryReason::unconfirmedChangeReplaced, archivedAt);
+    if (changed) {
+        auto contents = record->contents();
+        contents.changed = changed;
+        record->m_contentsData = contents.toJson();
+    }
     if (insertNumbered(record, context))
         StoredTevraReplacedChange::record(context, record->id(), connectionID, archivedAt);
 }

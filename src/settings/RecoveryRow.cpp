@@ -127,7 +127,10 @@ std::optional<QString> RecoveryRow::goneText() const
 
 QString RecoveryRow::reasonDetail() const
 {
-    return localizedText(QStringLiteral("recovery.detail.") + item->reasonRaw());
+    const QString key = QStringLiteral("recovery.detail.") + item->reasonRaw();
+    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && !restoresOntoEntry)
+        return localizedText(key + QStringLiteral(".entryGone"));
+    return localizedText(key);
 }
 
 std::optional<QString> RecoveryRow::notes() const

@@ -17,9 +17,13 @@ struct RecoveryRow {
     // Set by `distinguish` on a row that would otherwise read like another of its list.
     std::optional<QString> distinction = std::nullopt;
     // The archived project (else task) is no longer in the store: the restored entry comes back
-    // without it, though the row names it. Set by the list when it loads.
+    // without it, though the row names it; a change put back onto its entry, only where it altered
+    // the entry's project or task. Set by the list when it loads.
     bool projectGone = false;
     bool taskGone = false;
+    // The restore puts the archived change back onto its entry still here. Set by the list when it
+    // loads.
+    bool restoresOntoEntry = false;
 
     // Several archives of one entry (its kept edits) read alike in day, length, project, task and
     // reason. Gives each row that reads like another a line of what tells them apart: the times and

@@ -1,6 +1,7 @@
 #include "FixedClock.h"
 #include "StoreFixture.h"
 #include "TestRegistry.h"
+#include "core/DayFiling.h"
 #include "model/EntryRecovery.h"
 #include "model/StoreWideOperations.h"
 #include "model/StoredHarvestRecordLink.h"
@@ -371,6 +372,82 @@ private slots:
         }
     }
 
+    // A replaced change kept with what it altered of the values it started from. Another device
+    // changed the entry since; the restore puts back what the user altered and leaves what they never
+    // touched as it is now. Only an entry equal to the change in everything holds it already.
+    void aReplacedChangePutsBackWhatItAlteredAndNothingElse_data()
+    {
+        QTest::addColumn<QStringList>("altered");
+        QTest::addColumn<QString>("since");    // what the other device changed
+        QTest::addColumn<QString>("expected"); // "HH:mm+seconds project task notes home", or "duplicate"
+        const QStringList times{QStringLiteral("times")};
+        QTest::newRow("moved, then notes typed elsewhere") << times << "notes"
+                                                           << "09:00+3600 Site Build theirs home";
+        QTest::newRow("moved, then moved back elsewhere") << times << "start, notes"
+                                                          << "09:00+3600 Site Build theirs home";
+        QTest::newRow("notes typed, then moved with other notes elsewhere")
+            << QStringList{QStringLiteral("notes")} << "start, notes"
+            << "09:30+3600 Site Build mine home";
+        QTest::newRow("home set, then notes and home elsewhere")
+            << QStringList{QStringLiteral("fromHome")} << "notes, home"
+            << "09:00+3600 Site Build theirs home";
+        QTest::newRow("moved and notes typed, both undone elsewhere")
+            << QStringList{QStringLiteral("times"), QStringLiteral("notes")} << "start, notes"
+            << "09:00+3600 Site Build mine home";
+        QTest::newRow("onto Site, then onto Other elsewhere with notes")
+            << QStringList{QStringLiteral("project"), QStringLiteral("task")} << "project, notes"
+            << "09:00+3600 Site Build theirs home";
+        QTest::newRow("notes typed, then moved and home cleared elsewhere")
+            << QStringList{QStringLiteral("notes")} << "start, home"
+            << "09:30+3600 Site Build mine office";
+        QTest::newRow("equal in everything") << QStringList{QStringLiteral("notes")} << ""
+                                             << "duplicate";
+    }
+    void aReplacedChangePutsBackWhatItAlteredAndNothingElse()
+    {
+        QFETCH(QStringList, altered);
+        QFETCH(QString, since);
+        QFETCH(QString, expected);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("09:00"));
+        const auto entry = StoredEntry::init(QUuid::createUuid(), day, begin, begin.addSecs(3600));
+        entry->setNotes(QStringLiteral("mine"));
+        entry->setFromHome(true);
+        entry->setProject(s.site);
+        entry->setTask(s.build);
+        s.f.context.insert(entry);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, QUuid::createUuid(), s.f.context, archivedAt, altered);
+        if (since.contains(QLatin1String("notes")))
+            entry->setNotes(QStringLiteral("theirs"));
+        if (since.contains(QLatin1String("home")))
+            entry->setFromHome(false);
+        if (since.contains(QLatin1String("start")))
+            entry->setInterval(begin.addSecs(1800), begin.addSecs(5400));
+        if (since.contains(QLatin1String("project"))) {
+            entry->setTask(nullptr);
+            entry->setProject(s.other);
+        }
+        s.f.context.save();
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        QCOMPARE(record->contents().changed, std::optional(altered));
+
+        try {
+            const auto restored = EntryRecovery::restore(record, s.f.context, archivedAt.addSecs(60));
+            s.f.context.save();
+            QCOMPARE(restored, entry);
+            QCOMPARE(s.f.all<StoredEntry>().size(), std::size_t(1));
+            const QString held = QStringLiteral("%1 %2 %3")
+                                     .arg(Scene::describe(*entry), entry->notes().value_or(QString()),
+                                          entry->fromHome() ? QStringLiteral("home") : QStringLiteral("office"));
+            QCOMPARE(held, expected);
+        } catch (const EntryRecovery::RestoreError &error) {
+            QCOMPARE(QStringLiteral("duplicate"), expected);
+            QCOMPARE(error.kind(), EntryRecovery::RestoreError::Kind::duplicate);
+            QVERIFY(!s.f.context.hasChanges());
+        }
+    }
+
     // The own server replaced a change of an entry, kept in Recover Entries; before the user brings it
     // back they change the same entry again, and the server replaces that change too. Each change is
     // the user's own and nothing else holds it: both stay recoverable, each told. So too when the data
@@ -473,6 +550,36 @@ private slots:
         QCOMPARE(restored->notes(), std::optional<QString>(QStringLiteral("mine")));
         QVERIFY(restored->fromHome());
         QCOMPARE(s.f.all<StoredEntry>().size(), std::size_t(2));
+    }
+
+    // A change of a running timer the server replaced before it confirmed it (its notes and home
+    // flag), restored after midnight carried the timer on: it goes back onto the run still going,
+    // the timer the user edited, not only onto the day's part the clock ended at midnight.
+    void aReplacedChangeOfATimerCarriedOverMidnightGoesOntoTheRunStillGoing()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin);
+        timer->setNotes(QStringLiteral("mine"));
+        timer->setFromHome(true);
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt);
+        timer->setNotes(QStringLiteral("the server's"));
+        timer->setFromHome(false);
+        s.f.context.save();
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going && going->isRunning());
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(8 * 3600));
+        s.f.context.save();
+        QVERIFY2(going->notes() == std::optional<QString>(QStringLiteral("mine")) && going->fromHome(),
+                 qPrintable(QStringLiteral("the timer still going shows \"%1\"; the part ended at midnight \"%2\"")
+                                .arg(going->notes().value_or(QString()), timer->notes().value_or(QString()))));
     }
 
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed

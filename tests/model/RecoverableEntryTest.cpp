@@ -224,6 +224,8 @@ private slots:
         QTest::newRow("array") << QByteArray("[]");
         QTest::newRow("missing fromHome") << QByteArray(R"({"spentDate":"2024-03-04","createdAt":1,"updatedAt":1})");
         QTest::newRow("wrong type") << QByteArray(R"({"spentDate":5,"fromHome":true,"createdAt":1,"updatedAt":1})");
+        QTest::newRow("altered fields not names") << QByteArray(
+            R"({"spentDate":"2024-03-04","fromHome":true,"createdAt":1,"updatedAt":1,"changed":["notes",1]})");
     }
     void undecodableContentsFail()
     {
@@ -242,6 +244,26 @@ private slots:
         QCOMPARE(contents.spentDate, QStringLiteral("2024-03-04"));
         QCOMPARE(contents.startedAt, std::nullopt);
         QCOMPARE(contents.updatedAt, utc("2001-01-01T00:00:00.500Z"));
+        QCOMPARE(contents.changed, std::nullopt);
+    }
+
+    // What a replaced change altered survives the snapshot's bytes; a snapshot without it has none,
+    // not an empty list that would put nothing back.
+    void whatAChangeAlteredRoundTrips_data()
+    {
+        QTest::addColumn<std::optional<QStringList>>("changed");
+        QTest::newRow("none") << std::optional<QStringList>();
+        QTest::newRow("nothing") << std::optional(QStringList());
+        QTest::newRow("times and notes") << std::optional(
+            QStringList{QStringLiteral("times"), QStringLiteral("notes")});
+    }
+    void whatAChangeAlteredRoundTrips()
+    {
+        QFETCH(std::optional<QStringList>, changed);
+        auto entry = StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 3600);
+        auto contents = RecoverableEntryContents::initFromEntry(*entry);
+        contents.changed = changed;
+        QCOMPARE(RecoverableEntryContents::fromJson(contents.toJson()), contents);
     }
 };
 

@@ -400,6 +400,64 @@ private slots:
         QCOMPARE(restored.front()->task() != nullptr, gone.isEmpty());
     }
 
+    // A change the own server replaced before it confirmed it, of an entry still here (the same
+    // hours with the server's notes, moved since, or moved onto another project after its own was
+    // deleted) or gone. What the detail view tells before the restore (the reason, what the entry
+    // will lack, the hint under the button) matches what the restore then does: onto the entry
+    // still here, nothing tells of a new entry or of a project lost.
+    void aReplacedChangeSaysWhatItsRestoreDoes_data()
+    {
+        QTest::addColumn<QString>("since");
+        QTest::newRow("same hours, the server's notes") << "";
+        QTest::newRow("moved half an hour on") << "moved";
+        QTest::newRow("its project deleted, on another") << "project";
+        QTest::newRow("entry deleted") << "deleted";
+    }
+    void aReplacedChangeSaysWhatItsRestoreDoes()
+    {
+        QFETCH(QString, since);
+        Scene s;
+        const auto project = s.app.model.addProject(QStringLiteral("Kept P"), nullptr, std::nullopt, true);
+        const auto other = s.app.model.addProject(QStringLiteral("Other P"), nullptr, std::nullopt, true);
+        QVERIFY(project && other);
+        const QDateTime start(QDate(2025, 6, 14), QTime(9, 0), Qt::UTC);
+        const auto entry = StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-06-14"), start,
+                                             start.addSecs(3600), QStringLiteral("Mine"));
+        entry->setProject(project.value());
+        s.app.context().insert(entry);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.profile(), s.app.context(), now.addSecs(-60));
+        entry->setNotes(QStringLiteral("the server's"));
+        if (since == QLatin1String("moved"))
+            entry->setInterval(start.addSecs(1800), start.addSecs(5400));
+        if (since == QLatin1String("project"))
+            entry->setProject(other.value());
+        if (since == QLatin1String("deleted"))
+            s.app.context().deleteRecord(entry);
+        s.app.context().save();
+        if (since == QLatin1String("project"))
+            QVERIFY(s.app.model.deleteProject(project.value()));
+
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        const RecoveryRow row = s.list.rows().first();
+        const QString told = QStringList{row.reasonDetail(), row.goneText().value_or(QString()),
+                                         localizedText(QStringLiteral("recovery.restore.hint"))}
+                                 .join(QLatin1Char(' '));
+        const auto entriesBefore = s.app.context().fetchCount<StoredEntry>(FetchDescriptor());
+        s.list.restore(row);
+        QCOMPARE(s.list.error(), std::optional<QString>());
+        const bool ontoTheEntry = s.app.context().fetchCount<StoredEntry>(FetchDescriptor()) == entriesBefore;
+        QCOMPARE(ontoTheEntry, since != QLatin1String("deleted"));
+        if (ontoTheEntry) {
+            QCOMPARE(entry->notes(), std::optional<QString>(QStringLiteral("Mine")));
+            QVERIFY2(!told.contains(QStringLiteral("new entry")) && !row.goneText(),
+                     qPrintable(QStringLiteral("restored onto the entry after being told: ") + told));
+        } else {
+            QVERIFY2(told.contains(QStringLiteral("new entry")),
+                     qPrintable(QStringLiteral("restored as a new entry after being told: ") + told));
+        }
+    }
+
     void detailTexts()
     {
         Scene s;

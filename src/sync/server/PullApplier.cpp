@@ -530,7 +530,7 @@ bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, const DTO &record
             rebase(row, record.rev, pulled);
             return true;
         }
-        keepReplacedChange(*local, *sent, pulled);
+        keepReplacedChange(row, *local, *sent, pulled);
     }
     dropChangeBase(row);
     return false;
@@ -588,16 +588,50 @@ QJsonObject PullApplier::sendableData(const StoredTevraSyncRecord &row, const Re
     return SyncMutation::dataJson(data);
 }
 
-void PullApplier::keepReplacedChange(const Record &local, const StoredTevraSentChange &sent, const QJsonObject &pulled)
+namespace {
+
+// What an entry's change altered of the values it started from, both as a push sends them; none
+// without those values.
+std::optional<QStringList> alteredFields(const std::shared_ptr<StoredTevraChangeBase> &base, const QJsonObject &sent)
+{
+    if (!base)
+        return std::nullopt;
+    const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
+    static const std::pair<QString, QStringList> fields[] = {
+        {QStringLiteral("times"),
+         {QStringLiteral("spentDate"), QStringLiteral("startedAt"), QStringLiteral("endedAt"),
+          QStringLiteral("isRunning"), QStringLiteral("seconds")}},
+        {QStringLiteral("project"), {QStringLiteral("projectId")}},
+        {QStringLiteral("task"), {QStringLiteral("taskId")}},
+        {QStringLiteral("notes"), {QStringLiteral("notes")}},
+        {QStringLiteral("fromHome"), {QStringLiteral("fromHome")}},
+    };
+    QStringList altered;
+    for (const auto &[name, keys] : fields) {
+        if (std::any_of(keys.cbegin(), keys.cend(),
+                        [&](const QString &key) { return before.value(key) != sent.value(key); }))
+            altered.append(name);
+    }
+    return altered;
+}
+
+} // namespace
+
+void PullApplier::keepReplacedChange(const StoredTevraSyncRecord &row, const Record &local,
+                                     const StoredTevraSentChange &sent, const QJsonObject &pulled)
 {
     // A create the server holds is this device's own (the id is its own), and an edit it holds shows
     // by its values. Other values came on top of the edit, or instead of it when it never arrived:
     // without the answer no one can tell, so an entry's edit stays recoverable.
     const auto *entry = dynamic_cast<const StoredEntry *>(&local);
     const SyncMutation mutation = SyncMutation::fromText(sent.mutationJSON());
-    if (!entry || !mutation.baseRev || !mutation.data || pulled == SyncMutation::dataJson(*mutation.data))
+    if (!entry || !mutation.baseRev || !mutation.data)
         return;
-    StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now);
+    const QJsonObject sentData = SyncMutation::dataJson(*mutation.data);
+    if (pulled == sentData)
+        return;
+    StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now,
+                                                  alteredFields(m_bases.value(row.id()), sentData));
 }
 
 void PullApplier::finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const

@@ -116,7 +116,8 @@ private:
     // The values a push would send for the local record now, kept references included.
     QJsonObject sendableData(const StoredTevraSyncRecord &row, const Record &local) const;
     // An entry whose unanswered edit the server does not show is kept for recovery, as it was.
-    void keepReplacedChange(const Record &local, const StoredTevraSentChange &sent, const QJsonObject &pulled);
+    void keepReplacedChange(const StoredTevraSyncRecord &row, const Record &local, const StoredTevraSentChange &sent,
+                            const QJsonObject &pulled);
     // Drops the unanswered change of the row, if any.
     void settleSentChange(const QString &rowID);
     // The unanswered changes the feed does not name were never applied: they go.

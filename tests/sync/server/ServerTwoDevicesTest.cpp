@@ -821,6 +821,84 @@ private slots:
         verifySettled(a, b);
     }
 
+    // A moved the entry an hour on and the answer was lost; B, holding the move from the feed, then
+    // typed new notes, or moved it onto another project. A's move is kept in Recover Entries. What
+    // A did was the move: restored, it comes back (or the restore is refused and the move stays
+    // kept), and what B did stays on the entry on both devices: notes A never touched never go back
+    // over B's.
+    void aRestoredMoveComesBackAndKeepsTheNotesTypedElsewhere_data()
+    {
+        QTest::addColumn<QString>("onB");
+        QTest::newRow("B typed new notes") << "notes";
+        QTest::newRow("B moved it onto another project") << "project";
+    }
+    void aRestoredMoveComesBackAndKeepsTheNotesTypedElsewhere()
+    {
+        QFETCH(QString, onB);
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const auto other = a.project(QStringLiteral("Other"));
+        const auto shared = a.entry(QStringLiteral("original"));
+        a.save();
+        a.sync();
+        b.sync();
+        const QDateTime movedTo = shared->startedAt()->addSecs(3600);
+        shared->setInterval(movedTo, movedTo.addSecs(3600));
+        a.save();
+        a.server.applyThenLoseAnswerNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        const auto onBEntry = b.entry(shared->id());
+        QCOMPARE(onBEntry->startedAt(), std::optional(movedTo));
+        const QString notes = onB == QLatin1String("notes") ? QStringLiteral("B's notes") : QStringLiteral("original");
+        if (onB == QLatin1String("notes"))
+            onBEntry->setNotes(notes);
+        else
+            onBEntry->setProject(b.local<StoredProject>(other->id()));
+        b.save();
+        b.sync();
+        a.sync();
+        a.sync();
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        QCOMPARE(kept.size(), std::size_t(1));
+
+        bool restored = true;
+        try {
+            EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc());
+        } catch (const AppError &) {
+            restored = false;
+            a.context().rollback();
+        }
+        a.save();
+        a.sync();
+        b.sync();
+        const auto describe = [](StoreContext &context) {
+            QStringList logged;
+            for (const auto &entry : context.fetch<StoredEntry>())
+                logged << QStringLiteral("%1 %2 %3")
+                              .arg(entry->startedAt()->toString(QStringLiteral("HH:mm")),
+                                   entry->project() ? entry->project()->name() : QStringLiteral("-"),
+                                   entry->notes().value_or(QString()));
+            logged.sort();
+            return logged.join(QStringLiteral(", "));
+        };
+        const QString expected =
+            QStringLiteral("%1 %2 %3")
+                .arg(movedTo.toString(QStringLiteral("HH:mm")),
+                     onB == QLatin1String("project") ? QStringLiteral("Other") : QStringLiteral("-"), notes);
+        if (restored) {
+            QVERIFY2(describe(a.context()) == expected,
+                     qPrintable(QStringLiteral("restored, A holds: %1; expected %2").arg(describe(a.context()), expected)));
+            QCOMPARE(describe(b.context()), expected);
+        } else {
+            QCOMPARE(a.context().fetch<StoredRecoverableEntry>().size(), std::size_t(1));
+        }
+        QVERIFY2(describe(a.context()).contains(notes), qPrintable(describe(a.context())));
+        verifySettled(a, b);
+    }
+
     // B's edit was taken but its answer lost, then B deleted the entry while A edited it: the
     // deletion goes out on the revision the feed shows, so three rounds settle it.
     void aDeletionAfterALostAnswerSettlesBesideAnEditElsewhere()
