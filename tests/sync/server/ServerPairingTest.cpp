@@ -493,6 +493,47 @@ private slots:
         QCOMPARE(s.model->status().lastError, std::nullopt);
     }
 
+    // An answer a quit cut short, in a profile never connected, and the application launched again
+    // by a pairing link (the user tries once more): the notice is told after the link, while the
+    // confirmation waits or once the user answers or cancels it, not dropped before anything shows.
+    void anAnswerLeftByAQuitIsToldWhenTheLaunchOpensAPairingLink_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Keep") << QStringLiteral("Keep");
+        QTest::newRow("Cancel") << QStringLiteral("Cancel");
+    }
+    void anAnswerLeftByAQuitIsToldWhenTheLaunchOpensAPairingLink()
+    {
+        QFETCH(QString, answer);
+        PairingScene s;
+        s.model.reset();
+        SyncConfig{s.host.profileID}.setAnswerWaiting(QStringLiteral("Kept Org"));
+        s.makeModel();
+        s.model->start();
+        const QString notice = localizedText(QStringLiteral("sync.notice.answer_not_stored"),
+                                             {QStringLiteral("Kept Org"), appDisplayName()});
+        QStringList shown;
+        const auto record = [&s, &shown] {
+            if (const auto error = s.model->status().lastError)
+                shown.append(*error);
+        };
+        QObject::connect(s.model.get(), &SyncModel::statusChanged, s.model.get(), record);
+
+        QVERIFY(awaitTask(s.model->pairTevraServer(QUrl(s.link()))));
+        QTRY_VERIFY_WITH_TIMEOUT(s.model->pendingServerConnection().has_value(), ServerSyncScene::patientWaitMs);
+        record();
+        if (answer == QLatin1String("Keep")) {
+            s.model->completeTevraServerConnect(false);
+            QTRY_VERIFY_WITH_TIMEOUT(s.model->provider().isConnected() && !s.model->provider().isSyncing(),
+                                     ServerSyncScene::patientWaitMs);
+        } else {
+            s.model->cancelTevraServerConnect();
+        }
+        record();
+        QVERIFY2(std::any_of(shown.cbegin(), shown.cend(), [&notice](const QString &text) { return text.contains(notice); }),
+                 qPrintable(QStringLiteral("never told; shown: [%1]").arg(shown.join(QStringLiteral(" | ")))));
+    }
+
     // As below, in a profile never connected before: its data on this device only, the user opens one
     // server's link and answers Start fresh, then another's and answers Keep while the safety copy is
     // written, and quits. The next launch carries out an answer, asks again, or tells the user the
