@@ -582,6 +582,51 @@ private slots:
     }
 
     // The user answers Start fresh for one server, then Keep for another while the safety copy is
+    // written, and then erases or restores the profile's data, which stays the active profile: no
+    // other profile was opened, and the sync status never says one was.
+    void answersWaitingWhenTheStoreIsReplacedAreNotToldAsAProfileSwitch()
+    {
+        PairingScene s;
+        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        s.host.context().save();
+        const QUuid profile = s.host.profileID;
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        s.host.holdSafetyCopies = true;
+        awaitTask(s.model->connectTevraServer(s.server.baseURL(), s.server.token));
+        s.model->completeTevraServerConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(s.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        awaitTask(s.model->connectTevraServer(kept.baseURL(), kept.token));
+        QVERIFY(s.model->pendingServerConnection().has_value());
+        s.model->completeTevraServerConnect(false);
+
+        QStringList shown;
+        const auto record = [&s, &shown] {
+            if (const auto error = s.model->status().lastError)
+                shown.append(*error);
+        };
+        // The store of the same profile is replaced, as an erase or a restore does.
+        ++s.host.replacements[profile];
+        s.model->reloadProvider(false);
+        QObject::connect(s.model.get(), &SyncModel::statusChanged, s.model.get(), record);
+        record();
+        s.host.holdSafetyCopies = false;
+        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !s.model->ownServerConnection()
+                || (!s.model->ownServerConnection()->isConnecting() && !s.model->provider().isSyncing()),
+            ServerSyncScene::patientWaitMs);
+        record();
+
+        for (const QString &server : {s.server.orgName, kept.orgName}) {
+            const QString switchNotice = localizedText(QStringLiteral("sync.notice.answer_dropped"), {server});
+            for (const QString &text : std::as_const(shown))
+                QVERIFY2(!text.contains(switchNotice), qPrintable(QStringLiteral("shown: ") + text));
+        }
+        QCOMPARE(SyncConfig{profile}.answersDropped(), QStringList());
+    }
+
+    // The user answers Start fresh for one server, then Keep for another while the safety copy is
     // written, and switches to another profile, which installs that profile's provider; later back.
     // Neither answer lands in the other profile. What became of them is what the user finds in
     // either profile's sync status, never nothing: the connection stored, or a word that it was not.
