@@ -600,14 +600,23 @@ private slots:
     {
         QTest::addColumn<int>("pageSize");
         QTest::addColumn<bool>("cascading");
-        QTest::newRow("one page") << 100 << false;
-        QTest::newRow("a page a record") << 1 << false;
-        QTest::newRow("a page a record, cascading") << 1 << true;
+        // The other client moves the entry after the deletion: the feed brings it after.
+        QTest::addColumn<bool>("entryAfterDeletion");
+        // The run's third page fails: the next run goes on from the stored cursor, after the deletion.
+        QTest::addColumn<bool>("feedFailsAfterDeletion");
+        QTest::newRow("one page") << 100 << false << false << false;
+        QTest::newRow("a page a record") << 1 << false << false << false;
+        QTest::newRow("a page a record, cascading") << 1 << true << false << false;
+        QTest::newRow("a page a record, the entry moved after the deletion") << 1 << false << true << false;
+        QTest::newRow("a page a record, the entry moved after the deletion, the feed fails after it")
+            << 1 << false << true << true;
     }
     void anEntryOfATaskMovedOntoAProjectStillToComeKeepsItsTask()
     {
         QFETCH(int, pageSize);
         QFETCH(bool, cascading);
+        QFETCH(bool, entryAfterDeletion);
+        QFETCH(bool, feedFailsAfterDeletion);
         ServerSyncScene s;
         s.server.cascadeDeletions = cascading;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid(),
@@ -626,12 +635,21 @@ private slots:
         task.insert("projectId", uuidUpper(newProject));
         s.server.serverUpsert(QStringLiteral("task"), task);
         entry.insert("projectId", uuidUpper(newProject));
-        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        if (!entryAfterDeletion)
+            s.server.serverUpsert(QStringLiteral("entry"), entry);
         s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
+        if (entryAfterDeletion)
+            s.server.serverUpsert(QStringLiteral("entry"), entry);
         QJsonObject project = projectFields(newProject);
         project.insert("name", "P, renamed");
         s.server.serverUpsert(QStringLiteral("project"), project);
         s.server.pageSize = pageSize;
+        if (feedFailsAfterDeletion) {
+            s.server.delayNext(changes, 0, 2);
+            s.server.scriptNext(changes, FakeHttpServer::Reply::json(500, "{}"));
+            s.sync();
+            QVERIFY(s.provider->lastError());
+        }
         s.sync();
         s.sync();
 
