@@ -493,6 +493,33 @@ private slots:
         QCOMPARE(s.model->status().lastError, std::nullopt);
     }
 
+    // An answer a quit cut short, in a profile never connected: the next launch builds the sync model
+    // and hands it to the application model, as the application does. The notice is in the
+    // profile's sync status then.
+    void anAnswerLeftByAQuitIsToldAtALaunchOfTheApplicationModel()
+    {
+        ModelScene s;
+        const QPointer<SyncProvider> before(&s.syncModel->provider());
+        s.f.model.setSync(nullptr);
+        s.syncModel.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!before || !before->isSyncing(), ServerSyncScene::patientWaitMs);
+        SyncConfig{s.f.model.activeProfileID()}.setAnswerWaiting(QStringLiteral("Kept Org"));
+
+        s.syncModel = std::make_unique<SyncModel>(
+            s.f.model,
+            SyncProviderFactories{{SyncProviderKind::tevraServer,
+                                   TevraServerSyncProvider::factory(
+                                       waitingOptions(&s.session, ServerSyncScene::patientTimeout))}},
+            nullptr);
+        s.f.model.setSync(s.syncModel.get());
+        s.syncModel->start();
+
+        QCOMPARE(s.syncModel->provider().kind(), SyncProviderKind::local);
+        QCOMPARE(s.syncModel->status().lastError,
+                 std::optional(localizedText(QStringLiteral("sync.notice.answer_not_stored"),
+                                             {QStringLiteral("Kept Org"), appDisplayName()})));
+    }
+
     // An answer a quit cut short, in a profile never connected, and the application launched again
     // by a pairing link (the user tries once more): the notice is told after the link, while the
     // confirmation waits or once the user answers or cancels it, not dropped before anything shows.
