@@ -153,7 +153,7 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
 {
     // A stand-in holds none of the timers the profile's questions were about. Those about other timers
     // stay, each for its own: a restore or a sync pull may bring that timer back running.
-    const auto unanswered = keepsNotes() ? ProfileLastSeen::unanswered(m_activeProfileID, running->id()) : std::nullopt;
+    const auto unanswered = keepsNotes() ? questionKeptFor(*running) : std::nullopt;
     // Noted by a clock since set back behind it, it waits for the clock and hides no other time away
     // meanwhile.
     if (!unanswered || now <= unanswered->awayFrom)
@@ -172,7 +172,7 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
     askAboutTimeAway(unanswered->awayFrom, now, reason);
     if (m_pending.idle)
         return true;
-    ProfileLastSeen::forgetUnanswered(m_activeProfileID, running->id());
+    forgetQuestionKeptFor(*running);
     return false;
 }
 
@@ -249,7 +249,7 @@ bool AppModel::mayWriteLastSeen()
     // The question about this timer still waits for its answer: its time away stays as it began. Set
     // aside, it is about time before the timer's start, and the user works on after it. One about
     // another timer is kept for when that timer comes back.
-    if (ProfileLastSeen::unanswered(m_activeProfileID, running->id()))
+    if (questionKeptFor(*running))
         return bool(m_timeAwayAsked);
     return true;
 }
@@ -400,7 +400,7 @@ std::optional<QDateTime> AppModel::awayLeftUnanswered(const std::shared_ptr<Stor
         if (asked && asked->entry && asked->entry->id() == timer->id())
             return std::nullopt;
     }
-    const auto question = ProfileLastSeen::unanswered(m_activeProfileID, timer->id());
+    const auto question = questionKeptFor(*timer);
     const QDateTime now = AppClock::now();
     if (!question || now <= question->awayFrom)
         return std::nullopt;
@@ -408,6 +408,27 @@ std::optional<QDateTime> AppModel::awayLeftUnanswered(const std::shared_ptr<Stor
     if (question->awayUntil && !holdsTimeAway(from, *question->awayUntil))
         return std::nullopt;
     return from < now ? std::optional(from) : std::nullopt;
+}
+
+std::optional<ProfileLastSeen::Unanswered> AppModel::questionKeptFor(const StoredEntry &timer)
+{
+    // The part itself first: asked again since the carry-over, the question is noted with it.
+    if (auto question = ProfileLastSeen::unanswered(m_activeProfileID, timer.id()))
+        return question;
+    for (auto part = partContinued(context(), timer, partsNamedSince()); part;
+         part = partContinued(context(), *part, partsNamedSince())) {
+        if (auto question = ProfileLastSeen::unanswered(m_activeProfileID, part->id()))
+            return question;
+    }
+    return std::nullopt;
+}
+
+void AppModel::forgetQuestionKeptFor(const StoredEntry &timer)
+{
+    ProfileLastSeen::forgetUnanswered(m_activeProfileID, timer.id());
+    for (auto part = partContinued(context(), timer, partsNamedSince()); part;
+         part = partContinued(context(), *part, partsNamedSince()))
+        ProfileLastSeen::forgetUnanswered(m_activeProfileID, part->id());
 }
 
 void AppModel::dismissIdleEvent()
@@ -442,11 +463,11 @@ void AppModel::closeIdleQuestion()
 {
     // Also one set aside, with nothing on screen.
     const auto &event = m_timeAwayAsked ? m_timeAwayAsked : m_pending.idle;
-    const std::optional<QUuid> askedAbout = event && event->entry ? std::optional(event->entry->id()) : std::nullopt;
+    const auto askedAbout = event ? event->entry : nullptr;
     dropIdleQuestion();
     // A profile already left asks it again.
     if (askedAbout && m_timeAwayChecked && keepsNotes())
-        ProfileLastSeen::forgetUnanswered(m_activeProfileID, *askedAbout);
+        forgetQuestionKeptFor(*askedAbout);
 }
 
 void AppModel::followTimeAwayAsked(bool dataReplaced)

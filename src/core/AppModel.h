@@ -20,6 +20,7 @@
 #include "model/SyncRecordReference.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Preferences.h"
+#include "prefs/ProfileLastSeen.h"
 #include "prefs/SyncProviderKind.h"
 #include "sync/ProfileFeature.h"
 #include "sync/SyncHost.h"
@@ -677,6 +678,11 @@ private:
     // Where the time away of the question kept unanswered for the running `timer` begins, as far as
     // the timer holds it, when no answer on screen waits for it (a question about another timer does).
     std::optional<QDateTime> awayLeftUnanswered(const std::shared_ptr<StoredEntry> &timer);
+    // The question kept unanswered for the run `timer` is the last part of: the clock carries a run
+    // over midnight in a new part, and a question noted with an earlier part is still the run's.
+    std::optional<ProfileLastSeen::Unanswered> questionKeptFor(const StoredEntry &timer);
+    // Forgets it, under whichever part of the run it was noted.
+    void forgetQuestionKeptFor(const StoredEntry &timer);
     // Whether the event is the question pending now.
     bool isAsked(const IdleEvent &event) const;
     // Whether what is noted per profile (the last moment at work, an unanswered question) is kept for

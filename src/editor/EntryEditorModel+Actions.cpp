@@ -120,6 +120,10 @@ bool EntryEditorModel::stopTimer()
     const auto &entry = m_target.entry();
     if (const Outcome stopped = m_app.stopEntry(entry); !stopped)
         return refuse(stopped);
+    // Away since its first minute, the part went with the time away (the run's earlier part ends
+    // where it began): nothing is left here to show or save.
+    if (entry->isDeleted())
+        return finish();
     m_endText = shortTimeFormatter().format(entry->endedAt().value_or(m_app.now()));
     // The stopped entry is what an untouched save keeps from now on.
     m_baseline = baselineOf(*entry);

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -50,6 +51,15 @@ bool windowManagerAnswers(const X11Connection &x11, xcb_atom_t request)
     return std::find(begin, end, request) != end;
 }
 
+// Left, right, top, bottom, in device pixels, as the window manager says them.
+using Extents = std::array<uint32_t, 4>;
+
+QMargins marginsOf(const Extents &value, const QWindow &window)
+{
+    const qreal ratio = window.devicePixelRatio();
+    return {qRound(value[0] / ratio), qRound(value[2] / ratio), qRound(value[1] / ratio), qRound(value[3] / ratio)};
+}
+
 } // namespace
 
 std::optional<QMargins> x11FrameExtentsBeforeMap(const QWindow &window, std::chrono::milliseconds patience)
@@ -67,18 +77,21 @@ std::optional<QMargins> x11FrameExtentsBeforeMap(const QWindow &window, std::chr
     x11->sendToWindowManager(id, request);
     // The answer is a property the window manager sets on the window, read as it comes: the window
     // must not map before it, and a window manager answers within a few milliseconds.
+    // A window manager that answers late most likely frames it as it said it would frame the last
+    // window asked about: every one asked about is a dialog.
+    static std::optional<Extents> lastAnswer;
     QElapsedTimer waited;
     waited.start();
     do {
         const auto answer = property(x11->connection, id, extents, XCB_ATOM_CARDINAL, 4);
         if (answer && answer->format == 32 && xcb_get_property_value_length(answer.get()) == 16) {
             const auto *value = static_cast<const uint32_t *>(xcb_get_property_value(answer.get()));
-            const qreal ratio = window.devicePixelRatio();
-            // Left, right, top, bottom.
-            return QMargins(qRound(value[0] / ratio), qRound(value[2] / ratio), qRound(value[1] / ratio),
-                            qRound(value[3] / ratio));
+            lastAnswer = Extents{value[0], value[1], value[2], value[3]};
+            return marginsOf(*lastAnswer, window);
         }
         QThread::msleep(1);
     } while (waited.elapsed() < patience.count());
+    if (lastAnswer)
+        return marginsOf(*lastAnswer, window);
     return std::nullopt;
 }

@@ -102,6 +102,17 @@ bool typeLine(AppModel &model, const QString &line)
     return host.closed();
 }
 
+// The records saved and timer A's question about time away on Monday 9 March 2026 from 11:30 to 12:10,
+// left unanswered by a quit, then a launch.
+void launchWithQuestionOfALeftOpen(AppModelFixture &f, const std::shared_ptr<StoredEntry> &timerA)
+{
+    f.commit();
+    ProfileLastSeen::noteUnanswered(f.model.activeProfileID(), {timerA->id(), local(9, 11, 30), QStringLiteral("idle"),
+                                                                std::optional(local(9, 12, 10))});
+    f.model.caches().loadRunning();
+    f.model.checkOvernightTimer();
+}
+
 // The rows of a test answering with Discard, then with Break: "asBreak".
 void discardedOrABreak()
 {
@@ -918,6 +929,188 @@ private slots:
                  qPrintable(QStringLiteral("nothing asked, A's parts:%1; away from %2")
                                 .arg(parts, awayFrom.toLocalTime().toString(Qt::ISODate))));
     }
+
+    // Timer A (acme design, Monday 9 March 2026 at 09:00, Berlin) was asked about time away from 11:30
+    // to 12:10 and the question left unanswered by a quit; a sync pull brought timer B (acme review,
+    // Monday 22:00) from another device. At the Tuesday 08:00 launch B's night is asked and kept; the
+    // application runs on with both timers past Wednesday's midnight, where the clock carries a timer
+    // over. At 09:00 the user starts «own admin», stops A from its row, or stops B: A's time away, shown
+    // and never answered, is asked about again or left out of the work, whatever part of A runs now.
+    void aSavedQuestionOutlivesTheMidnightItsTimerWasCarriedOver_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a new timer typed") << "type";
+        QTest::newRow("A stopped from its row") << "stopA";
+        QTest::newRow("B stopped, A asked") << "stopB";
+    }
+
+    void aSavedQuestionOutlivesTheMidnightItsTimerWasCarriedOver()
+    {
+        QFETCH(QString, path);
+        WorkScene s(10, 8);
+        s.f.model.caches().reloadProjects();
+        const auto timerA = s.f.running(local(9, 9));
+        timerA->setProject(s.acme);
+        timerA->setTask(s.design);
+        const auto timerB = s.f.running(local(9, 22));
+        timerB->setProject(s.acme);
+        timerB->setTask(s.review);
+        launchWithQuestionOfALeftOpen(s.f, timerA);
+        const auto night = s.f.model.pending().idle;
+        QVERIFY(night && night->entry == timerB);
+        QVERIFY(s.f.model.keepIdleTime(*night));
+        QVERIFY(!s.f.model.pending().idle);
+
+        ClockController midnights(s.f.model);
+        s.clock.set(local(11, 0).addSecs(1));
+        midnights.handleDayChange(local(11, 0), std::nullopt, 1.0);
+        s.clock.set(local(11, 9));
+        // Whichever part of the timer of `task` runs now.
+        const auto runningOf = [&](const std::shared_ptr<StoredTask> &task) -> std::shared_ptr<StoredEntry> {
+            const FetchDescriptor running(StoredEntry::runningPredicate());
+            for (const auto &entry : s.f.context().fetch<StoredEntry>(running)) {
+                if (entry->task() == task)
+                    return entry;
+            }
+            return nullptr;
+        };
+        QVERIFY(runningOf(s.design) && runningOf(s.review));
+        // Shown as the running timer once carried over, A is asked about at once, whole: a stop with
+        // the question on screen is the user's choice, as with any question asked.
+        const auto askedAtMidnight = s.f.model.pending().idle;
+        if (askedAtMidnight && askedAtMidnight->entry && askedAtMidnight->entry->task() == s.design
+            && askedAtMidnight->idleStart == local(9, 11, 30))
+            return;
+        if (path == QLatin1String("type"))
+            QVERIFY(typeLine(s.f.model, QStringLiteral("own admin")));
+        else
+            QVERIFY(s.f.model.stopEntry(runningOf(path == QLatin1String("stopA") ? s.design : s.review)));
+        const auto asked = s.f.model.pending().idle;
+        if (asked && asked->entry && asked->entry->task() == s.design && asked->idleStart == local(9, 11, 30))
+            return;
+        QString parts;
+        qint64 keptAfterAway = 0;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->isDeleted() || entry->task() != s.design || !entry->startedAt())
+                continue;
+            const QDateTime end = entry->endedAt().value_or(AppClock::now());
+            parts += QStringLiteral(" %1–%2").arg(entry->startedAt()->toLocalTime().toString(Qt::ISODate),
+                                                 entry->endedAt() ? end.toLocalTime().toString(Qt::ISODate)
+                                                                  : QStringLiteral("running"));
+            keptAfterAway += qMax<qint64>(0, qMax(*entry->startedAt(), local(9, 11, 30)).secsTo(end));
+        }
+        QVERIFY2(keptAfterAway == 0, qPrintable(QStringLiteral("A not asked again (%1), its parts:%2")
+                                                    .arg(asked ? QStringLiteral("another question")
+                                                               : QStringLiteral("nothing asked"),
+                                                         parts)));
+    }
+
+    // Timer A (acme design, Monday 9 March 2026 at 21:00, Berlin) was carried over midnight by the clock;
+    // its question about time away from 23:30 was left unanswered by a quit, and a sync pull brought
+    // timer B (Tuesday 00:05). At the Tuesday 08:00 launch nothing is asked; the user opens A's running
+    // part in the editor and clicks Stop. The part, away from its first minute, is removed by the stop
+    // and the Monday part ends at 23:30: the editor must not go on showing the part as stopped now, its
+    // Save told the entry was deleted elsewhere and invited to make it anew with the time away as work.
+    void theEditorsStopOfATimerAwaySinceItsFirstMinuteLeavesNoEntryOnScreen()
+    {
+        WorkScene s(10, 0);
+        const auto partsOfA = carriedRun(s.f, local(9, 21), local(10, 0), s.design);
+        const auto timerA = partsOfA.back();
+        s.clock.set(local(10, 8));
+        s.f.running(local(10, 0, 5));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::noteUnanswered(s.f.model.activeProfileID(), {timerA->id(), local(9, 23, 30),
+                                                                      QStringLiteral("idle"),
+                                                                      std::optional(local(10, 0, 10))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(!s.f.model.pending().idle);
+
+        s.clock.set(local(10, 8, 1));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timerA), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closed(&editor, &EntryEditorModel::closeRequested);
+        QVERIFY(editor.stopTimer());
+        QCOMPARE(partsOfA.front()->endedAt(), std::optional(local(9, 23, 30)));
+        const auto keptAfterAway = [&] {
+            qint64 kept = 0;
+            for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+                if (!entry->isDeleted() && entry->task() == s.design && entry->startedAt() && entry->endedAt())
+                    kept += qMax<qint64>(0, qMax(*entry->startedAt(), local(9, 23, 30)).secsTo(*entry->endedAt()));
+            }
+            return kept;
+        };
+        if (!timerA->isDeleted() || !closed.isEmpty()) {
+            QCOMPARE(keptAfterAway(), 0);
+            return;
+        }
+        // Still open: Save, and Save again as its refusal invites.
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText();
+        const bool saved = editor.commit() || editor.commit();
+        QVERIFY2(false, qPrintable(QStringLiteral("the editor stays open on the part the stop removed, shown %1; "
+                                                  "Save %2, %3 s of A after 23:30 stored")
+                                       .arg(shown, saved ? QStringLiteral("saves") : QStringLiteral("refused"))
+                                       .arg(keptAfterAway())));
+    }
+
+    // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
+    // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
+    // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
+    // question is asked at once, whole, from 11:30; left open again by a quit, the next launch asks it
+    // whole once more.
+    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("B discarded") << "discard";
+        QTest::newRow("B a break") << "break";
+        QTest::newRow("B stopped") << "stop";
+        QTest::newRow("B kept, stopped later") << "keep";
+    }
+
+    void aSavedQuestionComesBackAfterAnotherTimerWasAskedAbout()
+    {
+        QFETCH(QString, ending);
+        IdleScene s;
+        s.clock.set(local(10, 8));
+        const auto timerA = s.timer;
+        timerA->setInterval(local(9, 9), std::nullopt);
+        timerA->setSpentDate(QStringLiteral("2026-03-09"));
+        const auto timerB = s.f.running(local(9, 22));
+        launchWithQuestionOfALeftOpen(s.f, timerA);
+
+        auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->entry, timerB);
+        if (ending == QLatin1String("discard")) {
+            QVERIFY(s.f.model.discardIdleTime(*question));
+        } else if (ending == QLatin1String("break")) {
+            QVERIFY(s.f.model.resolveIdleAsBreak(*question));
+        } else if (ending == QLatin1String("stop")) {
+            QVERIFY(s.f.model.stopEntry(timerB));
+        } else {
+            QVERIFY(s.f.model.keepIdleTime(*question));
+            QVERIFY(!s.f.model.pending().idle);
+            s.clock.set(local(10, 8, 30));
+            QVERIFY(s.f.model.stopEntry(timerB));
+        }
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        question = s.f.model.pending().idle;
+        QVERIFY2(question, "A's question waits for the next launch");
+        QCOMPARE(question->entry, timerA);
+        QCOMPARE(question->idleStart, local(9, 11, 30));
+        QCOMPARE(question->idleEnd, AppClock::now());
+
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 9));
+        // Launched again: nothing on screen yet.
+        s.f.model.askAgainAboutTimeAway();
+        question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->entry, timerA);
+        QCOMPARE(question->idleStart, local(9, 11, 30));
+    }
+
 
     // Timer B runs since Monday 9 March 2026 at 22:00 in Berlin when a backup is taken at 22:05; the
     // user stops it at 22:10 and starts timer A on Tuesday at 09:00, is away from 14:00 to 15:00 and

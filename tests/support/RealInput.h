@@ -33,4 +33,14 @@ inline bool press(const char *key)
     return xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
 }
 
+// Runs xdotool while the application runs, as a user's input comes: the application reads the
+// first click or key (and may close a dialog by it) before the next comes.
+inline bool xdotoolWhileLive(const QStringList &arguments)
+{
+    QProcess input;
+    input.start(QStringLiteral("xdotool"), arguments);
+    return input.waitForStarted() && QTest::qWaitFor([&] { return input.state() == QProcess::NotRunning; }, 10000)
+           && input.exitCode() == 0;
+}
+
 } // namespace RealInput

@@ -582,7 +582,7 @@ void PullApplier::dropChangeBase(const StoredTevraSyncRecord &row)
 QJsonObject PullApplier::sendableData(const StoredTevraSyncRecord &row, const Record &local) const
 {
     auto data = pushData(local);
-    withKeptReferences(data, [this, &row](const QString &field) {
+    withKeptReferences(data, row.kind(), [this, &row](const QString &field) {
         return m_pending.value(StoredTevraPendingReference::makeID(m_profileID, row.kind(), row.localID(), field));
     });
     return SyncMutation::dataJson(data);

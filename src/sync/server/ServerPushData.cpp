@@ -109,7 +109,7 @@ QMap<QString, JSONValue> pushData(const Record &record)
 }
 
 QList<std::shared_ptr<StoredTevraPendingReference>>
-withKeptReferences(QMap<QString, JSONValue> &data,
+withKeptReferences(QMap<QString, JSONValue> &data, SyncRecordKind kind,
                    const std::function<std::shared_ptr<StoredTevraPendingReference>(const QString &field)> &kept,
                    const QSet<QUuid> &deletedHere)
 {
@@ -121,7 +121,10 @@ withKeptReferences(QMap<QString, JSONValue> &data,
             continue;
         const JSONValue held = reference->clearsOnServer() ? JSONValue::null() : uuid(reference->targetID());
         const JSONValue &named = data.value(name);
-        const bool chosen = !named.isNull() && named != held;
+        // A task waiting here under its old project: the user's move dropped the kept one when recorded.
+        const bool waitsUnder =
+            kind == SyncRecordKind::task && name == QLatin1String("projectId") && !reference->clearsOnServer();
+        const bool chosen = !named.isNull() && named != held && !waitsUnder;
         if (chosen || deletedHere.contains(reference->targetID())
             || (name == QLatin1String("taskId") && projectChosen)) {
             projectChosen = projectChosen || name == QLatin1String("projectId");

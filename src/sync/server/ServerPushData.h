@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JSONValue.h"
+#include "model/SyncRecordKind.h"
 
 #include <QList>
 #include <QMap>
@@ -35,9 +36,10 @@ QMap<QString, JSONValue> pushData(const Record &record);
 // (or the same record). A project or task chosen
 // here replaces the kept one, and a project chosen here the task kept with it too: a task never
 // goes out under another project. So does the deletion here of the kept target, which the server
-// clears with it. `kept` gives the record's kept reference of a field, if any. Returns the kept
-// references so replaced.
+// clears with it. A task's own project is the one it waits under here, not a choice: the user's
+// move drops the kept one when it is recorded. `kept` gives the record's kept reference of a
+// field, if any. Returns the kept references so replaced.
 QList<std::shared_ptr<StoredTevraPendingReference>>
-withKeptReferences(QMap<QString, JSONValue> &data,
+withKeptReferences(QMap<QString, JSONValue> &data, SyncRecordKind kind,
                    const std::function<std::shared_ptr<StoredTevraPendingReference>(const QString &field)> &kept,
                    const QSet<QUuid> &deletedHere = {});

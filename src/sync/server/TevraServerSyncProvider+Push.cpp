@@ -259,7 +259,7 @@ TevraServerSyncProvider::PushPlan TevraServerSyncProvider::collectPush(const QUu
             }
             auto data = pushData(*record);
             const auto replaced = withKeptReferences(
-                data,
+                data, kind,
                 [&](const QString &field) {
                     return keptReferences.value(
                         StoredTevraPendingReference::makeID(profileID, kind, row->localID(), field));

@@ -4,6 +4,8 @@
 #include "SyncMutation.h"
 #include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
+#include "model/StoredProject.h"
+#include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
 #include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraPendingReference.h"
@@ -65,6 +67,42 @@ void TevraServerSyncProvider::recordChange(const QSet<SyncRecordReference> &refe
             row->setIsDirty(true);
         }
     }
+    dropKeptProjectsMovedFrom(profileID, references, saved);
+}
+
+void TevraServerSyncProvider::dropKeptProjectsMovedFrom(const QUuid &profileID,
+                                                        const QSet<SyncRecordReference> &references,
+                                                        std::unique_ptr<StoreContext> &saved)
+{
+    QStringList keys;
+    for (const SyncRecordReference &reference : references) {
+        if (reference.kind == SyncRecordKind::task)
+            keys.append(StoredTevraPendingReference::makeID(profileID, SyncRecordKind::task, reference.localID,
+                                                            QStringLiteral("projectId")));
+    }
+    if (keys.isEmpty())
+        return;
+    QHash<QUuid, std::shared_ptr<StoredTevraPendingReference>> waiting;
+    for (const auto &kept : fetchMapByIDs<StoredTevraPendingReference>(context(), keys)) {
+        if (!kept->clearsOnServer())
+            waiting.insert(kept->localID(), kept);
+    }
+    if (waiting.isEmpty())
+        return;
+    if (!saved)
+        saved = context().container().makeReadOnlyContext();
+    const QList<QUuid> ids = waiting.keys();
+    const auto now = fetchLocalRecords(context(), SyncRecordKind::task, ids);
+    const auto before = fetchLocalRecords(*saved, SyncRecordKind::task, ids);
+    const auto projectOf = [](const std::shared_ptr<Record> &record) {
+        const auto *task = dynamic_cast<const StoredTask *>(record.get());
+        return task && task->project() ? task->project()->id() : QUuid();
+    };
+    for (auto kept = waiting.cbegin(); kept != waiting.cend(); ++kept) {
+        const auto task = now.value(kept.key()), last = before.value(kept.key());
+        if (task && last && projectOf(task) != projectOf(last))
+            context().deleteRecord(kept.value());
+    }
 }
 
 void TevraServerSyncProvider::keepSavedValuesAsBase(const StoredTevraSyncRecord &row,
@@ -80,7 +118,7 @@ void TevraServerSyncProvider::keepSavedValuesAsBase(const StoredTevraSyncRecord 
         keys.append(StoredTevraPendingReference::makeID(row.connectionID(), row.kind(), row.localID(), name));
     const auto kept = fetchMapByIDs<StoredTevraPendingReference>(context(), keys);
     auto data = pushData(*record);
-    withKeptReferences(data, [&](const QString &name) {
+    withKeptReferences(data, row.kind(), [&](const QString &name) {
         return kept.value(StoredTevraPendingReference::makeID(row.connectionID(), row.kind(), row.localID(), name));
     });
     keepChangeBase(row.id(), row.connectionID(), SyncMutation::dataJson(data));

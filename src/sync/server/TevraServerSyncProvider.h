@@ -311,6 +311,10 @@ private:
     // The record's values as last saved, which the server held at the row's revision, kept as the
     // base of the change now made (`saved` is opened on first use).
     void keepSavedValuesAsBase(const StoredTevraSyncRecord &row, std::unique_ptr<StoreContext> &saved);
+    // A task waiting here under its old project for the one the server holds it on keeps that one
+    // through the user's edits; a project the user chose in this save replaces it.
+    void dropKeptProjectsMovedFrom(const QUuid &profileID, const QSet<SyncRecordReference> &references,
+                                   std::unique_ptr<StoreContext> &saved);
     // Keeps `values` as the base of the row's change, replacing any kept before.
     void keepChangeBase(const QString &rowID, const QUuid &profileID, const QJsonObject &values);
 

@@ -1,9 +1,9 @@
 #include "EntryEditorWindow.h"
 
 #include "platform/X11Connection.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/ThemeFollower.h"
 #include "ui/theme/ThemeRoot.h"
-#include "ui/theme/WindowFrame.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -41,6 +41,10 @@ EntryEditorWindow::EntryEditorWindow(AppModel &app, EntryEditorHost &host, EditT
     connect(m_view, &EntryEditView::closeRequested, this, &QDialog::accept);
     if (popover) {
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &EntryEditorWindow::focusWindowDidChange);
+    } else {
+        // The sheet's frame over its window's frame, as every question's: placed by its own
+        // corner, a window not framed yet shows a title bar too high.
+        keepCentredOverItsWindow(*this);
     }
 }
 
@@ -114,10 +118,9 @@ void EntryEditorWindow::showEvent(QShowEvent *event)
     if (m_placed || !parentWidget())
         return;
     m_placed = true;
+    // Sized before its window shows, where it is centred by that size.
     adjustSize();
     m_contentHeight = height();
-    const QRect parentFrame = windowFrame(*parentWidget());
-    move(parentFrame.center() - QPoint(width() / 2, height() / 2));
 }
 
 void EntryEditorWindow::done(int result)

@@ -4,6 +4,7 @@
 #include "prefs/BundleInfo.h"
 #include "ui/theme/AlertText.h"
 #include "ui/theme/ApplicationIcon.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QMessageBox>
@@ -77,6 +78,7 @@ std::unique_ptr<QMessageBox> makeEraseAlert(EraseStep step, QWidget *parent)
     alert->setEscapeButton(cancel);
     widenAlert(*alert);
     applyThemeRoot(alert.get(), themeOf(parent));
+    keepCentredOverItsWindow(*alert);
     return alert;
 }
 
@@ -111,6 +113,7 @@ std::unique_ptr<QMessageBox> makeAbout(QWidget *parent, const BundleInfo &bundle
                      &QWidget::close);
     widenAlert(*about);
     applyThemeRoot(about.get(), themeOf(parent));
+    keepCentredOverItsWindow(*about);
     return about;
 }
 

@@ -28,6 +28,9 @@ CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
     if (QWindow *handle = owner.windowHandle()) {
         connect(handle, &QWindow::xChanged, this, &CentredOverWindow::followOwner);
         connect(handle, &QWindow::yChanged, this, &CentredOverWindow::followOwner);
+        // A drag of its right or bottom edge moves its centre and not its corner.
+        connect(handle, &QWindow::widthChanged, this, &CentredOverWindow::followOwner);
+        connect(handle, &QWindow::heightChanged, this, &CentredOverWindow::followOwner);
     }
 }
 

@@ -10,8 +10,8 @@ class QWidget;
 // Keeps a dialog's frame centred over the frame of the window it asks over, or as near that centre
 // as the screen's available area holds the whole dialog (over a window partly off the screen): as
 // it maps, once the window manager has framed it, when its size changes while it shows, and
-// whenever that window moves (a window opened at launch is placed by the window manager only after
-// it shows, so after the dialog took its place over it).
+// whenever that window moves or is resized (a window opened at launch is placed by the window
+// manager only after it shows, so after the dialog took its place over it).
 // Qt centres a dialog by a frame it guesses, yet places a window not framed yet by its own corner,
 // which puts it a title bar too high. Before it maps, the window manager is asked the frame it will
 // get, so that it shows where it stays. Owned by the dialog.

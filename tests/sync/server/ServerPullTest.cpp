@@ -810,6 +810,102 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // Another client moves a task onto a project new to this device; the feed fails between the
+    // task and the project, so the task waits under its old project here. The user edits the task
+    // before the next run: a rename goes up on the project the server holds, a project the user
+    // chooses wins, a deletion deletes. The other client's move is never undone by an edit that
+    // left the project alone.
+    void anEditOfATaskWaitingForItsProjectKeepsTheOtherClientsMove_data()
+    {
+        QTest::addColumn<QString>("userDoes");
+        QTest::addColumn<bool>("replay");
+        for (const char *does :
+             {"renames", "renames, restarted", "moves to a third project", "renames, then moves to a third project",
+              "moves to a third project, then renames", "deletes"}) {
+            for (const bool replay : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(
+                    QLatin1String(does), replay ? QString() : QStringLiteral(", no replay"))))
+                    << QString::fromLatin1(does) << replay;
+        }
+    }
+    void anEditOfATaskWaitingForItsProjectKeepsTheOtherClientsMove()
+    {
+        QFETCH(QString, userDoes);
+        QFETCH(bool, replay);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(),
+                    thirdProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(thirdProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+
+        QJsonObject project = projectFields(newProject);
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        task.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        project.insert("name", "P, renamed");
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        s.server.pageSize = 1;
+        failTheSecondPage(s.server);
+        s.sync();
+        QVERIFY(s.provider->lastError());
+        const auto waiting = s.context().fetch<StoredTask>();
+        QCOMPARE(waiting.size(), size_t(1));
+        QVERIFY(waiting.front()->project());
+        QCOMPARE(waiting.front()->project()->id(), oldProject);
+
+        const bool renames = userDoes.contains(QLatin1String("renames")),
+                   moves = userDoes.contains(QLatin1String("moves"));
+        const auto rename = [&] {
+            waiting.front()->setName(QStringLiteral("Renamed here"));
+            s.save();
+        };
+        const auto move = [&] {
+            const auto projects = s.context().fetch<StoredProject>();
+            const auto third = std::find_if(projects.begin(), projects.end(),
+                                            [&](const auto &held) { return held->id() == thirdProject; });
+            QVERIFY(third != projects.end());
+            waiting.front()->setProject(*third);
+            s.save();
+        };
+        if (userDoes.startsWith(QLatin1String("renames")))
+            rename();
+        if (moves)
+            move();
+        if (userDoes.startsWith(QLatin1String("moves")) && renames)
+            rename();
+        if (userDoes == QLatin1String("deletes"))
+            s.remove(waiting.front());
+        if (userDoes.endsWith(QLatin1String("restarted")))
+            s.makeProvider();
+        const QUuid expectedProject = moves ? thirdProject : newProject;
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        const auto held = s.context().fetch<StoredTask>();
+        if (userDoes == QLatin1String("deletes")) {
+            QVERIFY(onServer->deleted);
+            QCOMPARE(held.size(), size_t(0));
+        } else {
+            QVERIFY(!onServer->deleted);
+            QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(expectedProject));
+            const QString name = renames ? QStringLiteral("Renamed here") : QStringLiteral("T");
+            QCOMPARE(onServer->fields.value("name").toString(), name);
+            QCOMPARE(held.size(), size_t(1));
+            QVERIFY(held.front()->project());
+            QCOMPARE(held.front()->project()->id(), expectedProject);
+            QCOMPARE(held.front()->name(), name);
+        }
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // A task made here on a project deleted elsewhere meanwhile, sent after that deletion to a
     // server that keeps it on the deleted project: read a page a record, the feed shows the deletion
     // first and the task after it. The task goes as its project did, here and on the server.

@@ -1,5 +1,6 @@
 #include "DayScene.h"
 #include "ShownFrames.h"
+#include "ShownPlaces.h"
 #include "SteadyReading.h"
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
@@ -140,6 +141,35 @@ private slots:
         verifyCentred(*shown, placed);
     }
 
+    // Shown where it stays: a click made as the alert shows lands where the user aimed.
+    void theAlertShowsWhereItStays_data()
+    {
+        QTest::addColumn<QRect>("placed");
+        QTest::addColumn<bool>("atLaunch");
+        QTest::newRow("at launch") << QRect(610, 157, 380, 700) << true;
+        QTest::newRow("at launch, half past the right edge") << QRect(1410, 157, 380, 700) << true;
+        QTest::newRow("while the window shows") << QRect(610, 157, 380, 700) << false;
+    }
+
+    void theAlertShowsWhereItStays()
+    {
+        QFETCH(QRect, placed);
+        QFETCH(bool, atLaunch);
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        ShownPlaces places;
+        QVERIFY(places.isConnected());
+        LaunchAlertScene scene;
+        QVERIFY(scene.show(placed, atLaunch));
+        XServerProbe server;
+        const auto shown = scene.shownFrames(server);
+        QVERIFY2(shown, "the window or its alert is not shown");
+        const QList<QPoint> alertPlaces = places.of(quint32(scene.alert->winId()));
+        QVERIFY2(alertPlaces.size() == 1,
+                 qPrintable(QStringLiteral("The alert moved after it showed: ") + describePlaces(alertPlaces)));
+        QCOMPARE(alertPlaces.first(), shown->second.topLeft());
+    }
+
     // On a busy machine the report of the alert's first size (Qt's 100×30, from before it was laid
     // out) can come after the alert showed at its own size, followed by the report of that size. The
     // alert is placed by the size each report gives, never by the one before it, so it ends whole on
@@ -172,6 +202,48 @@ private slots:
         const auto shown = scene.shownFrames(server);
         QVERIFY2(shown, "the window or its alert is not shown");
         verifyCentred(*shown, placed);
+    }
+
+    // The user resizes the window by its edge while its alert shows: the alert is centred over it
+    // again, as it follows the window when it moves.
+    void theAlertStaysCentredWhenItsWindowIsResized_data()
+    {
+        QTest::addColumn<QSize>("resized");
+        QTest::newRow("wider by its right edge") << QSize(900, 700);
+        QTest::newRow("taller by its bottom edge") << QSize(380, 820);
+        QTest::newRow("narrower and shorter") << QSize(300, 500);
+    }
+
+    void theAlertStaysCentredWhenItsWindowIsResized()
+    {
+        QFETCH(QSize, resized);
+        const QRect placed(300, 100, 380, 700);
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        LaunchAlertScene scene;
+        QVERIFY(scene.show(placed, false));
+        XServerProbe server;
+        QVERIFY(scene.shownFrames(server));
+        // As the window manager does for a drag of the frame's edge: the window keeps its place. Asked
+        // again until done: a window manager still settling the window may pass over one request.
+        const auto resize = [&] {
+            xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+            const quint32 size[] = {quint32(resized.width()), quint32(resized.height())};
+            xcb_configure_window(connection, quint32(scene.owner.winId()),
+                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+            xcb_flush(connection);
+            xcb_disconnect(connection);
+        };
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                resize();
+                return QTest::qWaitFor([&] { return scene.owner.size() == resized; }, 1000);
+            },
+            20000));
+        const auto shown = scene.shownFrames(server);
+        QVERIFY2(shown, "the window or its alert is not shown");
+        const QString problem = offCentre(shown->first, shown->second);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // A question the user raises (deleting an entry from its row, deleting a project) shows centred

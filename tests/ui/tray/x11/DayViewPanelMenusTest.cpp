@@ -24,7 +24,9 @@
 #include "ui/tray/MenuBarController.h"
 #include "ui/tray/SystemTrayHost.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
@@ -256,7 +258,9 @@ void answerDialog(const QPointer<QWidget> &opened, Answer answer, XServerProbe &
         QTRY_VERIFY(!question || !question->isVisible());
         QVERIFY(dialogHasTheFocus(opened, server));
         QVERIFY(server.catchUp());
-        QTest::qWait(300);
+        // Past the double-click interval: an Escape sooner is the first one typed twice, which
+        // closes nothing more.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         QVERIFY(opened && opened->isVisible());
         QCOMPARE(QGuiApplication::focusWindow(), opened->windowHandle());
         QVERIFY(press("Escape"));
@@ -759,28 +763,37 @@ private slots:
         }
     }
 
-    // An answer to a delete question double-clicked: the first click answers and closes the
-    // question, the second lands on what lies beneath (the panel, or the editor the question was
-    // asked over), which the toolkit delivers as a double click rather than as a press. The answer
-    // is carried out once, as after a single click: no second deletion of the entry already gone,
-    // no alert of it; the panel has the keyboard again.
+    // An answer to a delete question double-clicked, or the key that answers a dialog typed twice,
+    // fast: the first click or key answers and closes the dialog, the second lands on what lies
+    // beneath (the panel, or the editor the question was asked over), once the application has read
+    // the first. The answer is carried out once, as after a single click: no second deletion of the
+    // entry already gone, no alert of it, nothing opened, the panel not hidden by a second Escape;
+    // the panel has the keyboard again.
     void aDoubleClickedAnswerCountsOnce_data()
     {
         QTest::addColumn<RowWork>("work");
         QTest::addColumn<QString>("button");
+        // Typed twice instead of the button's double click.
+        QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("deletes");
         QTest::newRow("Cancel in the row's question")
-            << RowWork::deleteQuestion << QStringLiteral("entry.cancelDelete") << false;
+            << RowWork::deleteQuestion << QStringLiteral("entry.cancelDelete") << QString() << false;
         QTest::newRow("Delete in the row's question")
-            << RowWork::deleteQuestion << QStringLiteral("entry.confirmDelete") << true;
+            << RowWork::deleteQuestion << QStringLiteral("entry.confirmDelete") << QString() << true;
         QTest::newRow("Delete in the editor's question")
-            << RowWork::editor << QStringLiteral("entry.confirmDelete") << true;
+            << RowWork::editor << QStringLiteral("entry.confirmDelete") << QString() << true;
+        QTest::newRow("Escape on the row's question")
+            << RowWork::deleteQuestion << QString() << QStringLiteral("Escape") << false;
+        QTest::newRow("Return on the row's question")
+            << RowWork::deleteQuestion << QString() << QStringLiteral("Return") << false;
+        QTest::newRow("Escape on the editor") << RowWork::editor << QString() << QStringLiteral("Escape") << false;
     }
 
     void aDoubleClickedAnswerCountsOnce()
     {
         QFETCH(RowWork, work);
         QFETCH(QString, button);
+        QFETCH(QString, key);
         QFETCH(bool, deletes);
         PanelContentScene scene;
         XServerProbe server;
@@ -794,30 +807,42 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
             QPointer<QWidget> question = opened;
-            if (work == RowWork::editor)
+            if (work == RowWork::editor && key.isEmpty())
                 askToDeleteInEditor(opened, server, question);
             if (QTest::currentTestFailed())
                 return;
-            auto *answer = question->findChild<QWidget *>(button);
-            QVERIFY(answer);
-            const QPoint place = answer->mapToGlobal(answer->rect().center());
-            QVERIFY(work == RowWork::editor || scene.panel.frameGeometry().contains(place));
             QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-            QVERIFY(
-                RealInput::xdotool({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
-                                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                                    QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+            if (key.isEmpty()) {
+                auto *answer = question->findChild<QWidget *>(button);
+                QVERIFY(answer);
+                const QPoint place = answer->mapToGlobal(answer->rect().center());
+                QVERIFY(work == RowWork::editor || scene.panel.frameGeometry().contains(place));
+                QVERIFY(RealInput::xdotoolWhileLive(
+                    {QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y()),
+                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                     QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+            } else {
+                QVERIFY(RealInput::xdotoolWhileLive(
+                    {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120"), key, key}));
+            }
             QTRY_VERIFY(!opened || !opened->isVisible());
 
-            const auto settled =
-                waitForSteady([&] { return std::optional(std::pair(scene.panelStays(), server.inputFocus())); });
+            const auto settled = waitForSteady([&] {
+                QStringList open;
+                for (QWidget *window : QApplication::topLevelWidgets())
+                    if (window->isVisible() && qobject_cast<QDialog *>(window))
+                        open << window->windowTitle();
+                return std::optional(std::pair(open, std::pair(scene.panelStays(), server.inputFocus())));
+            });
             QVERIFY(settled);
-            const auto [shown, focus] = *settled;
+            const auto &[open, shownAndFocus] = *settled;
+            const auto [shown, focus] = shownAndFocus;
             QVERIFY2(
                 !scene.f.model.pending().errorMessage,
                 qPrintable(QStringLiteral("an alert: ") + scene.f.model.pending().errorMessage.value_or(QString())));
-            QCOMPARE(scene.row(*entry) == nullptr, deletes);
+            QVERIFY2(open.isEmpty(), qPrintable(QStringLiteral("opened: ") + open.join(QStringLiteral(", "))));
             QVERIFY2(shown, qPrintable(QStringLiteral("the panel went; the keyboard is in ") + server.describe(focus)));
+            QCOMPARE(scene.row(*entry) == nullptr, deletes);
             QVERIFY2(focus == quint32(scene.panel.winId()), qPrintable(server.describe(focus)));
             scene.panel.hidePanel();
             QTRY_VERIFY(!scene.panel.isVisible());
@@ -825,17 +850,21 @@ private slots:
     }
 
     // The panel's delete question shows centred over the panel, and the editor's over the editor,
-    // as alerts over their windows do, or as near that as keeps it whole on the screen.
+    // as alerts over their windows do, or as near that as keeps it whole on the screen. So does the
+    // editor over the panel.
     void aQuestionIsCentredOverTheWindowItAsksFor_data()
     {
         QTest::addColumn<RowWork>("work");
-        QTest::newRow("the row's question over the panel") << RowWork::deleteQuestion;
-        QTest::newRow("the editor's question over the editor") << RowWork::editor;
+        QTest::addColumn<bool>("editorItself");
+        QTest::newRow("the row's question over the panel") << RowWork::deleteQuestion << false;
+        QTest::newRow("the editor's question over the editor") << RowWork::editor << false;
+        QTest::newRow("the editor over the panel") << RowWork::editor << true;
     }
 
     void aQuestionIsCentredOverTheWindowItAsksFor()
     {
         QFETCH(RowWork, work);
+        QFETCH(bool, editorItself);
         PanelContentScene scene;
         XServerProbe server;
         scene.panel.showFor(std::nullopt);
@@ -846,11 +875,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QPointer<QWidget> question = opened;
-        if (work == RowWork::editor)
+        if (work == RowWork::editor && !editorItself)
             askToDeleteInEditor(opened, server, question);
         if (QTest::currentTestFailed())
             return;
-        const quint32 owner = quint32(work == RowWork::editor ? opened->winId() : scene.panel.winId());
+        const quint32 owner = quint32(work == RowWork::editor && !editorItself ? opened->winId() : scene.panel.winId());
         const auto shown = shownFrames(server, owner, [&] { return question ? quint32(question->winId()) : 0; });
         QVERIFY2(shown, "the window or its question is not shown");
         const QString problem = offCentre(shown->first, shown->second);
