@@ -11,7 +11,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QUuid>
 #include <QUrl>
 #include <QUuid>
 #include <memory>

@@ -69,6 +69,17 @@ struct PairingScene {
         QVERIFY(model->pendingServerConnection().has_value());
         model->completeTevraServerConnect(false);
     }
+    // The launch after a quit that cut short an answer for "Kept Org", in this scene's profile: the
+    // model is built again and started. The notice the user is owed.
+    QString launchAfterAQuitLeftAnAnswer()
+    {
+        model.reset();
+        SyncConfig{host.profileID}.setAnswerWaiting(QStringLiteral("Kept Org"));
+        makeModel();
+        model->start();
+        return localizedText(QStringLiteral("sync.notice.answer_not_stored"),
+                             {QStringLiteral("Kept Org"), appDisplayName()});
+    }
     // A first sync still out ends before the host it reads goes.
     ~PairingScene()
     {
@@ -533,12 +544,7 @@ private slots:
     {
         QFETCH(QString, answer);
         PairingScene s;
-        s.model.reset();
-        SyncConfig{s.host.profileID}.setAnswerWaiting(QStringLiteral("Kept Org"));
-        s.makeModel();
-        s.model->start();
-        const QString notice = localizedText(QStringLiteral("sync.notice.answer_not_stored"),
-                                             {QStringLiteral("Kept Org"), appDisplayName()});
+        const QString notice = s.launchAfterAQuitLeftAnAnswer();
         QStringList shown;
         const auto record = [&s, &shown] {
             if (const auto error = s.model->status().lastError)
@@ -559,6 +565,26 @@ private slots:
         record();
         QVERIFY2(std::any_of(shown.cbegin(), shown.cend(), [&notice](const QString &text) { return text.contains(notice); }),
                  qPrintable(QStringLiteral("never told; shown: [%1]").arg(shown.join(QStringLiteral(" | ")))));
+    }
+
+    // The notice taken at the launch is told as the provider's own notices are: it stays through the
+    // first run after the user's Keep and is gone once the next run ends, not shown for ever.
+    void anAnswerLeftByAQuitStaysUntilTheRunAfterTheFirstEnds()
+    {
+        PairingScene s;
+        const QString notice = s.launchAfterAQuitLeftAnAnswer();
+        const auto shows = [&s, &notice] { return s.model->status().lastError.value_or(QString()).contains(notice); };
+
+        QVERIFY(awaitTask(s.model->pairTevraServer(QUrl(s.link()))));
+        QTRY_VERIFY_WITH_TIMEOUT(s.model->pendingServerConnection().has_value(), ServerSyncScene::patientWaitMs);
+        s.model->completeTevraServerConnect(false);
+        QTRY_VERIFY_WITH_TIMEOUT(s.model->provider().isConnected() && !s.model->provider().isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+        QVERIFY2(shows(), qPrintable(s.model->status().lastError.value_or(QStringLiteral("(nothing)"))));
+
+        s.model->syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!s.model->provider().isSyncing() && !shows(), ServerSyncScene::patientWaitMs);
+        QCOMPARE(SyncConfig{s.host.profileID}.answerWaiting(), std::nullopt);
     }
 
     // As below, in a profile never connected before: its data on this device only, the user opens one
