@@ -62,18 +62,33 @@ void SyncModel::install(std::shared_ptr<SyncProvider> provider)
         QTimer::singleShot(0, this, [this] { m_released.clear(); });
     }
     m_provider = std::move(provider);
+    const QUuid profile = m_host.activeProfileID();
+    // A notice taken is the profile's: the reloads that follow in it (a launch, a pairing link, an
+    // erase) keep it in view, since its marks are cleared already.
+    if (m_unstoredAnswers && m_unstoredAnswersProfile != profile)
+        m_unstoredAnswers.reset();
     // Answers a quit or a switch kept from being stored are told by the own-server provider's runs;
-    // with any other, here, until the provider is replaced.
-    m_unstoredAnswers = m_provider->kind() == SyncProviderKind::tevraServer
-                            ? std::nullopt
-                            : takeUnstoredAnswers(SyncConfig{m_host.activeProfileID()});
+    // with any other, here.
+    if (m_provider->kind() != SyncProviderKind::tevraServer) {
+        if (const auto taken = takeUnstoredAnswers(SyncConfig{profile})) {
+            m_unstoredAnswers = m_unstoredAnswers
+                                    ? localizedText(QStringLiteral("sync.notice.joined"), {*m_unstoredAnswers, *taken})
+                                    : *taken;
+            m_unstoredAnswersProfile = profile;
+            m_unstoredAnswersRunsEnded = 0;
+        }
+    }
+    m_providerProfile = profile;
     connect(m_provider.get(), &SyncProvider::stateChanged, this, &SyncModel::providerStateChanged);
     providerStateChanged();
 }
 
 void SyncModel::reloadProvider(bool storeIsStandIn)
 {
-    if (OwnServerConnection *connection = ownServerConnection())
+    // Only a switch to another profile cuts its answers short; a store replaced in the same profile
+    // (an erase, a restore) leaves them to the user's last word.
+    OwnServerConnection *connection = ownServerConnection();
+    if (connection && m_providerProfile != m_host.activeProfileID())
         connection->giveUpAnswers();
     m_provider->stop();
     resetHarvestSetup();
@@ -119,6 +134,11 @@ OwnServerConnection *SyncModel::tevraServerProvider()
 void SyncModel::providerStateChanged()
 {
     const SyncProvider &provider = *m_provider;
+    // Told as a provider's own notice is: it stays through the run it was shown in, and the next
+    // run's end takes it away.
+    if (m_unstoredAnswers && &provider == m_statusProvider && m_status.syncing && !provider.isSyncing()
+        && ++m_unstoredAnswersRunsEnded > 1)
+        m_unstoredAnswers.reset();
     SyncStatus status;
     status.kind = provider.kind();
     status.connected = provider.isConnected();

@@ -160,8 +160,13 @@ private:
     bool m_restoreQueued = false;
 
     std::optional<QString> m_coordinatorError;
-    // The notice of the active profile's answers never stored, shown with the provider's last error.
+    // The notice of the active profile's answers never stored, shown with the provider's last error;
+    // the profile it was taken in and the runs ended since.
     std::optional<QString> m_unstoredAnswers;
+    QUuid m_unstoredAnswersProfile;
+    int m_unstoredAnswersRunsEnded = 0;
+    // The active profile when the provider was installed.
+    QUuid m_providerProfile;
     QList<HarvestTokenAccounts::Account> m_harvestAccounts;
     std::optional<HarvestUserValue> m_harvestUser;
     bool m_isCheckingHarvestToken = false;

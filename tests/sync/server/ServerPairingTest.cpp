@@ -69,6 +69,17 @@ struct PairingScene {
         QVERIFY(model->pendingServerConnection().has_value());
         model->completeTevraServerConnect(false);
     }
+    // The launch after a quit that cut short an answer for "Kept Org", in this scene's profile: the
+    // model is built again and started. The notice the user is owed.
+    QString launchAfterAQuitLeftAnAnswer()
+    {
+        model.reset();
+        SyncConfig{host.profileID}.setAnswerWaiting(QStringLiteral("Kept Org"));
+        makeModel();
+        model->start();
+        return localizedText(QStringLiteral("sync.notice.answer_not_stored"),
+                             {QStringLiteral("Kept Org"), appDisplayName()});
+    }
     // A first sync still out ends before the host it reads goes.
     ~PairingScene()
     {
@@ -493,6 +504,89 @@ private slots:
         QCOMPARE(s.model->status().lastError, std::nullopt);
     }
 
+    // An answer a quit cut short, in a profile never connected: the next launch builds the sync model
+    // and hands it to the application model, as the application does. The notice is in the
+    // profile's sync status then.
+    void anAnswerLeftByAQuitIsToldAtALaunchOfTheApplicationModel()
+    {
+        ModelScene s;
+        const QPointer<SyncProvider> before(&s.syncModel->provider());
+        s.f.model.setSync(nullptr);
+        s.syncModel.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!before || !before->isSyncing(), ServerSyncScene::patientWaitMs);
+        SyncConfig{s.f.model.activeProfileID()}.setAnswerWaiting(QStringLiteral("Kept Org"));
+
+        s.syncModel = std::make_unique<SyncModel>(
+            s.f.model,
+            SyncProviderFactories{{SyncProviderKind::tevraServer,
+                                   TevraServerSyncProvider::factory(
+                                       waitingOptions(&s.session, ServerSyncScene::patientTimeout))}},
+            nullptr);
+        s.f.model.setSync(s.syncModel.get());
+        s.syncModel->start();
+
+        QCOMPARE(s.syncModel->provider().kind(), SyncProviderKind::local);
+        QCOMPARE(s.syncModel->status().lastError,
+                 std::optional(localizedText(QStringLiteral("sync.notice.answer_not_stored"),
+                                             {QStringLiteral("Kept Org"), appDisplayName()})));
+    }
+
+    // An answer a quit cut short, in a profile never connected, and the application launched again
+    // by a pairing link (the user tries once more): the notice is told after the link, while the
+    // confirmation waits or once the user answers or cancels it, not dropped before anything shows.
+    void anAnswerLeftByAQuitIsToldWhenTheLaunchOpensAPairingLink_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Keep") << QStringLiteral("Keep");
+        QTest::newRow("Cancel") << QStringLiteral("Cancel");
+    }
+    void anAnswerLeftByAQuitIsToldWhenTheLaunchOpensAPairingLink()
+    {
+        QFETCH(QString, answer);
+        PairingScene s;
+        const QString notice = s.launchAfterAQuitLeftAnAnswer();
+        QStringList shown;
+        const auto record = [&s, &shown] {
+            if (const auto error = s.model->status().lastError)
+                shown.append(*error);
+        };
+        QObject::connect(s.model.get(), &SyncModel::statusChanged, s.model.get(), record);
+
+        QVERIFY(awaitTask(s.model->pairTevraServer(QUrl(s.link()))));
+        QTRY_VERIFY_WITH_TIMEOUT(s.model->pendingServerConnection().has_value(), ServerSyncScene::patientWaitMs);
+        record();
+        if (answer == QLatin1String("Keep")) {
+            s.model->completeTevraServerConnect(false);
+            QTRY_VERIFY_WITH_TIMEOUT(s.model->provider().isConnected() && !s.model->provider().isSyncing(),
+                                     ServerSyncScene::patientWaitMs);
+        } else {
+            s.model->cancelTevraServerConnect();
+        }
+        record();
+        QVERIFY2(std::any_of(shown.cbegin(), shown.cend(), [&notice](const QString &text) { return text.contains(notice); }),
+                 qPrintable(QStringLiteral("never told; shown: [%1]").arg(shown.join(QStringLiteral(" | ")))));
+    }
+
+    // The notice taken at the launch is told as the provider's own notices are: it stays through the
+    // first run after the user's Keep and is gone once the next run ends, not shown for ever.
+    void anAnswerLeftByAQuitStaysUntilTheRunAfterTheFirstEnds()
+    {
+        PairingScene s;
+        const QString notice = s.launchAfterAQuitLeftAnAnswer();
+        const auto shows = [&s, &notice] { return s.model->status().lastError.value_or(QString()).contains(notice); };
+
+        QVERIFY(awaitTask(s.model->pairTevraServer(QUrl(s.link()))));
+        QTRY_VERIFY_WITH_TIMEOUT(s.model->pendingServerConnection().has_value(), ServerSyncScene::patientWaitMs);
+        s.model->completeTevraServerConnect(false);
+        QTRY_VERIFY_WITH_TIMEOUT(s.model->provider().isConnected() && !s.model->provider().isSyncing(),
+                                 ServerSyncScene::patientWaitMs);
+        QVERIFY2(shows(), qPrintable(s.model->status().lastError.value_or(QStringLiteral("(nothing)"))));
+
+        s.model->syncNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!s.model->provider().isSyncing() && !shows(), ServerSyncScene::patientWaitMs);
+        QCOMPARE(SyncConfig{s.host.profileID}.answerWaiting(), std::nullopt);
+    }
+
     // As below, in a profile never connected before: its data on this device only, the user opens one
     // server's link and answers Start fresh, then another's and answers Keep while the safety copy is
     // written, and quits. The next launch carries out an answer, asks again, or tells the user the
@@ -538,6 +632,51 @@ private slots:
                  qPrintable(QStringLiteral("provider %1, connected to %2, error: %3")
                                 .arg(rawValue(s.model->provider().kind()), config.baseURL().value_or(QUrl()).toString(),
                                      error.value_or(QString()))));
+    }
+
+    // The user answers Start fresh for one server, then Keep for another while the safety copy is
+    // written, and then erases or restores the profile's data, which stays the active profile: no
+    // other profile was opened, and the sync status never says one was.
+    void answersWaitingWhenTheStoreIsReplacedAreNotToldAsAProfileSwitch()
+    {
+        PairingScene s;
+        s.host.context().insert(StoredClient::init(QStringLiteral("Mine"), std::nullopt, QUuid::createUuid()));
+        s.host.context().save();
+        const QUuid profile = s.host.profileID;
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        s.host.holdSafetyCopies = true;
+        awaitTask(s.model->connectTevraServer(s.server.baseURL(), s.server.token));
+        s.model->completeTevraServerConnect(true);
+        QTRY_COMPARE_WITH_TIMEOUT(s.host.safetyCopies.size(), 1, ServerSyncScene::patientWaitMs);
+        awaitTask(s.model->connectTevraServer(kept.baseURL(), kept.token));
+        QVERIFY(s.model->pendingServerConnection().has_value());
+        s.model->completeTevraServerConnect(false);
+
+        QStringList shown;
+        const auto record = [&s, &shown] {
+            if (const auto error = s.model->status().lastError)
+                shown.append(*error);
+        };
+        // The store of the same profile is replaced, as an erase or a restore does.
+        ++s.host.replacements[profile];
+        s.model->reloadProvider(false);
+        QObject::connect(s.model.get(), &SyncModel::statusChanged, s.model.get(), record);
+        record();
+        s.host.holdSafetyCopies = false;
+        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !s.model->ownServerConnection()
+                || (!s.model->ownServerConnection()->isConnecting() && !s.model->provider().isSyncing()),
+            ServerSyncScene::patientWaitMs);
+        record();
+
+        for (const QString &server : {s.server.orgName, kept.orgName}) {
+            const QString switchNotice = localizedText(QStringLiteral("sync.notice.answer_dropped"), {server});
+            for (const QString &text : std::as_const(shown))
+                QVERIFY2(!text.contains(switchNotice), qPrintable(QStringLiteral("shown: ") + text));
+        }
+        QCOMPARE(SyncConfig{profile}.answersDropped(), QStringList());
     }
 
     // The user answers Start fresh for one server, then Keep for another while the safety copy is

@@ -593,6 +593,81 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // Another client moves a task and its entry onto a project new to this device, then deletes the
+    // task's old project: the feed brings the task, the entry, the deletion, then the new project.
+    // Whatever the pages, the entry keeps its task, here and on the server.
+    void anEntryOfATaskMovedOntoAProjectStillToComeKeepsItsTask_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<bool>("cascading");
+        // The other client moves the entry after the deletion: the feed brings it after.
+        QTest::addColumn<bool>("entryAfterDeletion");
+        // The run's third page fails: the next run goes on from the stored cursor, after the deletion.
+        QTest::addColumn<bool>("feedFailsAfterDeletion");
+        QTest::newRow("one page") << 100 << false << false << false;
+        QTest::newRow("a page a record") << 1 << false << false << false;
+        QTest::newRow("a page a record, cascading") << 1 << true << false << false;
+        QTest::newRow("a page a record, the entry moved after the deletion") << 1 << false << true << false;
+        QTest::newRow("a page a record, the entry moved after the deletion, the feed fails after it")
+            << 1 << false << true << true;
+    }
+    void anEntryOfATaskMovedOntoAProjectStillToComeKeepsItsTask()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(bool, cascading);
+        QFETCH(bool, entryAfterDeletion);
+        QFETCH(bool, feedFailsAfterDeletion);
+        ServerSyncScene s;
+        s.server.cascadeDeletions = cascading;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid(),
+                    entryID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        QJsonObject entry = entryFields(QStringLiteral("Work"), entryID);
+        entry.insert("projectId", uuidUpper(oldProject));
+        entry.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        s.sync(false);
+        QCOMPARE(s.context().fetch<StoredEntry>().front()->task()->id(), taskID);
+
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
+        task.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        entry.insert("projectId", uuidUpper(newProject));
+        if (!entryAfterDeletion)
+            s.server.serverUpsert(QStringLiteral("entry"), entry);
+        s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
+        if (entryAfterDeletion)
+            s.server.serverUpsert(QStringLiteral("entry"), entry);
+        QJsonObject project = projectFields(newProject);
+        project.insert("name", "P, renamed");
+        s.server.serverUpsert(QStringLiteral("project"), project);
+        s.server.pageSize = pageSize;
+        if (feedFailsAfterDeletion) {
+            s.server.delayNext(changes, 0, 2);
+            s.server.scriptNext(changes, FakeHttpServer::Reply::json(500, "{}"));
+            s.sync();
+            QVERIFY(s.provider->lastError());
+        }
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("entry"), uuidUpper(entryID));
+        QCOMPARE(onServer->fields.value("taskId").toString(), uuidUpper(taskID));
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+        const auto held = s.context().fetch<StoredEntry>();
+        QCOMPARE(held.size(), size_t(1));
+        QVERIFY(held.front()->project());
+        QCOMPARE(held.front()->project()->id(), newProject);
+        QVERIFY2(held.front()->task(), "the entry lost its task here");
+        QCOMPARE(held.front()->task()->id(), taskID);
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // A task waits, out of sight, for a project the feed has not brought yet when the user connects
     // the profile to the same server again, keeping the data, and the feed read from its start fails
     // again (then connected once more, or not). Whatever the server did with the task, the device ends
