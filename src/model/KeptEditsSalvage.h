@@ -3,7 +3,7 @@
 #include <QString>
 
 class StoreContext;
-class StoreSchema;
+struct StoreSchema;
 
 // Carries the user's edits that sync replaced and kept for Recover Entries (and the notices of the
 // changes the own server replaced) from a damaged store file into `into`, and saves it. No backup
