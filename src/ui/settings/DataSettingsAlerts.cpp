@@ -3,6 +3,7 @@
 #include "platform/LocalizedText.h"
 #include "prefs/BundleInfo.h"
 #include "ui/theme/AlertText.h"
+#include "ui/theme/CentredOverWindow.h"
 #include "ui/theme/ThemeRoot.h"
 
 #include <QMessageBox>
@@ -20,6 +21,7 @@ std::unique_ptr<QMessageBox> makeAlert(const QString &name, QMessageBox::Icon ic
     setAlertText(*box, title, message);
     widenAlert(*box);
     applyThemeRoot(box.get(), themeOf(parent));
+    keepCentredOverItsWindow(*box);
     return box;
 }
 

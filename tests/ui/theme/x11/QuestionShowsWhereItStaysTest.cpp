@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "XServerProbe.h"
+#include "ui/settings/DataSettingsAlerts.h"
 #include "ui/shell/ShellAlerts.h"
 #include "ui/theme/CentredOverWindow.h"
 
@@ -114,6 +115,40 @@ private slots:
         alert->open();
         showsWhereItStaysOver(owner, *alert, server, places);
         alert->close();
+    }
+
+    // The data tab's questions over the settings window: Clear All Data, Restore and its summary.
+    void theDataTabsAlertsShowWhereTheyStay_data()
+    {
+        QTest::addColumn<int>("alert");
+        QTest::addColumn<QRect>("ownerPlace");
+        QTest::newRow("clear all data, over the window") << 0 << QRect(200, 120, 560, 400);
+        QTest::newRow("restore, over the window") << 1 << QRect(200, 120, 560, 400);
+        QTest::newRow("restore summary, over a window partly past the right edge") << 2 << QRect(700, 120, 560, 400);
+    }
+
+    void theDataTabsAlertsShowWhereTheyStay()
+    {
+        QFETCH(int, alert);
+        QFETCH(QRect, ownerPlace);
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        QWidget owner(nullptr, Qt::Window);
+        owner.setGeometry(ownerPlace);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        XServerProbe server;
+        QVERIFY(waitForSteady([&] { return shownFrame(server, quint32(owner.winId())); }, 300));
+
+        ShownPlaces places;
+        QVERIFY(places.isConnected());
+        const auto box = alert == 0 ? DataSettingsAlerts::makeClearConfirmation(&owner)
+                         : alert == 1
+                             ? DataSettingsAlerts::makeRestoreConfirmation(QStringLiteral("Replace everything?"), &owner)
+                             : DataSettingsAlerts::makeRestoreComplete(QStringLiteral("3 entries restored."), &owner);
+        box->open();
+        showsWhereItStaysOver(owner, *box, server, places);
+        box->close();
     }
 
 private:
