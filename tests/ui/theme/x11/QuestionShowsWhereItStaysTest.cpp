@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -84,20 +86,27 @@ private slots:
         question->close();
     }
 
-    // The shell's alerts over the main window: the About box and the debug menu's Erase All.
-    void theShellsAlertsShowWhereTheyStay_data()
+    // The alerts made apart from the dialogs above, over their window: the shell's About box and the
+    // debug menu's Erase All, and the data tab's Clear All Data, Restore and its summary.
+    void theAlertsShowWhereTheyStay_data()
     {
-        QTest::addColumn<bool>("erase");
+        QTest::addColumn<QString>("alert");
         QTest::addColumn<QRect>("ownerPlace");
-        QTest::newRow("erase all (debug menu), over the window") << true << QRect(200, 120, 560, 400);
+        const QRect inside(200, 120, 560, 400);
+        const QRect partlyPastTheRightEdge(700, 120, 560, 400);
+        QTest::newRow("erase all (debug menu), over the window") << "erase" << inside;
         QTest::newRow("erase all (debug menu), over a window partly past the right edge")
-            << true << QRect(700, 120, 560, 400);
-        QTest::newRow("about, over the window") << false << QRect(200, 120, 560, 400);
+            << "erase" << partlyPastTheRightEdge;
+        QTest::newRow("about, over the window") << "about" << inside;
+        QTest::newRow("clear all data, over the window") << "clear" << inside;
+        QTest::newRow("restore, over the window") << "restore" << inside;
+        QTest::newRow("restore summary, over a window partly past the right edge")
+            << "summary" << partlyPastTheRightEdge;
     }
 
-    void theShellsAlertsShowWhereTheyStay()
+    void theAlertsShowWhereTheyStay()
     {
-        QFETCH(bool, erase);
+        QFETCH(QString, alert);
         QFETCH(QRect, ownerPlace);
         const WindowManagerProcess openbox;
         QVERIFY2(openbox.isFraming(), "openbox frames no window");
@@ -110,42 +119,18 @@ private slots:
 
         ShownPlaces places;
         QVERIFY(places.isConnected());
-        const auto alert =
-            erase ? ShellAlerts::makeEraseAlert(ShellAlerts::EraseStep::first, &owner) : ShellAlerts::makeAbout(&owner);
-        alert->open();
-        showsWhereItStaysOver(owner, *alert, server, places);
-        alert->close();
-    }
-
-    // The data tab's questions over the settings window: Clear All Data, Restore and its summary.
-    void theDataTabsAlertsShowWhereTheyStay_data()
-    {
-        QTest::addColumn<int>("alert");
-        QTest::addColumn<QRect>("ownerPlace");
-        QTest::newRow("clear all data, over the window") << 0 << QRect(200, 120, 560, 400);
-        QTest::newRow("restore, over the window") << 1 << QRect(200, 120, 560, 400);
-        QTest::newRow("restore summary, over a window partly past the right edge") << 2 << QRect(700, 120, 560, 400);
-    }
-
-    void theDataTabsAlertsShowWhereTheyStay()
-    {
-        QFETCH(int, alert);
-        QFETCH(QRect, ownerPlace);
-        const WindowManagerProcess openbox;
-        QVERIFY2(openbox.isFraming(), "openbox frames no window");
-        QWidget owner(nullptr, Qt::Window);
-        owner.setGeometry(ownerPlace);
-        owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        XServerProbe server;
-        QVERIFY(waitForSteady([&] { return shownFrame(server, quint32(owner.winId())); }, 300));
-
-        ShownPlaces places;
-        QVERIFY(places.isConnected());
-        const auto box = alert == 0 ? DataSettingsAlerts::makeClearConfirmation(&owner)
-                         : alert == 1
-                             ? DataSettingsAlerts::makeRestoreConfirmation(QStringLiteral("Replace everything?"), &owner)
-                             : DataSettingsAlerts::makeRestoreComplete(QStringLiteral("3 entries restored."), &owner);
+        const std::map<QString, std::function<std::unique_ptr<QMessageBox>()>> makers{
+            {"erase", [&] { return ShellAlerts::makeEraseAlert(ShellAlerts::EraseStep::first, &owner); }},
+            {"about", [&] { return ShellAlerts::makeAbout(&owner); }},
+            {"clear", [&] { return DataSettingsAlerts::makeClearConfirmation(&owner); }},
+            {"restore",
+             [&] {
+                 return DataSettingsAlerts::makeRestoreConfirmation(QStringLiteral("Replace everything?"), &owner);
+             }},
+            {"summary",
+             [&] { return DataSettingsAlerts::makeRestoreComplete(QStringLiteral("3 entries restored."), &owner); }},
+        };
+        const auto box = makers.at(alert)();
         box->open();
         showsWhereItStaysOver(owner, *box, server, places);
         box->close();
