@@ -1,5 +1,6 @@
 #include "KeptEditsSalvage.h"
 
+#include "DamagedStoreRead.h"
 #include "EntryRecoveryReason.h"
 #include "StoredEntry.h"
 #include "StoredRecoverableEntry.h"
@@ -9,10 +10,8 @@
 #include "platform/store/StoreContext.h"
 #include "prefs/Log.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 #include <optional>
 
 namespace {
@@ -65,8 +64,8 @@ std::vector<std::shared_ptr<Record>> keptEditsIn(StoreContext &context, const QS
     for (const auto &archive : context.fetch<StoredRecoverableEntry>(
              FetchDescriptor(field("reasonRaw") == lockedEdit || field("reasonRaw") == replacedChange))) {
         if (const auto lost = whatIsLost(*archive)) {
-            qCWarning(Log::store).noquote() << QStringLiteral("A kept edit in %1 lost %2 and is left behind: %3")
-                                                   .arg(source, *lost, archive->id());
+            qCWarning(Log::store).noquote()
+                << QStringLiteral("A kept edit in %1 lost %2 and is left behind: %3").arg(source, *lost, archive->id());
             continue;
         }
         auto copy = std::static_pointer_cast<StoredRecoverableEntry>(copyOf(*archive));
@@ -82,40 +81,11 @@ std::vector<std::shared_ptr<Record>> keptEditsIn(StoreContext &context, const QS
                 copies.push_back(copyOf(*notice));
         }
     } catch (const AppError &error) {
-        qCWarning(Log::store).noquote() << QStringLiteral("The notices of replaced changes could not be read from %1: %2")
+        qCWarning(Log::store).noquote() << QStringLiteral(
+                                               "The notices of replaced changes could not be read from %1: %2")
                                                .arg(source, error.logDescription());
     }
     return copies;
-}
-
-// Reads the damaged file with its write-ahead log, through a copy of both so neither is written;
-// else the file alone, where damage elsewhere seldom reaches these records' pages.
-std::vector<std::shared_ptr<Record>> readKeptEdits(const StoreSchema &schema, const QString &path)
-{
-    const QString log = path + QStringLiteral("-wal");
-    if (QFileInfo(log).size() > 0) {
-        QTemporaryDir folder;
-        const QString copy = folder.path() + QStringLiteral("/store");
-        try {
-            if (folder.isValid() && QFile::copy(path, copy) && QFile::copy(log, copy + QStringLiteral("-wal"))) {
-                StoreContainer container(schema, copy, StoreContainer::Access::salvageCopy);
-                return keptEditsIn(container.mainContext(), path + QStringLiteral(" with its log"));
-            }
-        } catch (const AppError &error) {
-            qCWarning(Log::store).noquote()
-                << QStringLiteral("The edits kept for Recover Entries could not be read from %1 with its log: %2")
-                       .arg(path, error.logDescription());
-        }
-    }
-    try {
-        StoreContainer container(schema, path, StoreContainer::Access::salvage);
-        return keptEditsIn(container.mainContext(), path);
-    } catch (const AppError &error) {
-        qCWarning(Log::store).noquote()
-            << QStringLiteral("The edits kept for Recover Entries could not be read from %1: %2")
-                   .arg(path, error.logDescription());
-    }
-    return {};
 }
 
 } // namespace
@@ -124,7 +94,10 @@ void carryKeptEditsFromDamagedFile(const StoreSchema &schema, const QString &dam
 {
     if (!QFileInfo::exists(damagedPath))
         return;
-    const auto copies = readKeptEdits(schema, damagedPath);
+    const auto copies = readDamagedStoreFile(
+        schema, damagedPath, QStringLiteral("The edits kept for Recover Entries"),
+        [&](StoreContainer &container) { return keptEditsIn(container.mainContext(), damagedPath); },
+        std::vector<std::shared_ptr<Record>>{});
     if (copies.empty())
         return;
     for (const auto &copy : copies)

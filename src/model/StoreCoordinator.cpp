@@ -1,5 +1,6 @@
 #include "StoreCoordinator.h"
 
+#include "DamagedStoreRead.h"
 #include "HarvestConfig.h"
 #include "KeptEditsSalvage.h"
 #include "KeychainItems.h"
@@ -29,7 +30,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -604,34 +604,10 @@ std::shared_ptr<StoredProfileSettings> StoreCoordinator::settingsLeftInFile() co
     const auto path = m_container->isStandIn() ? storeURL(m_registry.activeProfile()) : std::nullopt;
     if (!path || !QFileInfo::exists(*path))
         return nullptr;
-    const auto read = [this](const QString &file, StoreContainer::Access access) {
-        StoreContainer container(m_schema, file, access);
-        return settingsHeldIn(container, m_registry.activeID);
-    };
-    // A change made last before a kill is still in the log beside the file. Reading the two would
-    // write the log's index beside them: a copy of both is read, and both stay as they were found.
-    const QString log = *path + QStringLiteral("-wal");
-    if (QFileInfo(log).size() > 0) {
-        QTemporaryDir folder;
-        const QString copy = folder.path() + QStringLiteral("/store");
-        try {
-            if (folder.isValid() && QFile::copy(*path, copy) && QFile::copy(log, copy + QStringLiteral("-wal")))
-                return read(copy, StoreContainer::Access::salvageCopy);
-        } catch (const AppError &error) {
-            qCWarning(Log::store).noquote()
-                << QStringLiteral("The settings of profile %1 could not be read with its write-ahead log: %2")
-                       .arg(uuidUpper(m_registry.activeID), error.logDescription());
-        }
-    }
-    // Damage elsewhere in the file seldom reaches the page of this one record.
-    try {
-        return read(*path, StoreContainer::Access::salvage);
-    } catch (const AppError &error) {
-        qCWarning(Log::store).noquote()
-            << QStringLiteral("The settings of profile %1 could not be read from its store file: %2")
-                   .arg(uuidUpper(m_registry.activeID), error.logDescription());
-    }
-    return nullptr;
+    return readDamagedStoreFile(
+        m_schema, *path, QStringLiteral("The settings of profile %1").arg(uuidUpper(m_registry.activeID)),
+        [this](StoreContainer &container) { return settingsHeldIn(container, m_registry.activeID); },
+        std::shared_ptr<StoredProfileSettings>());
 }
 
 void StoreCoordinator::releaseRetiredContainersOf(const QString &path)
