@@ -582,6 +582,41 @@ private slots:
                                 .arg(going->notes().value_or(QString()), timer->notes().value_or(QString()))));
     }
 
+    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
+    // the timer still running, so it ran on here and the clock carried it past midnight. Restoring
+    // the stop the next morning leaves the run stopped at 17:00: no part of it still going, and no
+    // hour after 17:00 counted as work.
+    void aReplacedStopOfATimerCarriedOverMidnightStopsTheRun()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        timer->stop(onDay(QStringLiteral("17:00")));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")});
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going && going->isRunning());
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(8 * 3600));
+        s.f.context.save();
+        QStringList held;
+        qint64 worked = 0;
+        for (const auto &entry : s.f.all<StoredEntry>()) {
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry));
+            worked += entry->durationSeconds().value_or(-1);
+        }
+        QVERIFY2(worked == 9 * 3600, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+    }
+
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed
     // it. The profile's data is then reset (starting fresh, or a backup restored over a disconnect)
     // and only the other entry comes back under its id: another device deleted the first on the
