@@ -582,6 +582,51 @@ private slots:
                                 .arg(going->notes().value_or(QString()), timer->notes().value_or(QString()))));
     }
 
+    // The user changed a running timer before midnight; the server replaced the change, and the clock
+    // carried the timer on past midnight. The change was of the whole run: restored, it holds on the
+    // day's part that ended at midnight as on the part still going, as if it had never been replaced.
+    void aReplacedChangeOfATimerCarriedOverMidnightHoldsOnEveryPartOfTheRun_data()
+    {
+        QTest::addColumn<QStringList>("altered");
+        QTest::newRow("moved onto Other") << QStringList{QStringLiteral("project"), QStringLiteral("task")};
+        QTest::newRow("notes typed") << QStringList{QStringLiteral("notes")};
+    }
+    void aReplacedChangeOfATimerCarriedOverMidnightHoldsOnEveryPartOfTheRun()
+    {
+        QFETCH(QStringList, altered);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("theirs"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        if (altered.contains(QStringLiteral("project")))
+            timer->setProject(s.other);
+        else
+            timer->setNotes(QStringLiteral("mine"));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt, altered);
+        timer->setProject(s.site);
+        timer->setNotes(QStringLiteral("theirs"));
+        s.f.context.save();
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going && going->isRunning());
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(8 * 3600));
+        s.f.context.save();
+        const auto held = [](const StoredEntry &part) {
+            return QStringLiteral("%1 %2 \"%3\"")
+                .arg(part.spentDate(), part.project() ? part.project()->name() : QStringLiteral("-"),
+                     part.notes().value_or(QString()));
+        };
+        const QString expected = altered.contains(QStringLiteral("project")) ? QStringLiteral("Other \"theirs\"")
+                                                                             : QStringLiteral("Site \"mine\"");
+        QCOMPARE(held(*timer), QStringLiteral("2024-03-04 ") + expected);
+        QCOMPARE(held(*going), QStringLiteral("2024-03-05 ") + expected);
+    }
+
     // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
     // the timer still running, so it ran on here and the clock carried it past midnight. Restoring
     // the stop the next morning leaves the run stopped at 17:00: no part of it still going, and no
