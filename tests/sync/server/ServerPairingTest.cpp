@@ -719,6 +719,41 @@ private slots:
         QCOMPARE(SyncConfig{other}.baseURL(), std::nullopt);
     }
 
+    // As above, in the application's order: a switch stops the provider and opens the other profile,
+    // and installs that profile's provider only once its tokens are read. The Keep's turn comes while
+    // they are read. The Keep is stored in the first profile or the user is told of it, in either
+    // profile's sync status: never dropped without a word.
+    void anAnswerWhoseTurnComesWhileASwitchReadsTokensIsNeverDroppedSilently()
+    {
+        PairingScene s;
+        const QUuid first = s.host.profileID;
+        FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
+        s.answerFreshThenKeep(kept);
+        const QPointer<SyncProvider> answeredOn(&s.model->provider());
+
+        const QUuid other = QUuid::createUuid();
+        s.host.profileList.append(
+            StoreProfile{other, QStringLiteral("Other"), SyncProviderKind::local, {}, std::nullopt});
+        s.model->provider().stop();
+        s.host.switchProfile(other);
+        s.host.holdSafetyCopies = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!answeredOn || !dynamic_cast<OwnServerConnection &>(*answeredOn).isConnecting(),
+                                 ServerSyncScene::patientWaitMs);
+        s.model->reloadProvider(false);
+        QStringList shown{s.model->status().lastError.value_or(QString()),
+                          s.model->coordinatorError().value_or(QString())};
+        s.host.switchProfile(first);
+        s.model->reloadProvider(false);
+        shown << s.model->status().lastError.value_or(QString()) << s.model->coordinatorError().value_or(QString());
+
+        const bool stored = SyncConfig{first}.baseURL() == std::optional(kept.baseURL());
+        QVERIFY2(stored || shown.join(u' ').contains(kept.orgName),
+                 qPrintable(QStringLiteral("connected to %1; shown: [%2]")
+                                .arg(SyncConfig{first}.baseURL().value_or(QUrl()).toString(),
+                                     shown.join(QStringLiteral(" | ")))));
+    }
+
     // As above, told exactly: switched away, the provider that held both answers is replaced, so
     // neither is stored, also when the user is back before the Keep's turn (a switch away and back
     // replaces no data). Back in the first profile, its sync status names both servers (one without
