@@ -3,9 +3,12 @@
 
 #include "model/EntryRecovery.h"
 #include "model/StoreCoordinator.h"
+#include "model/StoredEntry.h"
 #include "model/StoredRecoverableEntry.h"
+#include "model/SyncRecordReference.h"
 #include "platform/AppError.h"
 #include "platform/store/StoreContext.h"
+#include "sync/SyncProvider.h"
 #include "time/AppClock.h"
 
 std::vector<std::shared_ptr<StoredRecoverableEntry>>
@@ -35,7 +38,11 @@ void AppModel::restoreRecoverableEntry(const std::shared_ptr<StoredRecoverableEn
     pending.errorMessage.reset();
     setPending(pending);
     try {
-        EntryRecovery::restore(archive, context(), AppClock::now());
+        // The parts of a run a restored stop ends go from the server too.
+        EntryRecovery::restore(archive, context(), AppClock::now(), [this](const StoredEntry &part) {
+            if (SyncProvider *provider = syncProvider())
+                provider->recordDeletion({SyncRecordKind::entry, part.id()});
+        });
     } catch (const AppError &error) {
         context().rollback();
         setErrorMessage(error.localizedDescription());

@@ -168,58 +168,72 @@ QStringList fieldsPutBack(const RecoverableEntryContents &contents)
     return contents.changed.value_or(QStringList{QStringLiteral("notes"), QStringLiteral("fromHome")});
 }
 
-// The run's part still going: the clock carries a timer on past each midnight onto a part named
-// after the one it ended, and the user's timer is the last of them.
-std::shared_ptr<StoredEntry> latestPartOfRun(const std::shared_ptr<StoredEntry> &entry, StoreContext &context)
+// The run from the entry a change was made on: that entry, then each part the clock carried it on
+// with past a midnight, named after the part before it.
+std::vector<std::shared_ptr<StoredEntry>> runFrom(const std::shared_ptr<StoredEntry> &entry, StoreContext &context)
 {
-    auto latest = entry;
+    std::vector<std::shared_ptr<StoredEntry>> run{entry};
     for (int day = 0; day < 366; ++day) {
-        const auto next = fetchByID<StoredEntry>(context, StoredEntry::carriedOnID(latest->id()));
+        const auto next = fetchByID<StoredEntry>(context, StoredEntry::carriedOnID(run.back()->id()));
         if (!next)
             break;
-        latest = next;
+        run.push_back(next);
     }
-    return latest;
+    return run;
 }
 
-// Where a change's fields go back: its times onto the entry the change was made to; what a timer
-// carries on past midnight (its work, notes and home flag) onto the run's part still going when the
-// change was of a running timer.
-struct Holders {
-    std::shared_ptr<StoredEntry> times;
-    std::shared_ptr<StoredEntry> details;
-
-    const StoredEntry &of(const QString &field) const { return field == QLatin1String("times") ? *times : *details; }
+// The run as it is after the change comes back. A change that stopped the timer ends the run where
+// it said: the clock carries on only a timer still going, so the parts it carried on after the stop
+// go, and a stop after a midnight ends the part it falls in. Any other change keeps the whole run.
+struct Restoring {
+    std::vector<std::shared_ptr<StoredEntry>> kept;
+    std::vector<std::shared_ptr<StoredEntry>> removed;
 };
-Holders holdersOf(const std::shared_ptr<StoredEntry> &changed, const RecoverableEntryContents &contents,
-                  StoreContext &context)
+Restoring restoringOnto(const std::vector<std::shared_ptr<StoredEntry>> &run, const RecoverableEntryContents &contents,
+                        const QStringList &fields)
 {
-    const bool wasRunning = contents.startedAt && !contents.durationSeconds;
-    return {changed, wasRunning ? latestPartOfRun(changed, context) : changed};
+    const bool stops = !(contents.startedAt && !contents.durationSeconds);
+    if (!fields.contains(QStringLiteral("times")) || !stops)
+        return {run, {}};
+    auto end = run.begin() + 1;
+    if (contents.startedAt) {
+        const QDateTime stop = contents.startedAt->addSecs(*contents.durationSeconds);
+        while (end != run.end() && (*end)->startedAt() && *(*end)->startedAt() < stop)
+            ++end;
+    }
+    return {{run.begin(), end}, {end, run.end()}};
 }
 
-void putBack(const Holders &holders, const RecoverableEntryContents &contents, const Place &place,
+// The change's times go onto the part it was made on, its end onto the last part kept; its work,
+// notes and home flag, which the clock carries on past midnight, onto every part kept.
+void putBack(const Restoring &restoring, const RecoverableEntryContents &contents, const Place &place,
              const QStringList &fields)
 {
+    StoredEntry &madeOn = *restoring.kept.front();
     if (fields.contains(QStringLiteral("times"))) {
-        StoredEntry &entry = *holders.times;
-        if (contents.startedAt)
-            entry.setInterval(*contents.startedAt, contents.durationSeconds ? std::optional(
-                                                       contents.startedAt->addSecs(*contents.durationSeconds))
-                                                                            : entry.endedAt());
-        else
-            entry.setDurationOnly(contents.durationSeconds.value_or(0));
-        entry.setSpentDate(contents.spentDate);
+        const bool endsLater = restoring.kept.size() > 1;
+        if (contents.startedAt) {
+            const auto end = contents.durationSeconds
+                                 ? std::optional(contents.startedAt->addSecs(*contents.durationSeconds))
+                                 : madeOn.endedAt();
+            madeOn.setInterval(*contents.startedAt, endsLater ? madeOn.endedAt() : end);
+            if (StoredEntry &last = *restoring.kept.back(); endsLater && contents.durationSeconds)
+                last.setInterval(*last.startedAt(), end);
+        } else {
+            madeOn.setDurationOnly(contents.durationSeconds.value_or(0));
+        }
+        madeOn.setSpentDate(contents.spentDate);
     }
-    StoredEntry &entry = *holders.details;
-    if (fields.contains(QStringLiteral("project")) || fields.contains(QStringLiteral("task"))) {
-        entry.setProject(place.project);
-        entry.setTask(place.task);
+    for (const auto &part : restoring.kept) {
+        if (fields.contains(QStringLiteral("project")) || fields.contains(QStringLiteral("task"))) {
+            part->setProject(place.project);
+            part->setTask(place.task);
+        }
+        if (fields.contains(QStringLiteral("notes")))
+            part->setNotes(contents.notes);
+        if (fields.contains(QStringLiteral("fromHome")))
+            part->setFromHome(contents.fromHome);
     }
-    if (fields.contains(QStringLiteral("notes")))
-        entry.setNotes(contents.notes);
-    if (fields.contains(QStringLiteral("fromHome")))
-        entry.setFromHome(contents.fromHome);
 }
 
 } // namespace
@@ -246,7 +260,7 @@ std::optional<QStringList> fieldsPutBackOntoEntry(const StoredRecoverableEntry &
 }
 
 std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,
-                                     const QDateTime &now)
+                                     const QDateTime &now, const std::function<void(const StoredEntry &)> &removing)
 {
     if (!(record->expiresAt() > now))
         throw RestoreError(RestoreError::Kind::expired);
@@ -259,16 +273,24 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
         throw RestoreError(RestoreError::Kind::duplicate);
     if (target.entry) {
         const QStringList fields = fieldsPutBack(contents);
-        const Holders holders = holdersOf(target.entry, contents, context);
-        // Only an entry still equal to the change in everything is that change already. One changed
+        const Restoring restoring = restoringOnto(runFrom(target.entry, context), contents, fields);
+        // Only a run still equal to the change in everything is that change already. One changed
         // since that holds all the change altered comes back as it is, the record done with.
-        const bool there = holdsTimes(*holders.times, contents) && holdsPlace(*holders.details, place)
-                           && holdsDetails(*holders.details, contents);
+        const bool there = restoring.removed.empty() && holdsTimes(*restoring.kept.front(), contents)
+                           && std::all_of(restoring.kept.begin(), restoring.kept.end(), [&](const auto &part) {
+                                  return holdsPlace(*part, place) && holdsDetails(*part, contents);
+                              });
         if (there)
             throw RestoreError(RestoreError::Kind::duplicate);
-        putBack(holders, contents, place, fields);
+        for (const auto &part : restoring.removed) {
+            if (removing)
+                removing(*part);
+        }
+        for (const auto &part : restoring.removed)
+            context.deleteRecord(part);
+        putBack(restoring, contents, place, fields);
         context.deleteRecord(record);
-        return holders.details;
+        return restoring.kept.back();
     }
     const qint64 duration = archivedDuration(contents, record->archivedAt());
 

@@ -1,8 +1,10 @@
 #include "AppModelFixture.h"
 #include "FixedClock.h"
 #include "TestRegistry.h"
+#include "core/DayFiling.h"
 #include "model/StoredRecoverableEntry.h"
 #include "platform/LocalizedText.h"
+#include "time/DayKey.h"
 
 #include <QTest>
 
@@ -102,6 +104,33 @@ private slots:
         QVERIFY(!s.f.context().hasChanges());
         QVERIFY(!again->isDeleted());
         QCOMPARE(s.f.context().fetchCount<StoredEntry>(), 1);
+    }
+
+    // A stop the server replaced, restored once the clock carried the timer on past midnight, ends
+    // the run: the part carried on goes from the server too, or the next pull would bring it back.
+    void aRestoredStopTellsSyncOfThePartItEnds()
+    {
+        Scene s;
+        const QDateTime midnight = QDateTime(noon.toLocalTime().date(), QTime(0, 0)).toUTC();
+        const QDateTime begin = midnight.addSecs(-16 * 3600);
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), dayKey(begin), begin);
+        s.f.context().insert(timer);
+        timer->stop(begin.addSecs(9 * 3600));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, s.f.model.activeProfileID(), s.f.context(),
+                                                      begin.addSecs(10 * 3600), QStringList{QStringLiteral("times")});
+        timer->setInterval(begin, std::nullopt);
+        s.f.commit();
+        const auto going = continueOnDay(s.f.context(), *timer, midnight);
+        QVERIFY(going);
+        s.f.commit();
+
+        s.f.model.restoreRecoverableEntry(s.f.context().fetch<StoredRecoverableEntry>().front());
+        QVERIFY(!s.f.model.pending().errorMessage);
+        QVERIFY(!s.f.context().hasChanges());
+        QCOMPARE(s.f.provider().recordedDeletions, (QList<SyncRecordReference>{{SyncRecordKind::entry, going->id()}}));
+        const auto left = s.f.context().fetch<StoredEntry>();
+        QCOMPARE(left.size(), std::size_t(1));
+        QCOMPARE(left.front()->durationSeconds(), std::optional<qint64>(9 * 3600));
     }
 
     void archiveOfAnotherProfileIsLeftAlone()

@@ -627,39 +627,62 @@ private slots:
         QCOMPARE(held(*going), QStringLiteral("2024-03-05 ") + expected);
     }
 
-    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
-    // the timer still running, so it ran on here and the clock carried it past midnight. Restoring
-    // the stop the next morning leaves the run stopped at 17:00: no part of it still going, and no
-    // hour after 17:00 counted as work.
+    // The user stopped a timer; the server replaced the stop with another device's notes on the timer
+    // still running, so it ran on here and the clock carried it past one midnight or two. Restoring
+    // the stop the next morning ends the run where the stop said: no part of it still going, no hour
+    // after the stop counted as work, and a stop made after a midnight the clock had not yet filed
+    // ends the part it falls in.
+    void aReplacedStopOfATimerCarriedOverMidnightStopsTheRun_data()
+    {
+        QTest::addColumn<QString>("stop"); // "HH:mm" on the first day, "+1 HH:mm" a day later
+        QTest::addColumn<int>("midnights");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("stopped at 17:00, carried over one midnight")
+            << "17:00" << 1 << QStringList{QStringLiteral("2024-03-04 08:00+32400 Site -")};
+        QTest::newRow("stopped at 17:00, carried over two midnights")
+            << "17:00" << 2 << QStringList{QStringLiteral("2024-03-04 08:00+32400 Site -")};
+        QTest::newRow("stopped at 02:00 the next day") << "+1 02:00" << 1
+                                                       << QStringList{QStringLiteral("2024-03-04 08:00+57600 Site -"),
+                                                                      QStringLiteral("2024-03-05 00:00+7200 Site -")};
+        QTest::newRow("stopped at 02:00 the next day, carried over two midnights")
+            << "+1 02:00" << 2
+            << QStringList{QStringLiteral("2024-03-04 08:00+57600 Site -"),
+                           QStringLiteral("2024-03-05 00:00+7200 Site -")};
+    }
     void aReplacedStopOfATimerCarriedOverMidnightStopsTheRun()
     {
+        QFETCH(QString, stop);
+        QFETCH(int, midnights);
+        QFETCH(QStringList, expected);
         FixedClock clock(archivedAt);
         Scene s;
         const QDateTime begin = onDay(QStringLiteral("08:00"));
         const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
         timer->setProject(s.site);
         s.f.context.insert(timer);
-        timer->stop(onDay(QStringLiteral("17:00")));
+        const QDateTime stopAt = onDay(stop.right(5)).addDays(stop.startsWith(QStringLiteral("+1 ")) ? 1 : 0);
+        timer->stop(stopAt);
         StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
                                                       QStringList{QStringLiteral("times")});
         timer->setInterval(begin, std::nullopt);
         timer->setNotes(QStringLiteral("the server's"));
         s.f.context.save();
-        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
-        const auto going = continueOnDay(s.f.context, *timer, midnight);
-        QVERIFY(going && going->isRunning());
-        s.f.context.save();
+        std::shared_ptr<StoredEntry> going = timer;
+        for (int later = 1; later <= midnights; ++later) {
+            going = continueOnDay(s.f.context, *going, QDateTime(QDate(2024, 3, 4 + later), QTime(0, 0), Qt::UTC));
+            QVERIFY(going && going->isRunning());
+            s.f.context.save();
+        }
 
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
-        EntryRecovery::restore(record, s.f.context, midnight.addSecs(8 * 3600));
+        const auto restored = EntryRecovery::restore(record, s.f.context, archivedAt.addDays(2));
         s.f.context.save();
         QStringList held;
-        qint64 worked = 0;
-        for (const auto &entry : s.f.all<StoredEntry>()) {
+        for (const auto &entry : s.f.all<StoredEntry>())
             held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry));
-            worked += entry->durationSeconds().value_or(-1);
-        }
-        QVERIFY2(worked == 9 * 3600, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        held.sort();
+        QCOMPARE(held, expected);
+        QCOMPARE(restored->endedAt(), std::optional(stopAt));
     }
 
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed
