@@ -15,6 +15,7 @@
 
 #include <QCoroSignal>
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace {
 
@@ -177,11 +178,11 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
     // waiting is the one a quit would cut short; one given up is marked as such already.
     if (--m_waitingStores == 0 && !m_answersGivenUp)
         answeredConfig.setAnswerWaiting(std::nullopt);
-    if (m_answersGivenUp || m_host.activeProfileID() != answered.profileID) {
+    if (cutShortBySwitch(answered)) {
         // The connection was verified for the profile the user answered in, not the one active now.
+        // This provider goes with the switch: the answer is told in its own profile.
         qCWarning(Log::sync) << "Storing the connection stopped: the active profile changed while it waited";
-        setLastError(localizedText(QStringLiteral("sync.error.save_connection"),
-                                   {localizedText(QStringLiteral("sync.error.profile_changed"))}));
+        dropAnswer(number);
         setStatus(restingStatus());
         co_return;
     }
@@ -250,6 +251,8 @@ QCoro::Task<> TevraServerSyncProvider::storeConnection(PendingConnect pending, b
         // disconnect or a replaced store overtook did nothing the user did not undo themselves.
         if (overtakenMeanwhile)
             qCInfo(Log::sync) << "Storing the connection gave way to a disconnect or a replaced store";
+        else if (cutShortBySwitch(answered))
+            dropAnswer(number);
         else if (failure)
             setLastError(
                 localizedText(QStringLiteral("sync.error.save_connection"), {failure->localizedDescription()}));
@@ -308,16 +311,30 @@ QCoro::Task<> TevraServerSyncProvider::undoStoredConnection(SyncConfig config, S
         reloadFromConfig();
 }
 
+bool TevraServerSyncProvider::cutShortBySwitch(const AnswerMark &answered) const
+{
+    return m_answersGivenUp || m_host.activeProfileID() != answered.profileID;
+}
+
+void TevraServerSyncProvider::dropAnswer(quint64 number)
+{
+    const auto answer = std::find_if(m_answersOut.begin(), m_answersOut.end(),
+                                     [number](const AnswerOut &out) { return out.number == number; });
+    if (answer == m_answersOut.end())
+        return;
+    const SyncConfig config{answer->profileID};
+    config.setAnswersDropped(config.answersDropped() << answer->server);
+    m_answersOut.erase(answer);
+}
+
 void TevraServerSyncProvider::giveUpAnswers()
 {
     m_answersGivenUp = true;
-    for (const AnswerOut &answer : m_answersOut) {
-        const SyncConfig config{answer.profileID};
+    while (!m_answersOut.empty()) {
         // Told as cut short by the switch, not by a quit.
-        config.setAnswerWaiting(std::nullopt);
-        config.setAnswersDropped(config.answersDropped() << answer.server);
+        SyncConfig{m_answersOut.front().profileID}.setAnswerWaiting(std::nullopt);
+        dropAnswer(m_answersOut.front().number);
     }
-    m_answersOut.clear();
 }
 
 void TevraServerSyncProvider::cancelPendingConnect()

@@ -265,6 +265,11 @@ private:
     // Another command (a disconnect, an erase or restore of the profile) replaced the store or the
     // connection of the answer's profile since the answer was given: its state stands.
     bool overtaken(const AnswerMark &answered) const;
+    // A switch away from the answer's profile cut it short: it is marked for its own profile, which
+    // tells it when next active, once. Nothing when it was given up and marked already.
+    void dropAnswer(quint64 number);
+    // The profile changed since the answer was given, or a switch gave this provider's answers up.
+    bool cutShortBySwitch(const AnswerMark &answered) const;
     // After a connection was refused or gave way: puts `previous` back when the store was not touched
     // (and the connection before syncs on), else, or when its token cannot be written back, or when
     // the answer was overtaken, forgets it.

@@ -752,6 +752,12 @@ private slots:
                  qPrintable(QStringLiteral("connected to %1; shown: [%2]")
                                 .arg(SyncConfig{first}.baseURL().value_or(QUrl()).toString(),
                                      shown.join(QStringLiteral(" | ")))));
+        // Told in the first profile only, the Start fresh the switch cut short with it.
+        const QString told = localizedText(
+            QStringLiteral("sync.notice.joined"),
+            {localizedText(QStringLiteral("sync.notice.answer_dropped"), {s.server.orgName}),
+             localizedText(QStringLiteral("sync.notice.answer_dropped"), {kept.orgName})});
+        QCOMPARE(shown, (QStringList{QString(), QString(), told, QString()}));
     }
 
     // As above, told exactly: switched away, the provider that held both answers is replaced, so
@@ -982,8 +988,8 @@ private slots:
     }
 
     // An answer that waits for another to be stored belongs to the profile it was given in: after a
-    // switch meanwhile neither connection lands in the profile now active, and the first profile
-    // keeps the connection it had.
+    // switch meanwhile neither connection lands in the profile now active, the first profile keeps
+    // the connection it had, and both answers are left for that profile to tell.
     void anAnswerWaitingWhileTheProfileChangesStoresNothing()
     {
         ServerSyncScene a;
@@ -993,7 +999,9 @@ private slots:
         const SyncConfig first{a.host.profileID};
         const SyncConfig::Connection before = first.connection();
         FakeSyncServer fresh;
+        fresh.orgName = QStringLiteral("Fresh Org");
         FakeSyncServer kept;
+        kept.orgName = QStringLiteral("Kept Org");
         a.host.holdSafetyCopies = true;
         awaitTask(a.provider->connect(fresh.baseURL(), fresh.token));
         a.provider->completeConnect(true);
@@ -1013,9 +1021,10 @@ private slots:
         QCOMPARE(first.connection().keys, before.keys);
         QCOMPARE(first.token(), std::optional(a.server.token));
         QCOMPARE(a.host.resets, 0);
-        QCOMPARE(a.provider->lastError(),
-                 std::optional(localizedText(QStringLiteral("sync.error.save_connection"),
-                                             {localizedText(QStringLiteral("sync.error.profile_changed"))})));
+        // Both are told in the first profile when it is next active, not in the one active now.
+        QCOMPARE(first.answersDropped(), (QStringList{fresh.orgName, kept.orgName}));
+        QCOMPARE(now.answersDropped(), QStringList());
+        QCOMPARE(a.provider->lastError(), std::nullopt);
         QVERIFY(kept.requestsTo(QStringLiteral("v1/sync/changes")).isEmpty());
     }
 
