@@ -130,6 +130,9 @@ QString RecoveryRow::reasonDetail() const
     const QString key = QStringLiteral("recovery.detail.") + item->reasonRaw();
     if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && !restoresOntoEntry)
         return localizedText(key + QStringLiteral(".entryGone"));
+    // Kept before what a change altered was noted: only its notes and home flag go back.
+    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && !contents.changed)
+        return localizedText(key + QStringLiteral(".notesOnly"));
     return localizedText(key);
 }
 

@@ -408,14 +408,18 @@ private slots:
     void aReplacedChangeSaysWhatItsRestoreDoes_data()
     {
         QTest::addColumn<QString>("since");
-        QTest::newRow("same hours, the server's notes") << "";
-        QTest::newRow("moved half an hour on") << "moved";
-        QTest::newRow("its project deleted, on another") << "project";
-        QTest::newRow("entry deleted") << "deleted";
+        // Kept by this version, noting what the change altered; else by an earlier one, which did not.
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("same hours, the server's notes") << "" << false;
+        QTest::newRow("moved half an hour on") << "moved" << false;
+        QTest::newRow("moved half an hour on, kept noting what it altered") << "moved" << true;
+        QTest::newRow("its project deleted, on another") << "project" << false;
+        QTest::newRow("entry deleted") << "deleted" << false;
     }
     void aReplacedChangeSaysWhatItsRestoreDoes()
     {
         QFETCH(QString, since);
+        QFETCH(bool, noted);
         Scene s;
         const auto project = s.app.model.addProject(QStringLiteral("Kept P"), nullptr, std::nullopt, true);
         const auto other = s.app.model.addProject(QStringLiteral("Other P"), nullptr, std::nullopt, true);
@@ -425,7 +429,9 @@ private slots:
                                              start.addSecs(3600), QStringLiteral("Mine"));
         entry->setProject(project.value());
         s.app.context().insert(entry);
-        StoredRecoverableEntry::archiveReplacedChange(*entry, s.profile(), s.app.context(), now.addSecs(-60));
+        StoredRecoverableEntry::archiveReplacedChange(
+            *entry, s.profile(), s.app.context(), now.addSecs(-60),
+            noted ? std::optional(QStringList{QStringLiteral("times"), QStringLiteral("notes")}) : std::nullopt);
         entry->setNotes(QStringLiteral("the server's"));
         if (since == QLatin1String("moved"))
             entry->setInterval(start.addSecs(1800), start.addSecs(5400));
@@ -452,6 +458,15 @@ private slots:
             QCOMPARE(entry->notes(), std::optional<QString>(QStringLiteral("Mine")));
             QVERIFY2(!told.contains(QStringLiteral("new entry")) && !row.goneText(),
                      qPrintable(QStringLiteral("restored onto the entry after being told: ") + told));
+            // Told that what the user changed comes back only where all of it does: a change kept
+            // without what it altered brings back its notes and home flag alone.
+            const bool timesBack = entry->startedAt() == std::optional(start);
+            QCOMPARE(timesBack, noted || since != QLatin1String("moved"));
+            const bool claimsAll = told.contains(QStringLiteral("puts what you changed back"));
+            QVERIFY2(noted ? claimsAll : !claimsAll && told.contains(QStringLiteral("notes")),
+                     qPrintable(
+                         QStringLiteral("restored %1 after being told: %2")
+                             .arg(timesBack ? QStringLiteral("with its times") : QStringLiteral("notes only"), told)));
         } else {
             QVERIFY2(told.contains(QStringLiteral("new entry")),
                      qPrintable(QStringLiteral("restored as a new entry after being told: ") + told));
