@@ -989,6 +989,40 @@ private slots:
         QCOMPARE(settings.front()->weeklyGoalHours(), 20.0);
     }
 
+    // A launch into a store whose settings cannot be read either gives the stand-in the defaults: a
+    // restore then carries a weekly goal the user never set, and the summary must still ask them to
+    // check it.
+    void aRestoreCarryingDefaultGoalsStillAsksToCheckThem_data()
+    {
+        QTest::addColumn<QString>("damagedPage");
+        QTest::newRow("the settings' page damaged") << QStringLiteral("StoredProfileSettings");
+        QTest::newRow("the whole file unreadable") << QString();
+    }
+    void aRestoreCarryingDefaultGoalsStillAsksToCheckThem()
+    {
+        QFETCH(QString, damagedPage);
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            if (damagedPage.isEmpty()) {
+                writeUnreadableStore(dataFolder);
+                return;
+            }
+            const QString path = writeDamagedStore(dataFolder, damagedPage).path;
+            StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
+        });
+        QVERIFY(s.app.model.storeIsStandIn());
+        s.app.model.adoptStoreOpenError();
+        s.app.model.applyActiveProfileSettings();
+
+        const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
+
+        const bool usersOwn =
+            s.app.model.prefs().weeklyGoalHours() == 20.0 && s.app.model.prefs().workDaysPerWeek() == 4;
+        QVERIFY2(usersOwn || !summary.settingsCarried,
+                 qPrintable(QStringLiteral("the goal is now %1 h over %2 days, and the summary does not ask to check it")
+                                .arg(s.app.model.prefs().weeklyGoalHours())
+                                .arg(s.app.model.prefs().workDaysPerWeek())));
+    }
+
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
     // no backup holds it. A restore over a store damaged elsewhere (its projects' page) carries what
     // the damaged file (and a log a kill left beside it) still holds into the new store, as a restore
