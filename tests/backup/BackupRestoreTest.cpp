@@ -1023,6 +1023,46 @@ private slots:
                                 .arg(s.app.model.prefs().workDaysPerWeek())));
     }
 
+    // A restore that cannot be saved over a store cut to nothing must not send the user to that
+    // file for their data: it holds none.
+    void aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt()
+    {
+        QString folder;
+        QString path;
+        {
+            BackupServiceScene before;
+            before.dataFolder.setAutoRemove(false);
+            folder = before.dataFolder.path();
+            populate(before);
+            awaitTask(before.service.runAutomaticBackups(sceneNow));
+            path = *before.store().storeURL(before.store().registry().activeProfile());
+        }
+        const auto removeFolder = qScopeGuard([&folder] { QDir(folder).removeRecursively(); });
+        QVERIFY(QFile::resize(path, 0));
+        KeychainGuard keychain;
+        FixedClock clock{sceneNow};
+        AppModelFixture app(
+            [&folder] {
+                StoreCoordinator::Options options;
+                options.dataDirectory = folder;
+                options.releaseDelayMs = 0;
+                options.backupsHoldRecords = &BackupService::profileBackupsHoldRecords;
+                options.hasBackups = &BackupService::profileHasBackups;
+                return std::make_unique<StoreCoordinator>(options);
+            },
+            {LaunchEnvironment{}});
+        BackupService service{app.model};
+        QVERIFY(app.model.storeIsStandIn());
+        app.model.adoptStoreOpenError();
+        service.persistOverride = [] { throw AppError::internal(QStringLiteral("the disk is full")); };
+
+        const auto error = awaitError<BackupRestoreError>(service.restore(documentBytes(replacement())));
+
+        QCOMPARE(QFileInfo(path).size(), qint64(0));
+        QVERIFY2(error.key() != QStringLiteral("backup.error.save_failed_damaged_kept"),
+                 qPrintable(QStringLiteral("told: %1").arg(error.localizedDescription())));
+    }
+
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
     // no backup holds it. A restore over a store damaged elsewhere (its projects' page) carries what
     // the damaged file (and a log a kill left beside it) still holds into the new store, as a restore
