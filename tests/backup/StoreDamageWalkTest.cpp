@@ -852,11 +852,14 @@ private:
     bool leaveNext(Next &n, std::unique_ptr<QTemporaryDir> killedAt = nullptr)
     {
         n.lastAutomaticBackupAt = n.model().prefs().lastAutomaticBackupAt();
-        const bool wasOpen = !n.model().storeIsStandIn();
+        // The file is as the real store left it when that store was open till now, or when it was
+        // written and then found damaged by this last step, before the walk saw the alert (see
+        // toldOfDamage).
+        const bool leftByRealStore = !n.model().storeIsStandIn() || n.wroteReal;
         n.app.reset();
         if (killedAt)
             n.folder = std::move(killedAt);
-        if (wasOpen)
+        if (leftByRealStore)
             n.closedBytes[n.active] = StoreFileDamage::fileBytes(storePath(n, n.active));
         return checkNext(n);
     }
