@@ -27,7 +27,7 @@ struct BackupRestoreSummary {
     // next checkpoint or the quit writes into the file.
     bool notYetInFileAlone = false;
     // The profile's goal and working days, which no backup holds, went over from the damaged file's
-    // stand-in into the new store.
+    // stand-in into the new store: as last read for the profile, not defaults made for want of them.
     bool settingsCarried = false;
 
     bool operator==(const BackupRestoreSummary &) const = default;
