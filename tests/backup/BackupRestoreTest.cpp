@@ -1023,12 +1023,20 @@ private slots:
                                 .arg(s.app.model.prefs().workDaysPerWeek())));
     }
 
-    // A restore that cannot be saved over a store cut to nothing must not send the user to that
-    // file for their data: it holds none.
+    // A restore that cannot be saved over a store cut to nothing, or gone, must not send the user to
+    // that file for their data: it holds none, and the backups hold them.
+    void aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("cut to 0 bytes") << false;
+        QTest::newRow("removed") << true;
+    }
     void aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt()
     {
+        QFETCH(bool, removed);
         QString folder;
         QString path;
+        StoreRegistry registry;
         {
             BackupServiceScene before;
             before.dataFolder.setAutoRemove(false);
@@ -1036,13 +1044,16 @@ private slots:
             populate(before);
             awaitTask(before.service.runAutomaticBackups(sceneNow));
             path = *before.store().storeURL(before.store().registry().activeProfile());
+            registry = before.store().registry();
         }
         const auto removeFolder = qScopeGuard([&folder] { QDir(folder).removeRecursively(); });
-        QVERIFY(QFile::resize(path, 0));
+        QVERIFY(removed ? QFile::remove(path) : QFile::resize(path, 0));
         KeychainGuard keychain;
         FixedClock clock{sceneNow};
         AppModelFixture app(
-            [&folder] {
+            [&folder, &registry] {
+                // The next launch knows the profile and its file, gone or not.
+                registry.write();
                 StoreCoordinator::Options options;
                 options.dataDirectory = folder;
                 options.releaseDelayMs = 0;
@@ -1058,8 +1069,9 @@ private slots:
 
         const auto error = awaitError<BackupRestoreError>(service.restore(documentBytes(replacement())));
 
+        QCOMPARE(QFileInfo::exists(path), !removed);
         QCOMPARE(QFileInfo(path).size(), qint64(0));
-        QVERIFY2(error.key() != QStringLiteral("backup.error.save_failed_damaged_kept"),
+        QVERIFY2(error.key() == QStringLiteral("backup.error.save_failed_emptied_kept"),
                  qPrintable(QStringLiteral("told: %1").arg(error.localizedDescription())));
     }
 
