@@ -172,7 +172,9 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     // A question about the replaced data is asked again about the timer that runs now.
     m_app.askAgainAboutTimeAway();
     BackupRestoreSummary summary = countRestored();
-    summary.damagedFilesKept = damagedFilesKept;
+    // A file cut to nothing is kept all the same, but nothing entered since the backup is read there.
+    if (!damagedFileHeldNothing)
+        summary.damagedFilesKept = damagedFilesKept;
     summary.backupMadeAt = document.exportedAt;
     summary.serverReadAgain = syncsWithOwnServer();
     summary.notYetInFileAlone = heldUp.has_value();

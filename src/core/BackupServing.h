@@ -17,7 +17,7 @@ struct BackupRestoreSummary {
     qint64 projects = 0;
     qint64 entries = 0;
     // The damaged store files a restore set aside, under their new names, when it made a new store
-    // in their place.
+    // in their place; none when they held nothing.
     QStringList damagedFilesKept = {};
     // When the restored backup was made: what was entered later is not in it.
     QDateTime backupMadeAt = {};

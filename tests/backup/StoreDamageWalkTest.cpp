@@ -1103,7 +1103,8 @@ private:
         const QString key = QDir(n.data()).relativeFilePath(*file);
         const QString safety = backupFolderOf(n, n.active) + QStringLiteral("/Safety");
         const QStringList copiesBefore = QDir(safety).entryList(QDir::Files);
-        const QSet<QString> replaced = model.storeIsStandIn() ? n.temporary : n.truth[n.active];
+        const bool overStandIn = model.storeIsStandIn();
+        const QSet<QString> replaced = overStandIn ? n.temporary : n.truth[n.active];
         std::unique_ptr<QTemporaryDir> killedAt;
         // An operation that met the damage may have told its own failure first; the user answered it.
         dismiss(n, true, false);
@@ -1140,7 +1141,8 @@ private:
         // the empty stand-in that took its place.
         if (kept != replaced && !(n.damaged[n.active] && kept.isEmpty()))
             return failNext(n, QStringLiteral("the safety copy holds %1").arg(difference(kept, replaced)));
-        if (told.contains(QStringLiteral(".damaged"))) {
+        // A file cut to nothing is set aside unnamed: nothing can be read there.
+        if (overStandIn || told.contains(QStringLiteral(".damaged"))) {
             if (!n.damaged[n.active])
                 return failNext(n, QStringLiteral("an undamaged store was set aside"));
             n.damaged[n.active] = false;
