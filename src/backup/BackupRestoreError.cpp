@@ -32,9 +32,12 @@ BackupRestoreError BackupRestoreError::saveFailed(const std::optional<QString> &
     return error;
 }
 
-BackupRestoreError BackupRestoreError::saveFailedOverDamagedStore()
+BackupRestoreError BackupRestoreError::saveFailedOverDamagedStore(bool heldNothing)
 {
-    return BackupRestoreError(Kind::saveFailed, QStringLiteral("backup.error.save_failed_damaged_kept"), {});
+    return BackupRestoreError(Kind::saveFailed,
+                              heldNothing ? QStringLiteral("backup.error.save_failed_emptied_kept")
+                                          : QStringLiteral("backup.error.save_failed_damaged_kept"),
+                              {});
 }
 
 BackupRestoreError BackupRestoreError::damagedStoreNotReplaced(const QString &reason)

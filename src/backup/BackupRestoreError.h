@@ -14,8 +14,9 @@ public:
     static BackupRestoreError unrecognizedFormat();
     // `safetyCopyFolder`: where the pre-restore copy lies, when one was written.
     static BackupRestoreError saveFailed(const std::optional<QString> &safetyCopyFolder);
-    // The same over a stand-in, which stays in place: the profile's data are still in its damaged file.
-    static BackupRestoreError saveFailedOverDamagedStore();
+    // The same over a stand-in, which stays in place: the profile's data are still in its damaged
+    // file, or in its backups alone when that file `heldNothing` (gone, or cut to nothing).
+    static BackupRestoreError saveFailedOverDamagedStore(bool heldNothing);
     // The open store stands in for a damaged file, and no new store could take that file's place:
     // restored into the stand-in, the data would be gone at the next launch. `reason` says why.
     static BackupRestoreError damagedStoreNotReplaced(const QString &reason);

@@ -119,6 +119,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
 
     QStringList damagedFilesKept;
     bool settingsCarried = false;
+    bool damagedFileHeldNothing = false;
     std::optional<QString> heldUp;
     // Set once the records go in: a failure before that is the damaged store's, not the save's.
     bool rebuilding = false;
@@ -132,6 +133,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
         if (damaged) {
             // Found damaged by the wipe or the save, the file is put aside like one that did not open.
             co_await m_app.followStoreDamageNow();
+            damagedFileHeldNothing = m_app.store().standInFileHoldsNothing();
             // The stand-in lives in memory only: restored there, the data would be gone at the next
             // launch, which opens the damaged file again.
             damagedFilesKept = co_await m_app.replaceDamagedStore(
@@ -161,7 +163,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
             refreshModel();
         // Over a stand-in the damaged file stays where it was, and the stand-in in its place.
         if (self && m_app.storeIsStandIn() && !safetyFolder)
-            throw BackupRestoreError::saveFailedOverDamagedStore();
+            throw BackupRestoreError::saveFailedOverDamagedStore(damagedFileHeldNothing);
         throw BackupRestoreError::saveFailed(safetyFolder);
     }
     if (!self)
@@ -170,7 +172,9 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     // A question about the replaced data is asked again about the timer that runs now.
     m_app.askAgainAboutTimeAway();
     BackupRestoreSummary summary = countRestored();
-    summary.damagedFilesKept = damagedFilesKept;
+    // A file cut to nothing is kept all the same, but nothing entered since the backup is read there.
+    if (!damagedFileHeldNothing)
+        summary.damagedFilesKept = damagedFilesKept;
     summary.backupMadeAt = document.exportedAt;
     summary.serverReadAgain = syncsWithOwnServer();
     summary.notYetInFileAlone = heldUp.has_value();

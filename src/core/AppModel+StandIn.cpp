@@ -262,6 +262,7 @@ void AppModel::followStandIn()
 {
     m_standInLossAgreed = StandInWork{};
     m_standInSettingsAtStart.clear();
+    m_standInSettingsMadeUp = false;
     StandInWorkNote(appDefaults()).holdAgreed({});
     QObject::disconnect(m_standInSaves);
     // Only a stand-in's saves change what a quit would lose.

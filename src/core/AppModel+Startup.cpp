@@ -61,6 +61,7 @@ void AppModel::applyActiveProfileSettings()
     if (const auto record = activeProfileSettings()) {
         ProfileSettingsMirror::apply(m_prefs, *record);
         m_mirroredProfileID = m_activeProfileID;
+        m_mirroredSettingsMadeUp = storeIsStandIn() && m_standInSettingsMadeUp;
         m_settingsSaveFailed = false;
         if (!storeIsStandIn())
             m_settingsRead.insert(m_activeProfileID, record->copy());

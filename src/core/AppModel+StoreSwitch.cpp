@@ -118,7 +118,12 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
 
 QCoro::Task<QStringList> AppModel::replaceDamagedStore(std::function<void(StoreContext &)> fill, bool *settingsCarried)
 {
+    // The stand-in is gone once the new store is in place.
+    const bool madeUp = m_standInSettingsMadeUp;
     const QStringList kept = m_store->replaceDamagedStore(fill, settingsCarried);
+    // Defaults nobody read are no settings of the profile's: the user is asked to check them.
+    if (settingsCarried && madeUp)
+        *settingsCarried = false;
     // The store is already replaced: the switch sequence only makes the model follow it.
     co_await performStoreSwitch([]() -> QCoro::Task<> { co_return; }, false);
     co_return kept;
@@ -205,8 +210,12 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
     // failed is in the preferences only: the stand-in holds it as a change made there, one a quit
     // loses, not as the settings it started with.
     std::shared_ptr<StoredProfileSettings> startedFrom;
-    const auto known = [this, &startedFrom]() -> std::shared_ptr<StoredProfileSettings> {
+    // Set when the record is made: whether nothing of the profile's own went into it.
+    std::optional<bool> madeUp;
+    const auto known = [this, &startedFrom, &madeUp]() -> std::shared_ptr<StoredProfileSettings> {
+        madeUp = false;
         if (m_mirroredProfileID == m_activeProfileID) {
+            madeUp = m_mirroredSettingsMadeUp;
             auto mirrored = StoredProfileSettings::init(m_activeProfileID);
             ProfileSettingsMirror::writeProfileSettings(m_prefs, *mirrored);
             if (m_settingsSaveFailed) {
@@ -217,9 +226,13 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
         }
         if (const auto read = m_settingsRead.value(m_activeProfileID))
             return read->copy();
-        return m_store->settingsLeftInFile();
+        auto left = m_store->settingsLeftInFile();
+        madeUp = !left;
+        return left;
     };
     auto record = ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure, known);
+    if (record && madeUp)
+        m_standInSettingsMadeUp = *madeUp;
     if (record)
         noteStandInSettings(startedFrom ? *startedFrom : *record);
     return record;

@@ -280,7 +280,8 @@ public:
     // Puts a new store, filled and saved by `fill`, in the place of the damaged file the open store
     // stands in for, and follows it as after a switch. Throws AppError when it could not: the
     // stand-in stays, the damaged file in its place. Gives the damaged files, kept under new names;
-    // `settingsCarried`, when given, tells whether the new store took the stand-in's settings.
+    // `settingsCarried`, when given, tells whether the new store took the profile's settings from the
+    // stand-in; not when the stand-in held only defaults, no settings of the profile having been read.
     QCoro::Task<QStringList> replaceDamagedStore(std::function<void(StoreContext &)> fill,
                                                  bool *settingsCarried = nullptr);
     // A read or a write while the application runs found the open store's file damaged: a switch
@@ -828,8 +829,13 @@ private:
     QSet<QString> m_standInSettingsAtStart;
     // The last save of the profile's settings failed: the preferences hold what its store does not.
     bool m_settingsSaveFailed = false;
+    // The open stand-in's settings record was made from the defaults, as no settings of its profile
+    // could be read: a store that takes it over does not get the profile's own.
+    bool m_standInSettingsMadeUp = false;
     // The profile whose settings record the per-profile preferences last took.
     QUuid m_mirroredProfileID;
+    // That record was such a stand-in's, made from the defaults.
+    bool m_mirroredSettingsMadeUp = false;
     // Each profile's settings as last read from or saved to its store file, for a stand-in that
     // takes the file's place later in the session.
     QHash<QUuid, std::shared_ptr<StoredProfileSettings>> m_settingsRead;

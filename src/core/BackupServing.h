@@ -17,7 +17,7 @@ struct BackupRestoreSummary {
     qint64 projects = 0;
     qint64 entries = 0;
     // The damaged store files a restore set aside, under their new names, when it made a new store
-    // in their place.
+    // in their place; none when they held nothing.
     QStringList damagedFilesKept = {};
     // When the restored backup was made: what was entered later is not in it.
     QDateTime backupMadeAt = {};
@@ -27,7 +27,7 @@ struct BackupRestoreSummary {
     // next checkpoint or the quit writes into the file.
     bool notYetInFileAlone = false;
     // The profile's goal and working days, which no backup holds, went over from the damaged file's
-    // stand-in into the new store.
+    // stand-in into the new store: as last read for the profile, not defaults made for want of them.
     bool settingsCarried = false;
 
     bool operator==(const BackupRestoreSummary &) const = default;

@@ -610,6 +610,13 @@ std::shared_ptr<StoredProfileSettings> StoreCoordinator::settingsLeftInFile() co
         std::shared_ptr<StoredProfileSettings>());
 }
 
+bool StoreCoordinator::standInFileHoldsNothing() const
+{
+    const auto path = m_container->isStandIn() ? storeURL(m_registry.activeProfile()) : std::nullopt;
+    // A file that is not there has no size either.
+    return path && QFileInfo(*path).size() == 0 && QFileInfo(*path + QStringLiteral("-wal")).size() == 0;
+}
+
 void StoreCoordinator::releaseRetiredContainersOf(const QString &path)
 {
     QList<QUuid> ids;

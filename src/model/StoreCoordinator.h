@@ -110,6 +110,9 @@ public:
     // While a stand-in is open: the active profile's settings record as its store file still holds
     // it, read from the file alone, which stays as it is. None when it cannot be read.
     std::shared_ptr<StoredProfileSettings> settingsLeftInFile() const;
+    // While a stand-in is open: its profile's store file is gone or cut to nothing, and no log beside
+    // it holds anything either. The profile's data are then in its backups alone.
+    bool standInFileHoldsNothing() const;
 
     // The open stand-in is one whose file lacked the schema or was gone, and the read of the
     // profile's backups found no records in them (see `emptiedStoreIsNew`): opens that file as a

@@ -154,6 +154,55 @@ void writeUnreadableStore(const QString &dataFolder)
     file.write(QByteArray(8192, '\x5a'));
 }
 
+// A profile holding records and backed up, its store file then cut to 0 bytes or removed, and launched
+// into.
+struct EmptiedStoreLaunch {
+    struct Prepared {
+        QString folder;
+        QString path;
+        StoreRegistry registry;
+        bool emptied;
+        // Removed last, once the application closed.
+        ~Prepared() { QDir(folder).removeRecursively(); }
+    };
+    static Prepared prepare(bool removed)
+    {
+        QString folder;
+        QString path;
+        StoreRegistry registry;
+        {
+            BackupServiceScene before;
+            before.dataFolder.setAutoRemove(false);
+            folder = before.dataFolder.path();
+            populate(before);
+            awaitTask(before.service.runAutomaticBackups(sceneNow));
+            path = *before.store().storeURL(before.store().registry().activeProfile());
+            // The next launch knows the profile and its file, gone or not.
+            registry = before.store().registry();
+        }
+        const bool emptied = removed ? QFile::remove(path) : QFile::resize(path, 0);
+        return Prepared{folder, path, registry, emptied};
+    }
+
+    explicit EmptiedStoreLaunch(bool removed) : prepared(prepare(removed)) {}
+
+    Prepared prepared;
+    const QString &path = prepared.path;
+    KeychainGuard keychain;
+    FixedClock clock{sceneNow};
+    AppModelFixture app{[this] {
+                            prepared.registry.write();
+                            StoreCoordinator::Options options;
+                            options.dataDirectory = prepared.folder;
+                            options.releaseDelayMs = 0;
+                            options.backupsHoldRecords = &BackupService::profileBackupsHoldRecords;
+                            options.hasBackups = &BackupService::profileHasBackups;
+                            return std::make_unique<StoreCoordinator>(options);
+                        },
+                        {LaunchEnvironment{}}};
+    BackupService service{app.model};
+};
+
 // A backup entry in the form the fake server holds it, so both compare field by field.
 BackupIO::Entry serverFormEntry(const QJsonObject &fields)
 {
@@ -989,6 +1038,85 @@ private slots:
         QCOMPARE(settings.front()->weeklyGoalHours(), 20.0);
     }
 
+    // A launch into a store whose settings cannot be read either gives the stand-in the defaults: a
+    // restore then carries a weekly goal the user never set, and the summary must still ask them to
+    // check it.
+    void aRestoreCarryingDefaultGoalsStillAsksToCheckThem_data()
+    {
+        QTest::addColumn<QString>("damagedPage");
+        QTest::newRow("the settings' page damaged") << QStringLiteral("StoredProfileSettings");
+        QTest::newRow("the whole file unreadable") << QString();
+    }
+    void aRestoreCarryingDefaultGoalsStillAsksToCheckThem()
+    {
+        QFETCH(QString, damagedPage);
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            if (damagedPage.isEmpty()) {
+                writeUnreadableStore(dataFolder);
+                return;
+            }
+            const QString path = writeDamagedStore(dataFolder, damagedPage).path;
+            StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
+        });
+        QVERIFY(s.app.model.storeIsStandIn());
+        s.app.model.adoptStoreOpenError();
+        s.app.model.applyActiveProfileSettings();
+
+        const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
+
+        const bool usersOwn =
+            s.app.model.prefs().weeklyGoalHours() == 20.0 && s.app.model.prefs().workDaysPerWeek() == 4;
+        QVERIFY2(usersOwn || !summary.settingsCarried,
+                 qPrintable(QStringLiteral("the goal is now %1 h over %2 days, and the summary does not ask to check it")
+                                .arg(s.app.model.prefs().weeklyGoalHours())
+                                .arg(s.app.model.prefs().workDaysPerWeek())));
+    }
+
+    // A restore that cannot be saved over a store cut to nothing, or gone, must not send the user to
+    // that file for their data: it holds none, and the backups hold them.
+    void aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("cut to 0 bytes") << false;
+        QTest::newRow("removed") << true;
+    }
+    void aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt()
+    {
+        QFETCH(bool, removed);
+        EmptiedStoreLaunch launch(removed);
+        QVERIFY(launch.prepared.emptied);
+        const QString &path = launch.path;
+        BackupService &service = launch.service;
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+        service.persistOverride = [] { throw AppError::internal(QStringLiteral("the disk is full")); };
+
+        const auto error = awaitError<BackupRestoreError>(service.restore(documentBytes(replacement())));
+
+        QCOMPARE(QFileInfo::exists(path), !removed);
+        QCOMPARE(QFileInfo(path).size(), qint64(0));
+        QVERIFY2(error.key() == QStringLiteral("backup.error.save_failed_emptied_kept"),
+                 qPrintable(QStringLiteral("told: %1").arg(error.localizedDescription())));
+    }
+
+    // A restore over a store cut to nothing sends the user to no file for what was entered after the
+    // backup: the kept file holds nothing.
+    void aRestoreOverAnEmptiedStoreSendsTheUserToNoFile_data() { aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt_data(); }
+    void aRestoreOverAnEmptiedStoreSendsTheUserToNoFile()
+    {
+        QFETCH(bool, removed);
+        EmptiedStoreLaunch launch(removed);
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        const QString told = ManualBackupFlow::summaryText(summary);
+        QVERIFY2(!told.contains(QStringLiteral(".damaged")), qPrintable(told));
+    }
+
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
     // no backup holds it. A restore over a store damaged elsewhere (its projects' page) carries what
     // the damaged file (and a log a kill left beside it) still holds into the new store, as a restore
@@ -1126,6 +1254,7 @@ private slots:
         const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
 
         QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
+        QVERIFY(summary.settingsCarried);
         QVERIFY(!s.app.model.storeIsStandIn());
         QCOMPARE(s.app.model.prefs().weeklyGoalHours(), 25.0);
         QCOMPARE(s.app.model.prefs().workDaysPerWeek(), 4);

@@ -852,11 +852,14 @@ private:
     bool leaveNext(Next &n, std::unique_ptr<QTemporaryDir> killedAt = nullptr)
     {
         n.lastAutomaticBackupAt = n.model().prefs().lastAutomaticBackupAt();
-        const bool wasOpen = !n.model().storeIsStandIn();
+        // The file is as the real store left it when that store was open till now, or when it was
+        // written and then found damaged by this last step, before the walk saw the alert (see
+        // toldOfDamage).
+        const bool leftByRealStore = !n.model().storeIsStandIn() || n.wroteReal;
         n.app.reset();
         if (killedAt)
             n.folder = std::move(killedAt);
-        if (wasOpen)
+        if (leftByRealStore)
             n.closedBytes[n.active] = StoreFileDamage::fileBytes(storePath(n, n.active));
         return checkNext(n);
     }
@@ -1100,7 +1103,8 @@ private:
         const QString key = QDir(n.data()).relativeFilePath(*file);
         const QString safety = backupFolderOf(n, n.active) + QStringLiteral("/Safety");
         const QStringList copiesBefore = QDir(safety).entryList(QDir::Files);
-        const QSet<QString> replaced = model.storeIsStandIn() ? n.temporary : n.truth[n.active];
+        const bool overStandIn = model.storeIsStandIn();
+        const QSet<QString> replaced = overStandIn ? n.temporary : n.truth[n.active];
         std::unique_ptr<QTemporaryDir> killedAt;
         // An operation that met the damage may have told its own failure first; the user answered it.
         dismiss(n, true, false);
@@ -1137,7 +1141,8 @@ private:
         // the empty stand-in that took its place.
         if (kept != replaced && !(n.damaged[n.active] && kept.isEmpty()))
             return failNext(n, QStringLiteral("the safety copy holds %1").arg(difference(kept, replaced)));
-        if (told.contains(QStringLiteral(".damaged"))) {
+        // A file cut to nothing is set aside unnamed: nothing can be read there.
+        if (overStandIn || told.contains(QStringLiteral(".damaged"))) {
             if (!n.damaged[n.active])
                 return failNext(n, QStringLiteral("an undamaged store was set aside"));
             n.damaged[n.active] = false;
