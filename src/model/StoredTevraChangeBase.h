@@ -8,9 +8,8 @@
 
 // The values the own server held of a record at the revision a change made here is based on, in
 // the form a push sends them, under the key of the record's bookkeeping row. Kept while the change
-// is due or out without an answer: when the server refuses the repeat of a change whose answer never
-// came, a feed that shows these values wherever it differs from the change tells that the change
-// never arrived.
+// is due or out without an answer: an entry's change the feed replaced is kept for recovery with the
+// fields it altered of these values.
 class StoredTevraChangeBase final : public Record
 {
 public:

@@ -3,7 +3,6 @@
 #include "ServerDates.h"
 #include "ServerFeedData.h"
 #include "ServerLocalRecords.h"
-#include "ServerPushData.h"
 #include "SyncMutation.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
@@ -523,35 +522,13 @@ bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, const DTO &record
         rebase(row, record.rev, feedData(record));
         return true;
     }
-    if (sent) {
-        const QJsonObject pulled = feedData(record);
-        if (neverArrived(row, *local, pulled)) {
-            row.setIsDirty(true);
-            rebase(row, record.rev, pulled);
-            return true;
-        }
-        keepReplacedChange(row, *local, *sent, pulled);
-    }
+    // The feed settles a change sent without an answer: the server holds it, or values written after
+    // it, or instead of it. A feed back at the values the change started from reads the same whether
+    // another device put them back or the change never arrived: the feed's values stand either way.
+    if (sent)
+        keepReplacedChange(row, *local, *sent, feedData(record));
     dropChangeBase(row);
     return false;
-}
-
-bool PullApplier::neverArrived(const StoredTevraSyncRecord &row, const Record &local, const QJsonObject &pulled) const
-{
-    const auto base = m_bases.value(row.id());
-    if (!base)
-        return false;
-    const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
-    const QJsonObject held = sendableData(row, local);
-    bool differs = false;
-    for (const QString &name : held.keys() + pulled.keys()) {
-        if (pulled.value(name) == held.value(name))
-            continue;
-        if (pulled.value(name) != before.value(name))
-            return false;
-        differs = true;
-    }
-    return differs;
 }
 
 void PullApplier::rebase(StoredTevraSyncRecord &row, qint64 rev, const QJsonObject &pulled)
@@ -577,15 +554,6 @@ void PullApplier::dropChangeBase(const StoredTevraSyncRecord &row)
 {
     if (const auto base = m_bases.take(row.id()))
         m_context.deleteRecord(base);
-}
-
-QJsonObject PullApplier::sendableData(const StoredTevraSyncRecord &row, const Record &local) const
-{
-    auto data = pushData(local);
-    withKeptReferences(data, row.kind(), [this, &row](const QString &field) {
-        return m_pending.value(StoredTevraPendingReference::makeID(m_profileID, row.kind(), row.localID(), field));
-    });
-    return SyncMutation::dataJson(data);
 }
 
 namespace {
@@ -622,7 +590,7 @@ void PullApplier::keepReplacedChange(const StoredTevraSyncRecord &row, const Rec
 {
     // A create the server holds is this device's own (the id is its own), and an edit it holds shows
     // by its values. Other values came on top of the edit, or instead of it when it never arrived:
-    // without the answer no one can tell, so an entry's edit stays recoverable.
+    // without the answer no one can tell, so an entry's edit stays recoverable, and the user is told.
     const auto *entry = dynamic_cast<const StoredEntry *>(&local);
     const SyncMutation mutation = SyncMutation::fromText(sent.mutationJSON());
     if (!entry || !mutation.baseRev || !mutation.data)

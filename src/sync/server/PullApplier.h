@@ -31,8 +31,7 @@ class StoredTevraSyncRecord;
 // to the server's revision. One rule settles a record the feed names: a change made here and not
 // sent yet (a dirty row) wins, on the pulled revision, and goes out in the same run; otherwise the
 // pulled values stand, also over a change sent without an answer (the server holds it, or values
-// that came after it), unless every field where they differ from that change still holds the value
-// the change was based on: then it never arrived and is due again on the pulled revision. Changes
+// written after it or instead of it: an entry's change they replaced is kept for recovery). Changes
 // the pull itself makes (a reference cleared with a deleted record) mark nothing due, and delete
 // nothing that a later page may still show alive (a task of a deleted project). Nothing is saved:
 // the pull commits the context. Main thread only; no suspension.
@@ -102,20 +101,16 @@ private:
     // deletion, or a change of a record whose local deletion still waits to be pushed).
     std::optional<Frame> begin(SyncRecordKind kind, const FeedRecordCommon &record);
     // The settling rule: the local values stay and learn the pulled revision (true) for a change made
-    // here and not sent yet (a dirty row), and for one sent without an answer that never arrived;
-    // otherwise the pulled values are to stand (false). An unanswered change is settled either way.
+    // here and not sent yet (a dirty row); otherwise the pulled values are to stand (false). An
+    // unanswered change is settled either way.
     template <typename DTO>
     bool keepLocalChanges(StoredTevraSyncRecord &row, const DTO &record, const Record *local);
-    // The server shows the values the row's change was based on wherever it differs from the local
-    // values: the change never arrived (no one who saw it would have put back every one of them).
-    bool neverArrived(const StoredTevraSyncRecord &row, const Record &local, const QJsonObject &pulled) const;
     // The local change goes out on the pulled revision, in this run, based on the pulled values.
     void rebase(StoredTevraSyncRecord &row, qint64 rev, const QJsonObject &pulled);
     void keepChangeBase(const StoredTevraSyncRecord &row, const QJsonObject &values);
     void dropChangeBase(const StoredTevraSyncRecord &row);
-    // The values a push would send for the local record now, kept references included.
-    QJsonObject sendableData(const StoredTevraSyncRecord &row, const Record &local) const;
-    // An entry whose unanswered edit the server does not show is kept for recovery, as it was.
+    // An entry whose unanswered edit the server does not show is kept for recovery, as it was, and
+    // told once.
     void keepReplacedChange(const StoredTevraSyncRecord &row, const Record &local, const StoredTevraSentChange &sent,
                             const QJsonObject &pulled);
     // Drops the unanswered change of the row, if any.

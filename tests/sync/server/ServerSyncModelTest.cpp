@@ -49,9 +49,13 @@
 // values that device had held of the record. After each quiet phase every record holds the value
 // of an edit that no other came after, every field as that edit wrote it (the project and task, the
 // times, the client): one a device wrote after seeing another's value must not be replaced by that
-// value, also where a copy of it went to Recover Entries without a word. Edits neither device had
-// seen may end either way (the record-level rule picks the one pushed last). An entry whose edit
-// that stands put it on a project never ends on none while that project lives.
+// value, also where a copy of it went to Recover Entries without a word. An entry's edit whose retry
+// the server refused is settled by the feed, which cannot tell a change that never arrived from one
+// put back elsewhere: it may give way to values its device had seen when it is kept whole in
+// Recover Entries and the user is told; a reference a deletion cleared (its label on the record)
+// that the server never held gives way likewise. Edits neither device had seen may end either way
+// (the record-level rule picks the one pushed last). An entry whose edit that stands put it on a
+// project never ends on none while that project lives.
 //
 // The walk also takes days off, running timers, entries with a length only, tasks the server moves to
 // another project, devices in different zones that move, a disconnect and reconnect, a restore from a
@@ -588,6 +592,7 @@ private:
         see(step.device);
         act(step);
         noteServer();
+        noteTold(step.device);
         const QString label = writtenLabel(step);
         const auto after = labels(device(step).context());
         // An edit of an entry writes the whole record: the project its device holds it on too.
@@ -700,6 +705,53 @@ private:
         }
     }
 
+    // Once the device tells the user that changes went to Recover Entries: every change kept there
+    // as replaced before the server confirmed it is told, with the values it keeps.
+    void noteTold(int index)
+    {
+        const Device &d = *m_devices[size_t(index)];
+        const auto shown = d.provider->lastError();
+        if (!shown || !shown->contains(localizedText(QStringLiteral("recovery.title"))))
+            return;
+        for (const auto &kept : d.context().fetch<StoredRecoverableEntry>()) {
+            if (kept->reason() != EntryRecoveryReason::unconfirmedChangeReplaced)
+                continue;
+            const auto contents = kept->contents();
+            const auto idText = [](const std::optional<QUuid> &id) {
+                return id ? QJsonValue(uuidUpper(*id)) : QJsonValue(QJsonValue::Null);
+            };
+            m_keptAndTold[kept->originalLocalID()].append(
+                {index, QJsonObject{{"notes", contents.notes.value_or(QString())},
+                                    {"projectId", idText(contents.projectID)},
+                                    {"taskId", idText(contents.taskID)}}});
+        }
+    }
+    // An entry's edit the feed replaced, its retry refused (the feed cannot tell a change that never
+    // arrived from one put back elsewhere), is kept whole in Recover Entries and told: not lost.
+    bool keptAndTold(const QUuid &id, const Written &edit) const
+    {
+        const QJsonObject wrote = comparable(edit.fields);
+        const auto kept = m_keptAndTold.value(id);
+        return std::any_of(kept.cbegin(), kept.cend(), [&](const KeptCopy &copy) {
+            if (copy.device != edit.device)
+                return false;
+            const QJsonObject holds = comparable(copy.fields);
+            for (const QString &name : copy.fields.keys()) {
+                if (holds.value(name) != wrote.value(name))
+                    return false;
+            }
+            return true;
+        });
+    }
+
+    // A deletion writes its label on the records whose reference it cleared: what the user did there
+    // is the clearing, which stands wherever the deletion does. Such a change the server never held
+    // (its retry refused, settled by the feed) gives way to the feed's values, not the deletion.
+    bool referenceClearedUnheld(const QUuid &id, const Written &edit) const
+    {
+        return edit.label.startsWith(QLatin1String("delete ")) && !m_serverHeld.value(id).contains(edit.label);
+    }
+
     // The name or notes of every record: each edit writes its step's label there.
     static QHash<QUuid, QString> labels(StoreContext &ctx)
     {
@@ -730,7 +782,8 @@ private:
     // Every record ends with the whole value of an edit that no other edit came after: a value a device
     // wrote after seeing another must not be replaced by that other, and the record holds every field
     // the edit that stands wrote (but for a reference to a record gone and a task left under another
-    // project). A copy moved into Recover Entries without a word is lost all the same.
+    // project). A copy moved into Recover Entries without a word is lost all the same; one told is
+    // the user's to restore.
     QStringList lostEdits() const
     {
         QStringList problems;
@@ -751,9 +804,13 @@ private:
                                 .arg(uuidUpper(id), final->label, QChar(u'A' + final->device),
                                      differing.join(QStringLiteral("; ")));
             // A value a later edit replaced after seeing it lives on in that edit, where the edit is
-            // held.
+            // held: on the record, or as a copy in Recover Entries the user was told of.
             QSet<QString> livesOn;
             livesOn.insert(final->label);
+            for (const Written &edit : written) {
+                if (keptAndTold(id, edit) || referenceClearedUnheld(id, edit))
+                    livesOn.insert(edit.label);
+            }
             for (bool grew = true; grew;) {
                 grew = false;
                 for (const Written &successor : written) {
@@ -1385,6 +1442,7 @@ private:
                     pagesWait = true;
                 see(int(index));
                 noteServer();
+                noteTold(int(index));
             }
             // A run that sent what its pull found sent it after the devices before it had run.
             const bool sent = m_server.requestsTo(QStringLiteral("v1/sync/push")).size() > pushes;
@@ -1492,6 +1550,13 @@ private:
     // Indices into zones(): A and B start in different zones.
     std::vector<int> m_zone{0, 1};
     QHash<QUuid, QSet<QString>> m_serverHeld;
+    // The entries' changes kept in Recover Entries that a device told the user of, per entry: the
+    // device and the fields the copy holds, in the push's form.
+    struct KeptCopy {
+        int device = 0;
+        QJsonObject fields;
+    };
+    QHash<QUuid, QList<KeptCopy>> m_keptAndTold;
     // What disconnects counted as never sent, per record, until the server shows it landed.
     struct Forgotten {
         QList<Written> writes;
@@ -1541,8 +1606,9 @@ private slots:
         // A create taken by the server, its answer lost in a kill; the other device edited the entry
         // and the retry sent the old values over that edit (1016).
         seeds.append({1016, ServerMode::refusing, false});
-        // A project renamed here in a push that never arrived, while the server changed it (a client
-        // deleted elsewhere): the refused retry means it never arrived, and the rename stays (105571).
+        // A project whose client was deleted here, in a push that never arrived, while the server
+        // cleared the client too (deleted elsewhere): the refused retry is settled by the feed, and
+        // the project stands without its client on every device (105571).
         seeds.append({105571, ServerMode::refusing, false});
         // A project deleted on one device, its entry's task taken away on the other after it synced:
         // the first device, which never held the task, sent the entry as it had pulled it over that
@@ -1566,7 +1632,8 @@ private slots:
         // it came pages before the task, and went without it only here (623396).
         seeds.append({623396, ServerMode::nonCascading, true});
         // An entry moved and edited again, whose push the server refused with its answer lost: the
-        // edit stands, not only a copy of it in Recover Entries (513411).
+        // refused retry is settled by the feed, and the edit, moved to Recover Entries, is told
+        // (513411).
         seeds.append({513411, ServerMode::refusing, true});
         // A create whose answer was lost, refused when sent again by a server that does not replay;
         // the other device had deleted its project meanwhile, and the pulled deletion that cleared

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
@@ -285,22 +286,33 @@ void editNotTaken(ServerSyncScene &a, const OneRecord &record, bool pushFailed)
     }
 }
 
+// An entry made with "original" (on `project`) that both devices hold; A edits it in a push the
+// server takes whose answer is lost, and B pulls the edit. Returns the entry as A holds it.
+std::shared_ptr<StoredEntry> editWithTheAnswerLost(ServerSyncScene &a, SecondDevice &b,
+                                                   const std::function<void(StoredEntry &)> &edit,
+                                                   const std::shared_ptr<StoredProject> &project = nullptr)
+{
+    const auto shared = a.entry(QStringLiteral("original"), project);
+    a.save();
+    a.sync();
+    b.sync();
+    edit(*shared);
+    a.save();
+    a.server.applyThenLoseAnswerNext();
+    a.sync();
+    b.sync();
+    return shared;
+}
+
 // A's edit of an entry both devices hold went out and its answer was lost; a server without replay
 // cannot say whether it holds it, and B's later edit replaced it: A keeps its edit in Recover Entries.
 // Returns the entry's id, none when the edit was not kept so.
 QUuid keepAReplacedChange(ServerSyncScene &a, SecondDevice &b)
 {
-    const auto shared = a.entry(QStringLiteral("original"));
-    a.save();
-    a.sync();
-    b.sync();
-    shared->setNotes(QStringLiteral("A's edit"));
-    a.save();
-    a.server.applyThenLoseAnswerNext();
-    a.sync();
+    const auto shared =
+        editWithTheAnswerLost(a, b, [](StoredEntry &entry) { entry.setNotes(QStringLiteral("A's edit")); });
     if (!a.provider->lastError())
         return {};
-    b.sync();
     b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
     b.save();
     b.sync();
@@ -505,11 +517,12 @@ private slots:
     }
 
     // A's change of a record of any kind reached the server but its answer was lost; B pulled it and
-    // changed the record again. However the server answers A's repeat (from a replay, or refused as a
-    // conflict: it cannot tell a repeat from a stale change), A's next runs must not send its old
-    // value over B's: the feed shows the server holds A's change with B's on top. A change A made
-    // after the lost answer has not seen B's: it goes out on the revision of A's first and, pushed
-    // last, wins. An entry's edit the server refused stays recoverable: nothing tells A it was taken.
+    // changed the record again, or put back the value A started from. However the server answers A's
+    // repeat (from a replay, or refused as a conflict: it cannot tell a repeat from a stale change),
+    // A's next runs must not send its old value over B's: the feed shows the server holds A's change
+    // with B's on top. A change A made after the lost answer has not seen B's: it goes out on the
+    // revision of A's first and, pushed last, wins. An entry's edit the server refused stays
+    // recoverable: nothing tells A it was taken.
     void aRetryAfterALostAnswerKeepsTheChangeMadeOnTopOfIt_data()
     {
         QTest::addColumn<QString>("kind");
@@ -517,17 +530,24 @@ private slots:
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("restart");
         QTest::addColumn<bool>("changedAgain");
+        QTest::addColumn<QString>("writtenByB");
         for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
             for (const bool create : {false, true}) {
                 for (const bool replay : {true, false}) {
                     for (const bool restart : {false, true}) {
                         for (const bool again : {false, true}) {
-                            QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3, %4%5")
-                                                         .arg(kind, create ? "a create" : "an edit",
-                                                              replay ? "a server replaying retries" : "no replay",
-                                                              restart ? "A restarted" : "A running on",
-                                                              again ? ", A changed it again" : "")))
-                                << kind << create << replay << restart << again;
+                            // Only an edit has a value of its own to put back.
+                            for (const QString &byB : create ? QStringList{"B's change on top"}
+                                                            : QStringList{"B's change on top", "made"}) {
+                                QTest::newRow(qPrintable(
+                                    QStringLiteral("%1, %2, %3, %4%5%6")
+                                        .arg(kind, create ? "a create" : "an edit",
+                                             replay ? "a server replaying retries" : "no replay",
+                                             restart ? "A restarted" : "A running on",
+                                             again ? ", A changed it again" : "",
+                                             byB == QLatin1String("made") ? ", B put it back" : "")))
+                                    << kind << create << replay << restart << again << byB;
+                            }
                         }
                     }
                 }
@@ -541,6 +561,7 @@ private slots:
         QFETCH(bool, replay);
         QFETCH(bool, restart);
         QFETCH(bool, changedAgain);
+        QFETCH(QString, writtenByB);
         ServerSyncScene a;
         a.server.replay = replay;
         SecondDevice b(a);
@@ -566,7 +587,7 @@ private slots:
 
         b.sync();
         QCOMPARE(record.read(b.context()), record.expected(sentByA));
-        record.write(b.context(), QStringLiteral("B's change on top"));
+        record.write(b.context(), writtenByB);
         b.save();
         b.sync();
         if (restart)
@@ -582,8 +603,7 @@ private slots:
             a.sync();
         }
         verifyConverged(a, b);
-        const QJsonValue kept =
-            record.expected(changedAgain ? QStringLiteral("A's later change") : QStringLiteral("B's change on top"));
+        const QJsonValue kept = record.expected(changedAgain ? QStringLiteral("A's later change") : writtenByB);
         QCOMPARE(record.onServer(a.server), kept);
         QCOMPARE(record.read(a.context()), kept);
         QCOMPARE(a.provider->lastError(), std::nullopt);
@@ -594,10 +614,11 @@ private slots:
     }
 
     // A's change never reached the server (the push hung before it arrived) while B deleted what the
-    // record names, clearing it there. The server refuses A's repeat as a conflict; the feed shows
-    // the value A changed as it was before A's change: A's change never arrived, and it goes out
-    // again on the feed's revision.
-    void aChangeThatNeverArrivedGoesOutAgain_data()
+    // record names, clearing it there. The server refuses A's repeat as a conflict, and the feed
+    // shows the value A changed as it was before: it reads as A's change put back elsewhere, so the
+    // feed's values stand on every device. An entry's change is kept in Recover Entries, told once,
+    // and restored it comes back whole; B's deletion stands.
+    void aRefusedRetryOfAChangeThatNeverArrivedSettlesAtTheFeed_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("replay");
@@ -613,7 +634,7 @@ private slots:
             }
         }
     }
-    void aChangeThatNeverArrivedGoesOutAgain()
+    void aRefusedRetryOfAChangeThatNeverArrivedSettlesAtTheFeed()
     {
         QFETCH(QString, kind);
         QFETCH(bool, replay);
@@ -643,13 +664,30 @@ private slots:
         b.sync();
         if (restart)
             a.makeProvider();
+        a.sync();
+        const std::optional<QString> told = a.provider->lastError();
+        QCOMPARE(told && told->contains(localizedText("recovery.title")), ofEntry);
         for (int round = 0; round < 2; ++round) {
-            a.sync();
             b.sync();
+            a.sync();
         }
         verifySettled(a, b);
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("made")));
+        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("made")));
+        if (!ofEntry) {
+            QCOMPARE(recoverableNotes(a.context()), QStringList());
+            return;
+        }
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's change")});
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        QCOMPARE(EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc()), entry);
+        a.save();
+        a.sync();
+        b.sync();
+        verifySettled(a, b);
         QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("A's change")));
-        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("A's change")));
+        QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("A's change")));
+        QCOMPARE(b.entry(entry->id())->project(), nullptr);
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
@@ -721,17 +759,11 @@ private slots:
         ServerSyncScene a;
         a.server.replay = false;
         SecondDevice b(a);
-        const auto shared = a.entry(QStringLiteral("original"));
-        a.save();
-        a.sync();
-        b.sync();
-        shared->setNotes(QStringLiteral("A's edit"));
-        shared->setFromHome(true);
-        a.save();
-        a.server.applyThenLoseAnswerNext();
-        a.sync();
+        const auto shared = editWithTheAnswerLost(a, b, [](StoredEntry &entry) {
+            entry.setNotes(QStringLiteral("A's edit"));
+            entry.setFromHome(true);
+        });
         QVERIFY(a.provider->lastError());
-        b.sync();
         b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
         b.entry(shared->id())->setFromHome(false);
         b.save();
@@ -777,16 +809,9 @@ private slots:
         SecondDevice b(a);
         const auto site = a.project(QStringLiteral("Site"));
         const auto other = a.project(QStringLiteral("Other"));
-        const auto shared = a.entry(QStringLiteral("original"), site);
-        a.save();
-        a.sync();
-        b.sync();
-        shared->setNotes(QStringLiteral("A's edit"));
-        a.save();
-        a.server.applyThenLoseAnswerNext();
-        a.sync();
+        const auto shared =
+            editWithTheAnswerLost(a, b, [](StoredEntry &entry) { entry.setNotes(QStringLiteral("A's edit")); }, site);
         QVERIFY(a.provider->lastError());
-        b.sync();
         const auto onB = b.entry(shared->id());
         QCOMPARE(onB->notes(), std::optional<QString>(QStringLiteral("A's edit")));
         if (anotherProject)
@@ -839,17 +864,10 @@ private slots:
         a.server.replay = false;
         SecondDevice b(a);
         const auto other = a.project(QStringLiteral("Other"));
-        const auto shared = a.entry(QStringLiteral("original"));
-        a.save();
-        a.sync();
-        b.sync();
-        const QDateTime movedTo = shared->startedAt()->addSecs(3600);
-        shared->setInterval(movedTo, movedTo.addSecs(3600));
-        a.save();
-        a.server.applyThenLoseAnswerNext();
-        a.sync();
+        const QDateTime movedTo = QDateTime(QDate(2025, 3, 3), QTime(10, 0), Qt::UTC);
+        const auto shared = editWithTheAnswerLost(
+            a, b, [&movedTo](StoredEntry &entry) { entry.setInterval(movedTo, movedTo.addSecs(3600)); });
         QVERIFY(a.provider->lastError());
-        b.sync();
         const auto onBEntry = b.entry(shared->id());
         QCOMPARE(onBEntry->startedAt(), std::optional(movedTo));
         const QString notes = onB == QLatin1String("notes") ? QStringLiteral("B's notes") : QStringLiteral("original");
@@ -896,6 +914,66 @@ private slots:
             QCOMPARE(a.context().fetch<StoredRecoverableEntry>().size(), std::size_t(1));
         }
         QVERIFY2(describe(a.context()).contains(notes), qPrintable(describe(a.context())));
+        verifySettled(a, b);
+    }
+
+    // A moved the entry an hour on (or typed new notes) and the answer was lost; B, holding A's edit
+    // from the feed, put it back as it was. The server refuses A's repeat and shows the values A
+    // started from, as it would had A's edit never arrived: B's edit stands on every device, never
+    // overwritten by A's edit sent again, and A's edit is kept in Recover Entries, told once.
+    void anEditPutBackElsewhereAfterALostAnswerStands_data()
+    {
+        QTest::addColumn<bool>("notes");
+        QTest::newRow("moved back") << false;
+        QTest::newRow("notes typed back") << true;
+    }
+    void anEditPutBackElsewhereAfterALostAnswerStands()
+    {
+        QFETCH(bool, notes);
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const QDateTime from = QDateTime(QDate(2025, 3, 3), QTime(9, 0), Qt::UTC);
+        const auto shared = editWithTheAnswerLost(a, b, [notes, &from](StoredEntry &entry) {
+            if (notes)
+                entry.setNotes(QStringLiteral("A's edit"));
+            else
+                entry.setInterval(from.addSecs(3600), from.addSecs(7200));
+        });
+        QVERIFY(a.provider->lastError());
+        const auto onB = b.entry(shared->id());
+        if (notes) {
+            QCOMPARE(onB->notes(), std::optional<QString>(QStringLiteral("A's edit")));
+            onB->setNotes(QStringLiteral("original"));
+        } else {
+            QCOMPARE(onB->startedAt(), std::optional(from.addSecs(3600)));
+            onB->setInterval(from, from.addSecs(3600));
+        }
+        b.save();
+        b.sync();
+        a.sync();
+        const std::optional<QString> told = a.provider->lastError();
+        QVERIFY2(told && told->contains(localizedText("recovery.title")),
+                 qPrintable(told.value_or(QStringLiteral("nothing told"))));
+        for (int round = 0; round < 2; ++round) {
+            b.sync();
+            a.sync();
+        }
+        const auto describe = [](const std::optional<QDateTime> &start, const std::optional<QString> &text) {
+            return start->toString(QStringLiteral("HH:mm ")) + text.value_or(QString());
+        };
+        const QString expected = QStringLiteral("09:00 original");
+        QStringList kept;
+        for (const auto &archive : a.context().fetch<StoredRecoverableEntry>())
+            kept << describe(archive->contents().startedAt, archive->contents().notes);
+        QCOMPARE(kept, QStringList{notes ? QStringLiteral("09:00 A's edit") : QStringLiteral("10:00 original")});
+        const auto held = a.server.record("entry", uuidUpper(shared->id()))->fields;
+        const QString onA = describe(shared->startedAt(), shared->notes());
+        const QString alsoOnB = describe(onB->startedAt(), onB->notes());
+        QVERIFY2(onA == expected && alsoOnB == expected,
+                 qPrintable(QStringLiteral("B put back %1; A shows %2, B %3, the server %4")
+                                .arg(expected, onA, alsoOnB,
+                                     QJsonDocument(held).toJson(QJsonDocument::Compact))));
         verifySettled(a, b);
     }
 
