@@ -814,14 +814,16 @@ private slots:
     // task and the project, so the task waits under its old project here. The user edits the task
     // before the next run: a rename goes up on the project the server holds, a project the user
     // chooses wins, a deletion deletes. The other client's move is never undone by an edit that
-    // left the project alone.
+    // left the project alone, nor by deleting here the old project the task no longer is on: the
+    // task and the other client's entries on it stay where that client put them.
     void anEditOfATaskWaitingForItsProjectKeepsTheOtherClientsMove_data()
     {
         QTest::addColumn<QString>("userDoes");
         QTest::addColumn<bool>("replay");
         for (const char *does :
              {"renames", "renames, restarted", "moves to a third project", "renames, then moves to a third project",
-              "moves to a third project, then renames", "deletes"}) {
+              "moves to a third project, then renames", "deletes", "deletes its old project",
+              "deletes its old project, restarted", "deletes its old project, cascading"}) {
             for (const bool replay : {true, false})
                 QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(
                     QLatin1String(does), replay ? QString() : QStringLiteral(", no replay"))))
@@ -834,6 +836,7 @@ private slots:
         QFETCH(bool, replay);
         ServerSyncScene s;
         s.server.replay = replay;
+        s.server.cascadeDeletions = userDoes.endsWith(QLatin1String("cascading"));
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(),
                     thirdProject = QUuid::createUuid(), taskID = QUuid::createUuid();
         s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
@@ -848,6 +851,12 @@ private slots:
         s.server.serverUpsert(QStringLiteral("task"), task);
         project.insert("name", "P, renamed");
         s.server.serverUpsert(QStringLiteral("project"), project);
+        // The other client books its work on the task where it moved it.
+        QJsonObject othersEntry = entryFields(QStringLiteral("On T, elsewhere"));
+        othersEntry.insert("projectId", uuidUpper(newProject));
+        othersEntry.insert("taskId", uuidUpper(taskID));
+        if (s.server.cascadeDeletions)
+            s.server.serverUpsert(QStringLiteral("entry"), othersEntry);
         s.server.pageSize = 1;
         failTheSecondPage(s.server);
         s.sync();
@@ -879,6 +888,12 @@ private slots:
             rename();
         if (userDoes == QLatin1String("deletes"))
             s.remove(waiting.front());
+        if (userDoes.startsWith(QLatin1String("deletes its old project"))) {
+            // As the model deletes a project: its tasks' deletions recorded first, then its own.
+            const auto old = waiting.front()->project();
+            s.provider->recordDeletion({SyncRecordKind::task, taskID});
+            s.remove(old);
+        }
         if (userDoes.endsWith(QLatin1String("restarted")))
             s.makeProvider();
         const QUuid expectedProject = moves ? thirdProject : newProject;
@@ -900,6 +915,10 @@ private slots:
             QVERIFY(held.front()->project());
             QCOMPARE(held.front()->project()->id(), expectedProject);
             QCOMPARE(held.front()->name(), name);
+        }
+        if (s.server.cascadeDeletions) {
+            const auto entry = s.server.record(QStringLiteral("entry"), othersEntry.value("id").toString());
+            QCOMPARE(entry->fields.value("taskId").toString(), uuidUpper(taskID));
         }
         QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
         QString why;
