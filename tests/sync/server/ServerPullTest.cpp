@@ -925,6 +925,89 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // The same through the application model: the user deletes the old project of a task that waits
+    // under it, with an entry of theirs and a favourite on the task. The task is held out of sight (no
+    // project lists it, no favourite offers it) and the entry loses it with the project; the feed then
+    // brings the task's own project, which it joins with its favourite, as on the server. Deleted by
+    // the user while it waits, the task goes everywhere.
+    void deletingTheOldProjectOfAWaitingTaskInTheApp_data()
+    {
+        QTest::addColumn<bool>("taskDeleted");
+        QTest::newRow("the task joins its project") << false;
+        QTest::newRow("the task deleted while it waits") << true;
+    }
+    void deletingTheOldProjectOfAWaitingTaskInTheApp()
+    {
+        QFETCH(bool, taskDeleted);
+        FixedClock clock(QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC));
+        FakeKeychain keychain;
+        FakeSyncServer server;
+        QNetworkAccessManager session;
+        AppModelFixture f;
+        server.pairProfile(f.model.activeProfileID());
+        const auto provider =
+            std::make_shared<TevraServerSyncProvider>(f.model, ServerSyncScene::fastOptions(&session));
+        RunningProvider owner{provider};
+        f.model.setSync(&owner);
+        const auto oldProject = f.project(QStringLiteral("Old"));
+        const auto task = f.task(QStringLiteral("T"), oldProject);
+        const auto entry = f.entry(AppClock::now().addSecs(-3600), 1800, oldProject, task);
+        f.context().insert(StoredFavorite::init(QUuid::createUuid(), task));
+        QVERIFY(f.model.save());
+        awaitTask(provider->performSync(true, false));
+        QCOMPARE(provider->lastError(), std::nullopt);
+
+        const QUuid newProject = QUuid::createUuid();
+        QJsonObject project = projectFields(newProject);
+        server.serverUpsert(QStringLiteral("project"), project);
+        QJsonObject moved = server.record(QStringLiteral("task"), uuidUpper(task->id()))->fields;
+        moved.insert("projectId", uuidUpper(newProject));
+        server.serverUpsert(QStringLiteral("task"), moved);
+        project.insert("name", "New");
+        server.serverUpsert(QStringLiteral("project"), project);
+        server.pageSize = 1;
+        failTheSecondPage(server);
+        awaitTask(provider->performSync(true, false));
+        QVERIFY(provider->lastError());
+        QCOMPARE(task->project(), oldProject);
+
+        QVERIFY(f.model.deleteProject(oldProject));
+        QVERIFY(!task->isDeleted());
+        QVERIFY(!task->project());
+        QVERIFY(!entry->project() && !entry->task());
+        QVERIFY(f.model.caches().projects().empty());
+        QCOMPARE(f.model.caches().favorites().size(), size_t(1));
+        QCOMPARE(f.model.projectForFavorite(*f.model.caches().favorites().front()), std::nullopt);
+        if (taskDeleted)
+            QVERIFY(f.model.deleteTask(task));
+        awaitTask(provider->performSync(true, false));
+        awaitTask(provider->performSync(true, false));
+
+        QCOMPARE(provider->lastError(), std::nullopt);
+        QVERIFY(server.record(QStringLiteral("project"), uuidUpper(oldProject->id()))->deleted);
+        const auto onServer = server.record(QStringLiteral("task"), uuidUpper(task->id()));
+        QCOMPARE(onServer->deleted, taskDeleted);
+        const auto held = f.context().fetch<StoredTask>();
+        if (taskDeleted) {
+            QVERIFY(held.empty());
+            QVERIFY(f.context().fetch<StoredFavorite>().empty());
+        } else {
+            QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+            QCOMPARE(held.size(), size_t(1));
+            QVERIFY(held.front()->project());
+            QCOMPARE(held.front()->project()->id(), newProject);
+            const auto favorite = f.model.projectForFavorite(*f.model.caches().favorites().front());
+            QVERIFY(favorite);
+            QCOMPARE(favorite->first->id(), newProject);
+        }
+        const auto entryOnServer = server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields;
+        QVERIFY(entryOnServer.value("projectId").isNull() && entryOnServer.value("taskId").isNull());
+        QCOMPARE(f.context().fetchCount<StoredTevraPendingReference>(), 0);
+        const QStringList problems = server.differences(f.context()) + FakeSyncServer::dirtyRows(f.context());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        f.model.setSync(nullptr);
+    }
+
     // A task made here on a project deleted elsewhere meanwhile, sent after that deletion to a
     // server that keeps it on the deleted project: read a page a record, the feed shows the deletion
     // first and the task after it. The task goes as its project did, here and on the server.

@@ -946,10 +946,12 @@ private:
             break;
         case Op::deleteProject:
             if (const auto project = picked<StoredProject>(ctx, step.pick)) {
-                // The model tells the provider of each task the project takes with it.
+                // The model tells the provider of each task the project takes with it. One this
+                // device knows the server holds on another project is not the project's to take.
                 for (const auto &task : project->tasks()) {
                     d.provider->recordDeletion(*SyncRecordReference::of(*task));
-                    markDeleted(task->id(), step.device);
+                    if (!waitsForAnotherProject(ctx, *task))
+                        markDeleted(task->id(), step.device);
                 }
                 markDeleted(project->id(), step.device);
                 d.remove(project, label);
@@ -1070,6 +1072,15 @@ private:
     }
     // The day of an instant where the device is, as the application files what the user tracks.
     static QString localDay(const QDateTime &instant) { return instant.toLocalTime().date().toString(Qt::ISODate); }
+
+    // The device keeps a note that the server holds the task on a project it has still to read.
+    static bool waitsForAnotherProject(StoreContext &ctx, const StoredTask &task)
+    {
+        const auto kept = ctx.fetch<StoredTevraPendingReference>(FetchDescriptor(field("localID") == task.id()));
+        return std::any_of(kept.cbegin(), kept.cend(), [](const auto &reference) {
+            return reference->fieldName() == QLatin1String("projectId") && !reference->clearsOnServer();
+        });
+    }
 
     void markDeleted(const QUuid &id, int index)
     {
