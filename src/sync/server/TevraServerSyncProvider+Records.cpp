@@ -4,6 +4,7 @@
 #include "SyncMutation.h"
 #include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
+#include "model/StoredEntry.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
@@ -55,9 +56,13 @@ void TevraServerSyncProvider::recordChange(const QSet<SyncRecordReference> &refe
     StoreContext &ctx = context();
     // Opened for the first row that needs it: most saves change records already due.
     std::unique_ptr<StoreContext> saved;
+    const WaitingTasks waiting = waitingTasksOf(profileID, references, saved);
     qsizetype position = 0;
     for (const SyncRecordReference &reference : references) {
         const auto row = rows.value(keys.at(position++));
+        // Held by the deletion of its old project: the sync's change, not the user's.
+        if (reference.kind == SyncRecordKind::task && waiting.held.contains(reference.localID))
+            continue;
         if (!row) {
             ctx.insert(StoredTevraSyncRecord::init(profileID, reference.kind, reference.localID, 0, true, false));
         } else if (!row->isDeletionPending()) {
@@ -67,12 +72,14 @@ void TevraServerSyncProvider::recordChange(const QSet<SyncRecordReference> &refe
             row->setIsDirty(true);
         }
     }
-    dropKeptProjectsMovedFrom(profileID, references, saved);
+    // After the bases above, which hold the project the server has.
+    for (const auto &kept : waiting.movedByUser)
+        ctx.deleteRecord(kept);
 }
 
-void TevraServerSyncProvider::dropKeptProjectsMovedFrom(const QUuid &profileID,
-                                                        const QSet<SyncRecordReference> &references,
-                                                        std::unique_ptr<StoreContext> &saved)
+TevraServerSyncProvider::WaitingTasks
+TevraServerSyncProvider::waitingTasksOf(const QUuid &profileID, const QSet<SyncRecordReference> &references,
+                                        std::unique_ptr<StoreContext> &saved)
 {
     QStringList keys;
     for (const SyncRecordReference &reference : references) {
@@ -81,14 +88,14 @@ void TevraServerSyncProvider::dropKeptProjectsMovedFrom(const QUuid &profileID,
                                                             QStringLiteral("projectId")));
     }
     if (keys.isEmpty())
-        return;
+        return {};
     QHash<QUuid, std::shared_ptr<StoredTevraPendingReference>> waiting;
     for (const auto &kept : fetchMapByIDs<StoredTevraPendingReference>(context(), keys)) {
         if (!kept->clearsOnServer())
             waiting.insert(kept->localID(), kept);
     }
     if (waiting.isEmpty())
-        return;
+        return {};
     if (!saved)
         saved = context().container().makeReadOnlyContext();
     const QList<QUuid> ids = waiting.keys();
@@ -98,11 +105,16 @@ void TevraServerSyncProvider::dropKeptProjectsMovedFrom(const QUuid &profileID,
         const auto *task = dynamic_cast<const StoredTask *>(record.get());
         return task && task->project() ? task->project()->id() : QUuid();
     };
+    WaitingTasks found;
     for (auto kept = waiting.cbegin(); kept != waiting.cend(); ++kept) {
         const auto task = now.value(kept.key()), last = before.value(kept.key());
-        if (task && last && projectOf(task) != projectOf(last))
-            context().deleteRecord(kept.value());
+        // No user puts a task on no project: only a deletion of its old project holds it so.
+        if (task && projectOf(task).isNull())
+            found.held.insert(kept.key());
+        else if (task && last && projectOf(task) != projectOf(last))
+            found.movedByUser.push_back(kept.value());
     }
+    return found;
 }
 
 void TevraServerSyncProvider::keepSavedValuesAsBase(const StoredTevraSyncRecord &row,
@@ -135,9 +147,12 @@ void TevraServerSyncProvider::keepChangeBase(const QString &rowID, const QUuid &
 
 void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &reference)
 {
-    const QString key = StoredTevraSyncRecord::makeID(m_host.activeProfileID(), reference.kind, reference.localID);
+    const QUuid profileID = m_host.activeProfileID();
+    const QString key = StoredTevraSyncRecord::makeID(profileID, reference.kind, reference.localID);
     // Throws when unreadable: a deletion the server never hears of would come back at the next pull.
     const auto row = rowsByID({key}).value(key);
+    if (reference.kind == SyncRecordKind::project)
+        holdTasksMovedAway(profileID, reference.localID);
     if (!row)
         return;
     // A record the server never acknowledged and was never sent is surely not on the server: it
@@ -150,4 +165,48 @@ void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &referenc
     }
     row->setIsDirty(true);
     row->setIsDeletionPending(true);
+}
+
+void TevraServerSyncProvider::holdTasksMovedAway(const QUuid &profileID, const QUuid &projectID)
+{
+    const auto record = fetchLocalRecords(context(), SyncRecordKind::project, {projectID}).value(projectID);
+    const auto *project = dynamic_cast<const StoredProject *>(record.get());
+    if (!project)
+        return;
+    const auto tasks = project->tasks();
+    const auto keptKey = [&profileID](const QUuid &task) {
+        return StoredTevraPendingReference::makeID(profileID, SyncRecordKind::task, task, QStringLiteral("projectId"));
+    };
+    QStringList keys;
+    for (const auto &task : tasks)
+        keys.append(keptKey(task->id()));
+    if (keys.isEmpty())
+        return;
+    const auto kept = fetchMapByIDs<StoredTevraPendingReference>(context(), keys);
+    std::vector<std::shared_ptr<StoredTask>> movedAway;
+    QStringList rowKeys;
+    for (const auto &task : tasks) {
+        const auto waits = kept.value(keptKey(task->id()));
+        if (waits && !waits->clearsOnServer() && waits->targetID() != projectID) {
+            movedAway.push_back(task);
+            rowKeys.append(StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::task, task->id()));
+        }
+    }
+    if (movedAway.empty())
+        return;
+    // Entries lose the task with the project, as they would with the task.
+    for (const auto &entry : context().fetch<StoredEntry>(FetchDescriptor(field("task").in(movedAway))))
+        entry->setTask(nullptr);
+    // The deletion reported for the task with its project is undone: its row is as last saved.
+    const auto rows = rowsByID(rowKeys);
+    const auto saved = context().container().makeReadOnlyContext();
+    const auto before = fetchMapByIDs<StoredTevraSyncRecord>(*saved, rowKeys);
+    for (const auto &task : movedAway) {
+        const QString key = StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::task, task->id());
+        if (const auto row = rows.value(key), last = before.value(key); row && last) {
+            row->setIsDirty(last->isDirty());
+            row->setIsDeletionPending(last->isDeletionPending());
+        }
+        task->setProject(nullptr);
+    }
 }

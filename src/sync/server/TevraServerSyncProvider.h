@@ -22,6 +22,7 @@
 class QJsonObject;
 class Record;
 class StoreContext;
+class StoredTevraPendingReference;
 class StoredTevraSentChange;
 class StoredTevraSyncRecord;
 class SyncHost;
@@ -316,10 +317,22 @@ private:
     // The record's values as last saved, which the server held at the row's revision, kept as the
     // base of the change now made (`saved` is opened on first use).
     void keepSavedValuesAsBase(const StoredTevraSyncRecord &row, std::unique_ptr<StoreContext> &saved);
-    // A task waiting here under its old project for the one the server holds it on keeps that one
-    // through the user's edits; a project the user chose in this save replaces it.
-    void dropKeptProjectsMovedFrom(const QUuid &profileID, const QSet<SyncRecordReference> &references,
-                                   std::unique_ptr<StoreContext> &saved);
+    // The tasks of a save that wait for the project the server holds them on.
+    struct WaitingTasks {
+        // Held without a project, out of sight: no edit of the user's.
+        QSet<QUuid> held;
+        // The kept projects of those the user put on a project in this save, which replaces them.
+        std::vector<std::shared_ptr<StoredTevraPendingReference>> movedByUser;
+    };
+    // A task waiting here under its old project keeps the one the server holds it on through the
+    // user's edits, unless the user chose a project.
+    WaitingTasks waitingTasksOf(const QUuid &profileID, const QSet<SyncRecordReference> &references,
+                                std::unique_ptr<StoreContext> &saved);
+    // Another client moved such a task onto a project this device has still to read: the server holds
+    // it there, so deleting its old project here does not delete it. As when the feed deletes that
+    // project, the task is held without one, out of sight, and joins its own when the feed brings it;
+    // its entries here lose it. Called before the project is deleted. Throws the store's error.
+    void holdTasksMovedAway(const QUuid &profileID, const QUuid &projectID);
     // Keeps `values` as the base of the row's change, replacing any kept before.
     void keepChangeBase(const QString &rowID, const QUuid &profileID, const QJsonObject &values);
 

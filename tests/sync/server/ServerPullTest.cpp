@@ -814,14 +814,16 @@ private slots:
     // task and the project, so the task waits under its old project here. The user edits the task
     // before the next run: a rename goes up on the project the server holds, a project the user
     // chooses wins, a deletion deletes. The other client's move is never undone by an edit that
-    // left the project alone.
+    // left the project alone, nor by deleting here the old project the task no longer is on: the
+    // task and the other client's entries on it stay where that client put them.
     void anEditOfATaskWaitingForItsProjectKeepsTheOtherClientsMove_data()
     {
         QTest::addColumn<QString>("userDoes");
         QTest::addColumn<bool>("replay");
         for (const char *does :
              {"renames", "renames, restarted", "moves to a third project", "renames, then moves to a third project",
-              "moves to a third project, then renames", "deletes"}) {
+              "moves to a third project, then renames", "deletes", "deletes its old project",
+              "deletes its old project, restarted", "deletes its old project, cascading"}) {
             for (const bool replay : {true, false})
                 QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(
                     QLatin1String(does), replay ? QString() : QStringLiteral(", no replay"))))
@@ -834,6 +836,7 @@ private slots:
         QFETCH(bool, replay);
         ServerSyncScene s;
         s.server.replay = replay;
+        s.server.cascadeDeletions = userDoes.endsWith(QLatin1String("cascading"));
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(),
                     thirdProject = QUuid::createUuid(), taskID = QUuid::createUuid();
         s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
@@ -848,6 +851,12 @@ private slots:
         s.server.serverUpsert(QStringLiteral("task"), task);
         project.insert("name", "P, renamed");
         s.server.serverUpsert(QStringLiteral("project"), project);
+        // The other client books its work on the task where it moved it.
+        QJsonObject othersEntry = entryFields(QStringLiteral("On T, elsewhere"));
+        othersEntry.insert("projectId", uuidUpper(newProject));
+        othersEntry.insert("taskId", uuidUpper(taskID));
+        if (s.server.cascadeDeletions)
+            s.server.serverUpsert(QStringLiteral("entry"), othersEntry);
         s.server.pageSize = 1;
         failTheSecondPage(s.server);
         s.sync();
@@ -879,6 +888,12 @@ private slots:
             rename();
         if (userDoes == QLatin1String("deletes"))
             s.remove(waiting.front());
+        if (userDoes.startsWith(QLatin1String("deletes its old project"))) {
+            // As the model deletes a project: its tasks' deletions recorded first, then its own.
+            const auto old = waiting.front()->project();
+            s.provider->recordDeletion({SyncRecordKind::task, taskID});
+            s.remove(old);
+        }
         if (userDoes.endsWith(QLatin1String("restarted")))
             s.makeProvider();
         const QUuid expectedProject = moves ? thirdProject : newProject;
@@ -901,9 +916,96 @@ private slots:
             QCOMPARE(held.front()->project()->id(), expectedProject);
             QCOMPARE(held.front()->name(), name);
         }
+        if (s.server.cascadeDeletions) {
+            const auto entry = s.server.record(QStringLiteral("entry"), othersEntry.value("id").toString());
+            QCOMPARE(entry->fields.value("taskId").toString(), uuidUpper(taskID));
+        }
         QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // The same through the application model: the user deletes the old project of a task that waits
+    // under it, with an entry of theirs and a favourite on the task. The task is held out of sight (no
+    // project lists it, no favourite offers it) and the entry loses it with the project; the feed then
+    // brings the task's own project, which it joins with its favourite, as on the server. Deleted by
+    // the user while it waits, the task goes everywhere.
+    void deletingTheOldProjectOfAWaitingTaskInTheApp_data()
+    {
+        QTest::addColumn<bool>("taskDeleted");
+        QTest::newRow("the task joins its project") << false;
+        QTest::newRow("the task deleted while it waits") << true;
+    }
+    void deletingTheOldProjectOfAWaitingTaskInTheApp()
+    {
+        QFETCH(bool, taskDeleted);
+        FixedClock clock(QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC));
+        FakeKeychain keychain;
+        FakeSyncServer server;
+        QNetworkAccessManager session;
+        AppModelFixture f;
+        server.pairProfile(f.model.activeProfileID());
+        const auto provider =
+            std::make_shared<TevraServerSyncProvider>(f.model, ServerSyncScene::fastOptions(&session));
+        RunningProvider owner{provider};
+        f.model.setSync(&owner);
+        const auto oldProject = f.project(QStringLiteral("Old"));
+        const auto task = f.task(QStringLiteral("T"), oldProject);
+        const auto entry = f.entry(AppClock::now().addSecs(-3600), 1800, oldProject, task);
+        f.context().insert(StoredFavorite::init(QUuid::createUuid(), task));
+        QVERIFY(f.model.save());
+        awaitTask(provider->performSync(true, false));
+        QCOMPARE(provider->lastError(), std::nullopt);
+
+        const QUuid newProject = QUuid::createUuid();
+        QJsonObject project = projectFields(newProject);
+        server.serverUpsert(QStringLiteral("project"), project);
+        QJsonObject moved = server.record(QStringLiteral("task"), uuidUpper(task->id()))->fields;
+        moved.insert("projectId", uuidUpper(newProject));
+        server.serverUpsert(QStringLiteral("task"), moved);
+        project.insert("name", "New");
+        server.serverUpsert(QStringLiteral("project"), project);
+        server.pageSize = 1;
+        failTheSecondPage(server);
+        awaitTask(provider->performSync(true, false));
+        QVERIFY(provider->lastError());
+        QCOMPARE(task->project(), oldProject);
+
+        QVERIFY(f.model.deleteProject(oldProject));
+        QVERIFY(!task->isDeleted());
+        QVERIFY(!task->project());
+        QVERIFY(!entry->project() && !entry->task());
+        QVERIFY(f.model.caches().projects().empty());
+        QCOMPARE(f.model.caches().favorites().size(), size_t(1));
+        QCOMPARE(f.model.projectForFavorite(*f.model.caches().favorites().front()), std::nullopt);
+        if (taskDeleted)
+            QVERIFY(f.model.deleteTask(task));
+        awaitTask(provider->performSync(true, false));
+        awaitTask(provider->performSync(true, false));
+
+        QCOMPARE(provider->lastError(), std::nullopt);
+        QVERIFY(server.record(QStringLiteral("project"), uuidUpper(oldProject->id()))->deleted);
+        const auto onServer = server.record(QStringLiteral("task"), uuidUpper(task->id()));
+        QCOMPARE(onServer->deleted, taskDeleted);
+        const auto held = f.context().fetch<StoredTask>();
+        if (taskDeleted) {
+            QVERIFY(held.empty());
+            QVERIFY(f.context().fetch<StoredFavorite>().empty());
+        } else {
+            QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+            QCOMPARE(held.size(), size_t(1));
+            QVERIFY(held.front()->project());
+            QCOMPARE(held.front()->project()->id(), newProject);
+            const auto favorite = f.model.projectForFavorite(*f.model.caches().favorites().front());
+            QVERIFY(favorite);
+            QCOMPARE(favorite->first->id(), newProject);
+        }
+        const auto entryOnServer = server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields;
+        QVERIFY(entryOnServer.value("projectId").isNull() && entryOnServer.value("taskId").isNull());
+        QCOMPARE(f.context().fetchCount<StoredTevraPendingReference>(), 0);
+        const QStringList problems = server.differences(f.context()) + FakeSyncServer::dirtyRows(f.context());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        f.model.setSync(nullptr);
     }
 
     // A task made here on a project deleted elsewhere meanwhile, sent after that deletion to a

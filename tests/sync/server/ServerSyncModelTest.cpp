@@ -1003,10 +1003,12 @@ private:
             break;
         case Op::deleteProject:
             if (const auto project = picked<StoredProject>(ctx, step.pick)) {
-                // The model tells the provider of each task the project takes with it.
+                // The model tells the provider of each task the project takes with it. One this
+                // device knows the server holds on another project is not the project's to take.
                 for (const auto &task : project->tasks()) {
                     d.provider->recordDeletion(*SyncRecordReference::of(*task));
-                    markDeleted(task->id(), step.device);
+                    if (!waitsForAnotherProject(ctx, *task))
+                        markDeleted(task->id(), step.device);
                 }
                 markDeleted(project->id(), step.device);
                 d.remove(project, label);
@@ -1128,6 +1130,15 @@ private:
     // The day of an instant where the device is, as the application files what the user tracks.
     static QString localDay(const QDateTime &instant) { return instant.toLocalTime().date().toString(Qt::ISODate); }
 
+    // The device keeps a note that the server holds the task on a project it has still to read.
+    static bool waitsForAnotherProject(StoreContext &ctx, const StoredTask &task)
+    {
+        const auto kept = ctx.fetch<StoredTevraPendingReference>(FetchDescriptor(field("localID") == task.id()));
+        return std::any_of(kept.cbegin(), kept.cend(), [](const auto &reference) {
+            return reference->fieldName() == QLatin1String("projectId") && !reference->clearsOnServer();
+        });
+    }
+
     void markDeleted(const QUuid &id, int index)
     {
         m_deleted.insert(id);
@@ -1222,7 +1233,9 @@ private:
         d.sync();
     }
 
-    // Another client of the server puts a task under another project and renames it.
+    // Another client of the server puts a task under another project and renames it. Now and then
+    // the project is one it makes for the task and renames after, on short feed pages: a device
+    // whose run is cut between the task and the project holds the task waiting under its old one.
     void thirdWriterMovesTask(const Step &step)
     {
         QList<QUuid> tasks, projects;
@@ -1241,15 +1254,33 @@ private:
         const QUuid task = tasks.at(step.pick % tasks.size());
         QJsonObject fields = m_server.record(QStringLiteral("task"), uuidUpper(task))->fields;
         projects.removeAll(QUuid(fields.value("projectId").toString()));
-        if (projects.isEmpty())
+        const bool madeForIt = step.other % 3 == 0;
+        if (projects.isEmpty() && !madeForIt)
             return;
-        const QUuid project = projects.at(step.other % projects.size());
         const QString label = QStringLiteral("third writer moves #%1").arg(step.origin);
+        QJsonObject made;
+        const QUuid project =
+            madeForIt ? QUuid(uint(0x7e3a0000u + uint(step.origin)), ushort(thirdWriter), 0, 0x80, 0, 0, 0, 0, 0, 0, 1)
+                      : projects.at(step.other % projects.size());
+        if (madeForIt) {
+            made = {{"id", uuidUpper(project)}, {"clientId", QJsonValue::Null}, {"name", label},
+                    {"code", QJsonValue::Null}, {"colorHex", QJsonValue::Null}, {"isActive", true}};
+            m_server.serverUpsert(QStringLiteral("project"), made);
+            m_created.insert(project);
+            m_server.pageSize = 1;
+            m_pagesShort = true;
+        }
         const QString seen = fields.value("name").toString();
         fields.insert("projectId", uuidUpper(project));
         fields.insert("name", label);
         m_server.serverUpsert(QStringLiteral("task"), fields);
         m_written[task].append({label, thirdWriter, {seen}, m_clock, {}, fields, {}});
+        if (madeForIt) {
+            const QString renamed = label + QStringLiteral(", renamed");
+            made.insert("name", renamed);
+            m_server.serverUpsert(QStringLiteral("project"), made);
+            m_written[project].append({renamed, thirdWriter, {}, m_clock, {}, made, {}});
+        }
         m_taskProject.insert(task, project);
         m_movedTasks.insert(task);
     }
