@@ -98,10 +98,17 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
             m_exposed = false;
         // Not framed yet: placed inside the frame the window manager says it will get, so that it
         // shows where it stays and a click made as it shows lands where the user aimed. A window
-        // manager that does not say frames it most likely as it framed its window.
+        // manager that does not say frames it most likely as it framed its window; one that says
+        // it late, having said none before, gets it placed as it says, out of sight till then.
         if (event->type() == QEvent::Show) {
-            m_frameToCome =
-                x11FrameExtentsBeforeMap(*m_dialog.windowHandle(), frameAnswerPatience).value_or(owner->frameMargins());
+            const auto said = x11FrameExtentsBeforeMap(*m_dialog.windowHandle(), frameAnswerPatience,
+                                                       [this](const QMargins &frame) {
+                                                           // Mapped out of sight meanwhile.
+                                                           m_exposed = false;
+                                                           m_frameToCome = frame;
+                                                           placeInside(frame);
+                                                       });
+            m_frameToCome = said.value_or(owner->frameMargins());
             placeInside(m_frameToCome);
         }
         // Framed by now, and shown: its own frame is known, so the guess is put right.
