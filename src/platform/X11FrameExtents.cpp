@@ -88,6 +88,8 @@ std::optional<Extents> &lastAnswer()
 // the window manager to frame and map it where placed. Owned by the window.
 class HeldUntilFramed : public QObject
 {
+    Q_OBJECT
+
 public:
     // How often the window manager's answer is looked for: it comes once it runs again.
     static constexpr std::chrono::milliseconds lookEvery{10};
@@ -211,3 +213,5 @@ std::optional<QMargins> x11FrameExtentsBeforeMap(QWindow &window, std::chrono::m
     new HeldUntilFramed(window, *x11, request, extents, std::move(answered));
     return std::nullopt;
 }
+
+#include "X11FrameExtents.moc"
