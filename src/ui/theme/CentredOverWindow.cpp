@@ -2,6 +2,7 @@
 
 #include "WindowFrame.h"
 #include "platform/X11FrameExtents.h"
+#include "platform/X11KeysBeforeFocus.h"
 #include "shell/WindowFit.h"
 
 #include <QEvent>
@@ -110,6 +111,9 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
                                                        });
             m_frameToCome = said.value_or(owner->frameMargins());
             placeInside(m_frameToCome);
+            // The user who types at once, as it shows, answers it, however late it has the keyboard.
+            if (m_dialog.isModal())
+                x11KeepKeysUntilFocused(*m_dialog.windowHandle(), *m_owner.windowHandle());
         }
         // Framed by now, and shown: its own frame is known, so the guess is put right.
         if (event->type() == QEvent::Expose && !m_exposed && m_dialog.isVisible()) {
