@@ -34,11 +34,11 @@ public:
         // Hidden before it had the keyboard: what was typed meanwhile answers nothing.
         connect(&question, &QWindow::visibleChanged, this, [this](bool visible) {
             if (!visible)
-                deleteLater();
+                finish();
         });
         question.installEventFilter(this);
         m_patience.setSingleShot(true);
-        connect(&m_patience, &QTimer::timeout, this, &QObject::deleteLater);
+        connect(&m_patience, &QTimer::timeout, this, &KeysUntilFocused::finish);
     }
     ~KeysUntilFocused() override { qGuiApp->removeNativeEventFilter(this); }
 
@@ -69,6 +69,14 @@ protected:
     }
 
 private:
+    // At once: a key typed at the window it blocked, unblocked now, is the window's again.
+    void finish()
+    {
+        qGuiApp->removeNativeEventFilter(this);
+        m_patience.stop();
+        deleteLater();
+    }
+
     bool isViewable() const
     {
         const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
@@ -93,7 +101,7 @@ private:
         }
         xcb_flush(m_x11.connection);
         m_kept.clear();
-        deleteLater();
+        finish();
     }
 
     QPointer<QWindow> m_question;
