@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QWindow;
@@ -10,5 +11,9 @@ class QWindow;
 // window placed by it shows where it stays instead of moving once framed. In the window's own
 // device-independent pixels; none outside X11 or with no window manager that answers the question.
 // When its answer does not come within `patience` (a window manager kept busy), the extents it gave
-// the last window asked about, if any.
-std::optional<QMargins> x11FrameExtentsBeforeMap(const QWindow &window, std::chrono::milliseconds patience);
+// the last window asked about. When it has given none yet, none, and the window is kept out of
+// sight as it maps until the answer comes (a window manager kept busy maps nothing meanwhile):
+// `answered` is then called with it, to place the window, before the window manager is asked to
+// show it. Called with no margins when the window manager stops answering meanwhile.
+std::optional<QMargins> x11FrameExtentsBeforeMap(QWindow &window, std::chrono::milliseconds patience,
+                                                 std::function<void(const QMargins &)> answered);

@@ -2,6 +2,7 @@
 
 #include "WindowFrame.h"
 #include "platform/X11FrameExtents.h"
+#include "platform/X11KeysBeforeFocus.h"
 #include "shell/WindowFit.h"
 
 #include <QEvent>
@@ -98,11 +99,21 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
             m_exposed = false;
         // Not framed yet: placed inside the frame the window manager says it will get, so that it
         // shows where it stays and a click made as it shows lands where the user aimed. A window
-        // manager that does not say frames it most likely as it framed its window.
+        // manager that does not say frames it most likely as it framed its window; one that says
+        // it late, having said none before, gets it placed as it says, out of sight till then.
         if (event->type() == QEvent::Show) {
-            m_frameToCome =
-                x11FrameExtentsBeforeMap(*m_dialog.windowHandle(), frameAnswerPatience).value_or(owner->frameMargins());
+            const auto said = x11FrameExtentsBeforeMap(*m_dialog.windowHandle(), frameAnswerPatience,
+                                                       [this](const QMargins &frame) {
+                                                           // Mapped out of sight meanwhile.
+                                                           m_exposed = false;
+                                                           m_frameToCome = frame;
+                                                           placeInside(frame);
+                                                       });
+            m_frameToCome = said.value_or(owner->frameMargins());
             placeInside(m_frameToCome);
+            // The user who types at once, as it shows, answers it, however late it has the keyboard.
+            if (m_dialog.isModal())
+                x11KeepKeysUntilFocused(*m_dialog.windowHandle(), *m_owner.windowHandle());
         }
         // Framed by now, and shown: its own frame is known, so the guess is put right.
         if (event->type() == QEvent::Expose && !m_exposed && m_dialog.isVisible()) {

@@ -14,7 +14,8 @@ class QWidget;
 // manager only after it shows, so after the dialog took its place over it).
 // Qt centres a dialog by a frame it guesses, yet places a window not framed yet by its own corner,
 // which puts it a title bar too high. Before it maps, the window manager is asked the frame it will
-// get, so that it shows where it stays. Owned by the dialog.
+// get, so that it shows where it stays. A modal one also gets the keys typed at its window as it
+// shows, before it has the keyboard. Owned by the dialog.
 class CentredOverWindow : public QObject
 {
     Q_OBJECT

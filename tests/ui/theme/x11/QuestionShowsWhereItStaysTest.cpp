@@ -31,6 +31,10 @@ private slots:
         QTest::addColumn<bool>("frameless");
         QTest::addColumn<QRect>("ownerPlace");
         QTest::addColumn<bool>("windowManagerLate");
+        // The first question this process asks (a launch alert over the panel on a busy machine):
+        // none asked before says what frame the window manager gives. First, while none was asked.
+        QTest::newRow("over a frameless panel, the window manager late for the first question")
+            << true << true << QRect(640, 40, 360, 480) << true;
         QTest::newRow("over a frameless panel") << true << true << QRect(640, 40, 360, 480) << false;
         QTest::newRow("over a framed window") << true << false << QRect(200, 120, 560, 400) << false;
         QTest::newRow("over a panel at the screen's bottom") << true << true << QRect(700, 300, 300, 280) << false;
@@ -67,7 +71,14 @@ private slots:
         question->setAttribute(Qt::WA_DeleteOnClose);
         question->setFixedSize(320, 140);
         keepCentredOverItsWindow(*question);
-        if (windowManagerLate) {
+        static bool asked = false;
+        if (windowManagerLate && !asked) {
+            asked = true;
+            const WindowManagerProcess::Pause late(*openbox);
+            QVERIFY(late.isPaused());
+            question->show();
+            QTest::qWait(400);
+        } else if (windowManagerLate) {
             // One asked before, while the window manager ran: the frame it said then is the guess.
             QDialog before(&owner);
             before.setFixedSize(200, 100);

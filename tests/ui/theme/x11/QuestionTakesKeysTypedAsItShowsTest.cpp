@@ -1,0 +1,138 @@
+#include "RealInput.h"
+#include "TestRegistry.h"
+#include "WindowManagerProcess.h"
+#include "ui/theme/CentredOverWindow.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+// A key the user types as a question is asked, before it has the keyboard (the window manager late
+// to map and focus it, or none to focus it at once), answers the question: it is not lost, nor typed
+// into the window the question blocks. On a real X server, twice in a row.
+class QuestionTakesKeysTypedAsItShowsTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Manager { late, none };
+    Q_ENUM(Manager)
+
+private slots:
+    void theKeyAnswersTheQuestion_data()
+    {
+        QTest::addColumn<Manager>("manager");
+        QTest::addColumn<bool>("frameless");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("over a panel, window manager late, Return") << Manager::late << true << "Return" << true;
+        QTest::newRow("over a panel, window manager late, Escape") << Manager::late << true << "Escape" << false;
+        QTest::newRow("over a framed window, window manager late, Return")
+            << Manager::late << false << "Return" << true;
+        QTest::newRow("over a panel, no window manager, Return") << Manager::none << true << "Return" << true;
+        QTest::newRow("over a panel, no window manager, Escape") << Manager::none << true << "Escape" << false;
+    }
+
+    void theKeyAnswersTheQuestion()
+    {
+        QFETCH(Manager, manager);
+        QFETCH(bool, frameless);
+        QFETCH(QString, key);
+        QFETCH(bool, accepted);
+        std::unique_ptr<WindowManagerProcess> openbox;
+        if (manager == Manager::late) {
+            openbox = std::make_unique<WindowManagerProcess>();
+            QVERIFY2(openbox->isFraming(), "openbox frames no window");
+        }
+        QWidget owner(nullptr, frameless ? Qt::Window | Qt::FramelessWindowHint : Qt::Window);
+        owner.setGeometry(400, 60, 360, 420);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        QTRY_VERIFY(owner.isActiveWindow());
+        // Whatever the key does to the window, were it given to it.
+        int keysAtTheWindow = 0;
+        struct KeyCount : QObject {
+            int &count;
+            explicit KeyCount(int &c) : count(c) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::KeyPress)
+                    ++count;
+                return false;
+            }
+        } keyCount(keysAtTheWindow);
+        owner.installEventFilter(&keyCount);
+
+        for (int time = 1; time <= 2; ++time) {
+            QPointer<QMessageBox> question = new QMessageBox(QMessageBox::Question, QStringLiteral("Delete?"),
+                                                             QStringLiteral("Delete the entry?"),
+                                                             QMessageBox::Ok | QMessageBox::Cancel, &owner);
+            question->setAttribute(Qt::WA_DeleteOnClose);
+            question->setDefaultButton(QMessageBox::Ok);
+            question->setEscapeButton(QMessageBox::Cancel);
+            keepCentredOverItsWindow(*question);
+            std::optional<bool> answer;
+            connect(question, &QMessageBox::finished, this,
+                    [&](int result) { answer = result == QMessageBox::Ok; });
+            {
+                std::optional<WindowManagerProcess::Pause> late;
+                if (openbox) {
+                    late.emplace(*openbox);
+                    QVERIFY(late->isPaused());
+                }
+                question->open();
+                // Typed before the application has read that the question maps, let alone that it
+                // has the keyboard.
+                QVERIFY(RealInput::press(qPrintable(key)));
+                QTest::qWait(300);
+            }
+            QTRY_VERIFY2(answer.has_value(),
+                         qPrintable(QStringLiteral("The question is still asked, time %1").arg(time)));
+            QCOMPARE(*answer, accepted);
+            QTRY_VERIFY(!question);
+            QCOMPARE(keysAtTheWindow, 0);
+        }
+    }
+
+    // A question on the screen that gets the keyboard only long after it showed (kept from it, the
+    // user clicks it after a while): keys typed at its window before then were not typed as it was
+    // asked, and answer nothing.
+    void keysTypedLongBeforeItHasTheKeyboardAnswerNothing()
+    {
+        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        owner.setGeometry(400, 60, 360, 420);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        QTRY_VERIFY(owner.isActiveWindow());
+        QPointer<QMessageBox> question = new QMessageBox(QMessageBox::Question, QStringLiteral("Delete?"),
+                                                         QStringLiteral("Delete the entry?"),
+                                                         QMessageBox::Ok | QMessageBox::Cancel, &owner);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setDefaultButton(QMessageBox::Ok);
+        keepCentredOverItsWindow(*question);
+        bool answered = false;
+        connect(question, &QMessageBox::finished, this, [&] { answered = true; });
+        question->open();
+        // The keyboard given to its window after the application asked it for the question: the
+        // server passes over that request, made as of an earlier time.
+        QVERIFY(RealInput::xdotool({QStringLiteral("windowfocus"), QString::number(owner.winId())}));
+        QVERIFY(RealInput::press("Return"));
+        QVERIFY(QTest::qWaitForWindowExposed(question));
+        QTest::qWait(2000);
+        QVERIFY(question);
+        QVERIFY2(!question->isActiveWindow(), "The question has the keyboard at once");
+        question->activateWindow();
+        QTRY_VERIFY(!question || question->isActiveWindow());
+        QTest::qWait(300);
+        QVERIFY2(!answered, "A key typed two seconds before it had the keyboard answered it");
+        question->close();
+    }
+};
+
+TICKWELL_TEST(QuestionTakesKeysTypedAsItShowsTest)
+#include "QuestionTakesKeysTypedAsItShowsTest.moc"
