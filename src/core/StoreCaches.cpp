@@ -1,6 +1,7 @@
 #include "StoreCaches.h"
 
 #include "AppModel.h"
+#include "DayFiling.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
@@ -48,6 +49,24 @@ bool assignIfChanged(std::vector<std::shared_ptr<T>> &field, std::vector<std::sh
     return true;
 }
 
+// Of several timers running (a sync pull brought one), the one whose run began last: the clock carries
+// each over midnight in a part starting there, or leaves one whole while its question waits, and the
+// timer shown must not change with that.
+std::shared_ptr<StoredEntry> timerStartedLast(StoreContext &context, const QDateTime &partsNamedSince)
+{
+    std::shared_ptr<StoredEntry> latest;
+    std::optional<QDateTime> latestStart;
+    for (const auto &timer :
+         context.fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate(), {descending("startedAt")}))) {
+        const auto start = firstPartOfRun(context, timer, partsNamedSince)->startedAt();
+        if (!latest || (start && (!latestStart || *start > *latestStart))) {
+            latest = timer;
+            latestStart = start;
+        }
+    }
+    return latest;
+}
+
 } // namespace
 
 StoreCaches::StoreCaches(AppModel &app) : m_app(app) {}
@@ -89,8 +108,11 @@ void StoreCaches::loadRunning()
     try {
         // The newest running entry; sorted and limited so the store answers from its index of
         // running entries instead of walking every entry with a start.
-        const auto running = m_app.store().context().fetch<StoredEntry>(
-            FetchDescriptor(StoredEntry::runningPredicate(), {descending("startedAt")}, 1));
+        StoreContext &context = m_app.store().context();
+        auto running = context.fetch<StoredEntry>(
+            FetchDescriptor(StoredEntry::runningPredicate(), {descending("startedAt")}, 2));
+        if (running.size() > 1)
+            running = {timerStartedLast(context, m_app.partsNamedSince())};
         setRunningEntry(running.empty() ? nullptr : running.front());
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("loadRunning fetch failed: %1").arg(error.logDescription());

@@ -2,6 +2,9 @@
 #include "FixedClock.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "model/SyncRecordReference.h"
+#include "platform/AppError.h"
+#include "prefs/ProfileLastSeen.h"
 #include "services/ClockController.h"
 #include "services/IdleMonitor.h"
 #include "time/DayKey.h"
@@ -70,9 +73,19 @@ QString describe(const SecondsByDay &days)
 // first midnight's carry-over skipped because the user was away then.
 enum class Ending { stopped, rolledOver, awayAtFirstMidnight };
 
+// The question about time away there is while two timers run at midnight: none, one on screen about
+// the timer shown, or one the user left unanswered about the other (asked once the shown one stops).
+enum class Question { none, askedAboutShown, keptForOther };
+
+QDateTime onMonday(int hours, int minutes = 0)
+{
+    return midnightBefore(monday).addSecs(hours * hour + minutes * 60);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(Question)
 
 // A timer started around midnight and run for a while: every day's figure counts the time it ran
 // that day, the same while it runs and once it is stopped.
@@ -163,6 +176,149 @@ private slots:
         QCOMPARE(describe(whileRunning), describe(expected));
         QCOMPARE(describe(stopped), describe(expected));
         QCOMPARE(describe(stored), describe(expected));
+    }
+
+    void everyRunningTimerIsCarriedOver_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::addColumn<Question>("question");
+        QTest::addColumn<bool>("saveFails");
+
+        const QList<std::pair<Question, const char *>> questions{{Question::none, "no question"},
+                                                                  {Question::askedAboutShown, "shown one asked about"},
+                                                                  {Question::keptForOther, "other one's kept"}};
+        for (const bool shownFirst : {true, false}) {
+            for (const auto &[question, name] : questions) {
+                QTest::addRow("%s first, %s", shownFirst ? "shown" : "other", name) << shownFirst << question << false;
+            }
+            QTest::addRow("%s first, the save fails", shownFirst ? "shown" : "other")
+                << shownFirst << Question::none << true;
+        }
+    }
+
+    // Two timers run at midnight (a sync pull brought one started on another device): the clock
+    // carries each over, whichever the store lists first, in one save, and each keeps its question.
+    void everyRunningTimerIsCarriedOver()
+    {
+        QFETCH(bool, shownFirst);
+        QFETCH(Question, question);
+        QFETCH(bool, saveFails);
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(onMonday(23));
+        AppModelFixture f;
+        const auto project = f.project(QStringLiteral("Acme"));
+        const auto design = f.task(QStringLiteral("Design"), project);
+        const auto review = f.task(QStringLiteral("Review"), project);
+        // The user's own timer since 21:00, and the one the pull brought, since 22:30: it is shown.
+        const auto start = [&](const QDateTime &at, const std::shared_ptr<StoredTask> &task) {
+            auto timer = f.running(at);
+            timer->setProject(project);
+            timer->setTask(task);
+            return timer;
+        };
+        std::shared_ptr<StoredEntry> other;
+        std::shared_ptr<StoredEntry> shown;
+        if (shownFirst) {
+            shown = start(onMonday(22, 30), review);
+            other = start(onMonday(21), design);
+        } else {
+            other = start(onMonday(21), design);
+            shown = start(onMonday(22, 30), review);
+        }
+        f.commit();
+        const auto listed = f.context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()));
+        QCOMPARE(listed.size(), size_t(2));
+        QCOMPARE(listed.front(), shownFirst ? shown : other);
+        if (question == Question::keptForOther) {
+            ProfileLastSeen::noteUnanswered(f.model.activeProfileID(), {other->id(), onMonday(22), QStringLiteral("idle"),
+                                                                        std::optional(onMonday(22, 40))});
+        }
+        f.model.runningEntryDidChange();
+        f.model.checkOvernightTimer();
+        QCOMPARE(f.model.caches().runningEntry(), shown);
+        if (question == Question::askedAboutShown)
+            f.model.presentIdleEvent(onMonday(22, 35), onMonday(23), IdleEvent::Reason::idle);
+        QCOMPARE(f.model.pending().idle.has_value(), question == Question::askedAboutShown);
+        ClockController midnights(f.model);
+
+        const QDateTime midnight = midnightBefore(monday.addDays(1));
+        clock.set(midnight.addSecs(1));
+        if (saveFails)
+            f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        midnights.handleDayChange(midnight, std::nullopt, 60.0);
+        f.model.commitPersistOverride = nullptr;
+
+        // Each timer not asked about on screen ends at midnight and goes on in a part of the same work
+        // on Tuesday; the one asked about stays whole for its answer. A failed save carries neither.
+        const auto partOnTuesday = [&](const std::shared_ptr<StoredTask> &task) -> std::shared_ptr<StoredEntry> {
+            for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
+                if (entry->task() == task && entry->startedAt() == midnight)
+                    return entry;
+            }
+            return nullptr;
+        };
+        QSet<SyncRecordReference> carriedParts;
+        for (const auto &[timer, task] : {std::pair(other, design), std::pair(shown, review)}) {
+            const bool carried = !saveFails && !(question == Question::askedAboutShown && timer == shown);
+            const auto continued = partOnTuesday(task);
+            const QString name = task->name();
+            QVERIFY2(timer->isRunning() != carried, qPrintable(name));
+            QVERIFY2(bool(continued) == carried, qPrintable(name));
+            QCOMPARE(timer->spentDate(), dayKey(monday));
+            if (!carried)
+                continue;
+            QCOMPARE(timer->endedAt(), std::optional(midnight));
+            QCOMPARE(continued->spentDate(), dayKey(monday.addDays(1)));
+            QCOMPARE(continued->project(), project);
+            carriedParts << SyncRecordReference{SyncRecordKind::entry, timer->id()}
+                         << SyncRecordReference{SyncRecordKind::entry, continued->id()};
+        }
+        QVERIFY(!f.context().hasChanges());
+        if (!carriedParts.isEmpty()) {
+            QVERIFY(!f.provider().recordedChanges.isEmpty());
+            QCOMPARE(f.provider().recordedChanges.back(), carriedParts);
+        }
+        // The timer shown before midnight is shown after it.
+        const auto runningNow = f.model.caches().runningEntry();
+        QVERIFY(runningNow);
+        QCOMPARE(runningNow->task(), review);
+
+        // Each day holds the time the timers ran on it, as stored.
+        clock.set(midnight.addSecs(30 * 60));
+        const auto storedOn = [&](const QDate &date) {
+            qint64 seconds = 0;
+            for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor(field("spentDate") == dayKey(date))))
+                seconds += qRound64(entry->elapsedSeconds(AppClock::now()));
+            return seconds;
+        };
+        const qint64 wholeRuns = (3 * hour + 30 * 60) + (2 * hour);
+        const qint64 onTuesday = saveFails ? 0 : question == Question::askedAboutShown ? 30 * 60 : hour;
+        QCOMPARE(storedOn(monday.addDays(1)), onTuesday);
+        QCOMPARE(storedOn(monday), wholeRuns - onTuesday);
+
+        if (question == Question::none)
+            return;
+        // The question waiting is asked about its timer's whole run: answered with Discard, the run
+        // ends where the user went away, on Monday, and nothing of it stays on Tuesday.
+        if (question == Question::keptForOther) {
+            QVERIFY(!f.model.pending().idle);
+            QVERIFY(f.model.stopEntry(runningNow));
+        }
+        const auto asked = f.model.pending().idle;
+        QVERIFY(asked);
+        const auto askedTask = question == Question::keptForOther ? design : review;
+        QCOMPARE(asked->entry->task(), askedTask);
+        QCOMPARE(asked->idleStart, question == Question::keptForOther ? onMonday(22) : onMonday(22, 35));
+        QVERIFY(f.model.discardIdleTime(*asked));
+        qint64 kept = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->isDeleted() || entry->task() != askedTask)
+                continue;
+            QVERIFY2(!entry->isRunning(), qPrintable(entry->spentDate()));
+            QCOMPARE(entry->spentDate(), dayKey(monday));
+            kept += entry->durationSeconds().value_or(0);
+        }
+        QCOMPARE(kept, question == Question::keptForOther ? hour : qint64(5 * 60));
     }
 };
 
