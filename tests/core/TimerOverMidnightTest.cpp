@@ -82,6 +82,66 @@ QDateTime onMonday(int hours, int minutes = 0)
     return midnightBefore(monday).addSecs(hours * hour + minutes * 60);
 }
 
+// Two timers of Acme on Monday at 23:00, as a sync pull leaves them: the user's own, Design since 21:00,
+// and Review since 22:30, brought from another device and shown for starting last. `shownFirst`: the
+// store lists Review first.
+struct TwoTimers {
+    TimeZoneGuard zone{"Europe/Berlin"};
+    FixedClock clock{onMonday(23)};
+    AppModelFixture f;
+    std::shared_ptr<StoredProject> project = f.project(QStringLiteral("Acme"));
+    std::shared_ptr<StoredTask> design = f.task(QStringLiteral("Design"), project);
+    std::shared_ptr<StoredTask> review = f.task(QStringLiteral("Review"), project);
+    std::shared_ptr<StoredEntry> other;
+    std::shared_ptr<StoredEntry> shown;
+    const QDateTime midnight = midnightBefore(monday.addDays(1));
+    ClockController midnights{f.model};
+
+    explicit TwoTimers(bool shownFirst)
+    {
+        if (shownFirst)
+            shown = start(onMonday(22, 30), review);
+        other = start(onMonday(21), design);
+        if (!shownFirst)
+            shown = start(onMonday(22, 30), review);
+        f.commit();
+    }
+
+    std::shared_ptr<StoredEntry> start(const QDateTime &at, const std::shared_ptr<StoredTask> &task)
+    {
+        auto timer = f.running(at);
+        timer->setProject(project);
+        timer->setTask(task);
+        return timer;
+    }
+
+    // The clock's first tick on Tuesday, a second after midnight.
+    void passMidnight()
+    {
+        clock.set(midnight.addSecs(1));
+        midnights.handleDayChange(midnight, std::nullopt, 60.0);
+    }
+
+    // The running part of `task` from midnight: the clock's carry-over of its timer.
+    std::shared_ptr<StoredEntry> partOnTuesday(const std::shared_ptr<StoredTask> &task)
+    {
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
+            if (entry->task() == task && entry->startedAt() == midnight)
+                return entry;
+        }
+        return nullptr;
+    }
+
+    // The time stored under the day, running timers counted up to now.
+    qint64 storedOn(const QDate &date)
+    {
+        qint64 seconds = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor(field("spentDate") == dayKey(date))))
+            seconds += qRound64(entry->elapsedSeconds(AppClock::now()));
+        return seconds;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Ending)
@@ -203,73 +263,43 @@ private slots:
         QFETCH(bool, shownFirst);
         QFETCH(Question, question);
         QFETCH(bool, saveFails);
-        TimeZoneGuard zone("Europe/Berlin");
-        FixedClock clock(onMonday(23));
-        AppModelFixture f;
-        const auto project = f.project(QStringLiteral("Acme"));
-        const auto design = f.task(QStringLiteral("Design"), project);
-        const auto review = f.task(QStringLiteral("Review"), project);
-        // The user's own timer since 21:00, and the one the pull brought, since 22:30: it is shown.
-        const auto start = [&](const QDateTime &at, const std::shared_ptr<StoredTask> &task) {
-            auto timer = f.running(at);
-            timer->setProject(project);
-            timer->setTask(task);
-            return timer;
-        };
-        std::shared_ptr<StoredEntry> other;
-        std::shared_ptr<StoredEntry> shown;
-        if (shownFirst) {
-            shown = start(onMonday(22, 30), review);
-            other = start(onMonday(21), design);
-        } else {
-            other = start(onMonday(21), design);
-            shown = start(onMonday(22, 30), review);
-        }
-        f.commit();
+        TwoTimers s(shownFirst);
+        AppModelFixture &f = s.f;
         const auto listed = f.context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()));
         QCOMPARE(listed.size(), size_t(2));
-        QCOMPARE(listed.front(), shownFirst ? shown : other);
+        QCOMPARE(listed.front(), shownFirst ? s.shown : s.other);
         if (question == Question::keptForOther) {
-            ProfileLastSeen::noteUnanswered(f.model.activeProfileID(), {other->id(), onMonday(22), QStringLiteral("idle"),
+            ProfileLastSeen::noteUnanswered(f.model.activeProfileID(), {s.other->id(), onMonday(22),
+                                                                        QStringLiteral("idle"),
                                                                         std::optional(onMonday(22, 40))});
         }
         f.model.runningEntryDidChange();
         f.model.checkOvernightTimer();
-        QCOMPARE(f.model.caches().runningEntry(), shown);
+        QCOMPARE(f.model.caches().runningEntry(), s.shown);
         if (question == Question::askedAboutShown)
             f.model.presentIdleEvent(onMonday(22, 35), onMonday(23), IdleEvent::Reason::idle);
         QCOMPARE(f.model.pending().idle.has_value(), question == Question::askedAboutShown);
-        ClockController midnights(f.model);
 
-        const QDateTime midnight = midnightBefore(monday.addDays(1));
-        clock.set(midnight.addSecs(1));
         if (saveFails)
             f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
-        midnights.handleDayChange(midnight, std::nullopt, 60.0);
+        s.passMidnight();
         f.model.commitPersistOverride = nullptr;
 
         // Each timer not asked about on screen ends at midnight and goes on in a part of the same work
         // on Tuesday; the one asked about stays whole for its answer. A failed save carries neither.
-        const auto partOnTuesday = [&](const std::shared_ptr<StoredTask> &task) -> std::shared_ptr<StoredEntry> {
-            for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
-                if (entry->task() == task && entry->startedAt() == midnight)
-                    return entry;
-            }
-            return nullptr;
-        };
         QSet<SyncRecordReference> carriedParts;
-        for (const auto &[timer, task] : {std::pair(other, design), std::pair(shown, review)}) {
-            const bool carried = !saveFails && !(question == Question::askedAboutShown && timer == shown);
-            const auto continued = partOnTuesday(task);
+        for (const auto &[timer, task] : {std::pair(s.other, s.design), std::pair(s.shown, s.review)}) {
+            const bool carried = !saveFails && !(question == Question::askedAboutShown && timer == s.shown);
+            const auto continued = s.partOnTuesday(task);
             const QString name = task->name();
             QVERIFY2(timer->isRunning() != carried, qPrintable(name));
             QVERIFY2(bool(continued) == carried, qPrintable(name));
             QCOMPARE(timer->spentDate(), dayKey(monday));
             if (!carried)
                 continue;
-            QCOMPARE(timer->endedAt(), std::optional(midnight));
+            QCOMPARE(timer->endedAt(), std::optional(s.midnight));
             QCOMPARE(continued->spentDate(), dayKey(monday.addDays(1)));
-            QCOMPARE(continued->project(), project);
+            QCOMPARE(continued->project(), s.project);
             carriedParts << SyncRecordReference{SyncRecordKind::entry, timer->id()}
                          << SyncRecordReference{SyncRecordKind::entry, continued->id()};
         }
@@ -281,20 +311,14 @@ private slots:
         // The timer shown before midnight is shown after it.
         const auto runningNow = f.model.caches().runningEntry();
         QVERIFY(runningNow);
-        QCOMPARE(runningNow->task(), review);
+        QCOMPARE(runningNow->task(), s.review);
 
         // Each day holds the time the timers ran on it, as stored.
-        clock.set(midnight.addSecs(30 * 60));
-        const auto storedOn = [&](const QDate &date) {
-            qint64 seconds = 0;
-            for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor(field("spentDate") == dayKey(date))))
-                seconds += qRound64(entry->elapsedSeconds(AppClock::now()));
-            return seconds;
-        };
+        s.clock.set(s.midnight.addSecs(30 * 60));
         const qint64 wholeRuns = (3 * hour + 30 * 60) + (2 * hour);
         const qint64 onTuesday = saveFails ? 0 : question == Question::askedAboutShown ? 30 * 60 : hour;
-        QCOMPARE(storedOn(monday.addDays(1)), onTuesday);
-        QCOMPARE(storedOn(monday), wholeRuns - onTuesday);
+        QCOMPARE(s.storedOn(monday.addDays(1)), onTuesday);
+        QCOMPARE(s.storedOn(monday), wholeRuns - onTuesday);
 
         if (question == Question::none)
             return;
@@ -306,7 +330,7 @@ private slots:
         }
         const auto asked = f.model.pending().idle;
         QVERIFY(asked);
-        const auto askedTask = question == Question::keptForOther ? design : review;
+        const auto askedTask = question == Question::keptForOther ? s.design : s.review;
         QCOMPARE(asked->entry->task(), askedTask);
         QCOMPARE(asked->idleStart, question == Question::keptForOther ? onMonday(22) : onMonday(22, 35));
         QVERIFY(f.model.discardIdleTime(*asked));
@@ -319,6 +343,51 @@ private slots:
             kept += entry->durationSeconds().value_or(0);
         }
         QCOMPARE(kept, question == Question::keptForOther ? hour : qint64(5 * 60));
+    }
+
+    void eitherTimerStopsAfterMidnight_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("the shown one stopped") << QStringLiteral("shown");
+        QTest::newRow("the other stopped") << QStringLiteral("other");
+        QTest::newRow("a new timer started") << QStringLiteral("both");
+    }
+
+    // Two timers carried over midnight: a stop of either (or of both, by starting another) ends its
+    // Tuesday part, the other runs on and is shown, and each day keeps the time that ran on it.
+    void eitherTimerStopsAfterMidnight()
+    {
+        QFETCH(QString, stop);
+        TwoTimers s(true);
+        s.f.model.runningEntryDidChange();
+        s.passMidnight();
+        const auto designPart = s.partOnTuesday(s.design);
+        const auto reviewPart = s.partOnTuesday(s.review);
+        QVERIFY(designPart && reviewPart);
+
+        s.clock.set(s.midnight.addSecs(30 * 60));
+        if (stop == QLatin1String("both"))
+            QVERIFY(s.f.model.startTimer(s.project, nullptr, std::nullopt));
+        else
+            QVERIFY(s.f.model.stopEntry(stop == QLatin1String("shown") ? reviewPart : designPart));
+        for (const auto &part : {designPart, reviewPart}) {
+            const bool stopped = stop == QLatin1String("both") || (part == reviewPart) == (stop == QLatin1String("shown"));
+            QVERIFY2(part->isRunning() != stopped, qPrintable(part->task()->name()));
+            if (stopped)
+                QCOMPARE(part->durationSeconds(), std::optional(qint64(30 * 60)));
+        }
+        const auto runningNow = s.f.model.caches().runningEntry();
+        QVERIFY(runningNow);
+        if (stop == QLatin1String("both"))
+            QVERIFY(!runningNow->task());
+        else
+            QCOMPARE(runningNow, stop == QLatin1String("shown") ? designPart : reviewPart);
+
+        s.clock.set(s.midnight.addSecs(45 * 60));
+        // Half an hour of each until the stop, and 45 minutes of what ran on since midnight (15 of the
+        // new timer's, after two stopped).
+        QCOMPARE(s.storedOn(monday), 3 * hour + 90 * 60);
+        QCOMPARE(s.storedOn(monday.addDays(1)), qint64(75 * 60));
     }
 };
 
