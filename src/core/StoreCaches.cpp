@@ -107,10 +107,11 @@ void StoreCaches::loadRunning()
 {
     try {
         // The newest running entry; sorted and limited so the store answers from its index of
-        // running entries instead of walking every entry with a start.
+        // running entries instead of walking every entry with a start. A second one running is only
+        // read to tell which run began last.
         StoreContext &context = m_app.store().context();
-        auto running = context.fetch<StoredEntry>(
-            FetchDescriptor(StoredEntry::runningPredicate(), {descending("startedAt")}, 2));
+        auto running =
+            context.fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate(), {descending("startedAt")}, 2));
         if (running.size() > 1)
             running = {timerStartedLast(context, m_app.partsNamedSince())};
         setRunningEntry(running.empty() ? nullptr : running.front());

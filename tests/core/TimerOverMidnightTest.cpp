@@ -1,9 +1,11 @@
 #include "AppModelFixture.h"
 #include "FixedClock.h"
 #include "TestRegistry.h"
+#include "TemporaryHome.h"
 #include "TimeZoneGuard.h"
 #include "model/SyncRecordReference.h"
 #include "platform/AppError.h"
+#include "prefs/AppDefaults.h"
 #include "prefs/ProfileLastSeen.h"
 #include "services/ClockController.h"
 #include "services/IdleMonitor.h"
@@ -84,32 +86,67 @@ QDateTime onMonday(int hours, int minutes = 0)
 
 // Two timers of Acme on Monday at 23:00, as a sync pull leaves them: the user's own, Design since 21:00,
 // and Review since 22:30, brought from another device and shown for starting last. `shownFirst`: the
-// store lists Review first.
+// store lists Review first. The store is a file in a home of its own, so the application can be
+// killed and launched again on it.
 struct TwoTimers {
     TimeZoneGuard zone{"Europe/Berlin"};
     FixedClock clock{onMonday(23)};
-    AppModelFixture f;
-    std::shared_ptr<StoredProject> project = f.project(QStringLiteral("Acme"));
-    std::shared_ptr<StoredTask> design = f.task(QStringLiteral("Design"), project);
-    std::shared_ptr<StoredTask> review = f.task(QStringLiteral("Review"), project);
+    TemporaryHome home;
+    std::optional<AppModelFixture> app;
+    std::optional<ClockController> midnights;
+    std::shared_ptr<StoredProject> project;
+    std::shared_ptr<StoredTask> design;
+    std::shared_ptr<StoredTask> review;
     std::shared_ptr<StoredEntry> other;
     std::shared_ptr<StoredEntry> shown;
     const QDateTime midnight = midnightBefore(monday.addDays(1));
-    ClockController midnights{f.model};
 
     explicit TwoTimers(bool shownFirst)
     {
+        launch({});
+        project = f().project(QStringLiteral("Acme"));
+        design = f().task(QStringLiteral("Design"), project);
+        review = f().task(QStringLiteral("Review"), project);
         if (shownFirst)
             shown = start(onMonday(22, 30), review);
         other = start(onMonday(21), design);
         if (!shownFirst)
             shown = start(onMonday(22, 30), review);
-        f.commit();
+        f().commit();
+    }
+
+    AppModelFixture &f() { return *app; }
+
+    // The application-wide settings outlive the process; the launch checks a timer left running.
+    void launch(const QMap<QString, QVariant> &settings)
+    {
+        app.emplace(
+            [&] {
+                for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+                    appDefaults().setValue(it.key(), it.value());
+                return home.makeStore();
+            },
+            AppModel::Options{LaunchEnvironment{}});
+        midnights.emplace(f().model);
+    }
+
+    // The process ends without a word; `minutes` later the application starts again.
+    void killAndLaunch(int minutes)
+    {
+        QMap<QString, QVariant> settings;
+        for (const QString &key : f().defaults.app.keys())
+            settings.insert(key, f().defaults.app.value(key));
+        midnights.reset();
+        app.reset();
+        clock.set(AppClock::now().addSecs(60 * qint64(minutes)));
+        launch(settings);
+        f().model.runningEntryDidChange();
+        f().model.checkOvernightTimer();
     }
 
     std::shared_ptr<StoredEntry> start(const QDateTime &at, const std::shared_ptr<StoredTask> &task)
     {
-        auto timer = f.running(at);
+        auto timer = f().running(at);
         timer->setProject(project);
         timer->setTask(task);
         return timer;
@@ -119,14 +156,14 @@ struct TwoTimers {
     void passMidnight()
     {
         clock.set(midnight.addSecs(1));
-        midnights.handleDayChange(midnight, std::nullopt, 60.0);
+        midnights->handleDayChange(midnight, std::nullopt, 60.0);
     }
 
     // The running part of `task` from midnight: the clock's carry-over of its timer.
     std::shared_ptr<StoredEntry> partOnTuesday(const std::shared_ptr<StoredTask> &task)
     {
-        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
-            if (entry->task() == task && entry->startedAt() == midnight)
+        for (const auto &entry : f().context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
+            if (entry->task() && entry->task()->id() == task->id() && entry->startedAt() == midnight)
                 return entry;
         }
         return nullptr;
@@ -136,7 +173,7 @@ struct TwoTimers {
     qint64 storedOn(const QDate &date)
     {
         qint64 seconds = 0;
-        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor(field("spentDate") == dayKey(date))))
+        for (const auto &entry : f().context().fetch<StoredEntry>(FetchDescriptor(field("spentDate") == dayKey(date))))
             seconds += qRound64(entry->elapsedSeconds(AppClock::now()));
         return seconds;
     }
@@ -245,8 +282,8 @@ private slots:
         QTest::addColumn<bool>("saveFails");
 
         const QList<std::pair<Question, const char *>> questions{{Question::none, "no question"},
-                                                                  {Question::askedAboutShown, "shown one asked about"},
-                                                                  {Question::keptForOther, "other one's kept"}};
+                                                                 {Question::askedAboutShown, "shown one asked about"},
+                                                                 {Question::keptForOther, "other one's kept"}};
         for (const bool shownFirst : {true, false}) {
             for (const auto &[question, name] : questions) {
                 QTest::addRow("%s first, %s", shownFirst ? "shown" : "other", name) << shownFirst << question << false;
@@ -264,14 +301,14 @@ private slots:
         QFETCH(Question, question);
         QFETCH(bool, saveFails);
         TwoTimers s(shownFirst);
-        AppModelFixture &f = s.f;
+        AppModelFixture &f = s.f();
         const auto listed = f.context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()));
         QCOMPARE(listed.size(), size_t(2));
         QCOMPARE(listed.front(), shownFirst ? s.shown : s.other);
         if (question == Question::keptForOther) {
-            ProfileLastSeen::noteUnanswered(f.model.activeProfileID(), {s.other->id(), onMonday(22),
-                                                                        QStringLiteral("idle"),
-                                                                        std::optional(onMonday(22, 40))});
+            ProfileLastSeen::noteUnanswered(
+                f.model.activeProfileID(),
+                {s.other->id(), onMonday(22), QStringLiteral("idle"), std::optional(onMonday(22, 40))});
         }
         f.model.runningEntryDidChange();
         f.model.checkOvernightTimer();
@@ -359,7 +396,7 @@ private slots:
     {
         QFETCH(QString, stop);
         TwoTimers s(true);
-        s.f.model.runningEntryDidChange();
+        s.f().model.runningEntryDidChange();
         s.passMidnight();
         const auto designPart = s.partOnTuesday(s.design);
         const auto reviewPart = s.partOnTuesday(s.review);
@@ -367,16 +404,17 @@ private slots:
 
         s.clock.set(s.midnight.addSecs(30 * 60));
         if (stop == QLatin1String("both"))
-            QVERIFY(s.f.model.startTimer(s.project, nullptr, std::nullopt));
+            QVERIFY(s.f().model.startTimer(s.project, nullptr, std::nullopt));
         else
-            QVERIFY(s.f.model.stopEntry(stop == QLatin1String("shown") ? reviewPart : designPart));
+            QVERIFY(s.f().model.stopEntry(stop == QLatin1String("shown") ? reviewPart : designPart));
         for (const auto &part : {designPart, reviewPart}) {
-            const bool stopped = stop == QLatin1String("both") || (part == reviewPart) == (stop == QLatin1String("shown"));
+            const bool stopped =
+                stop == QLatin1String("both") || (part == reviewPart) == (stop == QLatin1String("shown"));
             QVERIFY2(part->isRunning() != stopped, qPrintable(part->task()->name()));
             if (stopped)
                 QCOMPARE(part->durationSeconds(), std::optional(qint64(30 * 60)));
         }
-        const auto runningNow = s.f.model.caches().runningEntry();
+        const auto runningNow = s.f().model.caches().runningEntry();
         QVERIFY(runningNow);
         if (stop == QLatin1String("both"))
             QVERIFY(!runningNow->task());
@@ -388,6 +426,37 @@ private slots:
         // new timer's, after two stopped).
         QCOMPARE(s.storedOn(monday), 3 * hour + 90 * 60);
         QCOMPARE(s.storedOn(monday.addDays(1)), qint64(75 * 60));
+    }
+
+    void aKillAroundTheCarryOverLeavesBothOrNeither_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("killed as the save fails") << false;
+        QTest::newRow("killed after the save") << true;
+    }
+
+    // The clock carries both timers over in one save: killed at any moment, the store holds both
+    // carried over or neither, and the next launch shows the timer shown before.
+    void aKillAroundTheCarryOverLeavesBothOrNeither()
+    {
+        QFETCH(bool, saved);
+        TwoTimers s(false);
+        s.f().model.runningEntryDidChange();
+        s.f().model.checkOvernightTimer();
+        if (!saved)
+            s.f().model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        s.passMidnight();
+        s.killAndLaunch(30);
+
+        for (const auto &[timer, task] : {std::pair(s.other, s.design), std::pair(s.shown, s.review)}) {
+            const auto stored = s.f().context().fetch<StoredEntry>(FetchDescriptor(field("id") == timer->id()));
+            QCOMPARE(stored.size(), size_t(1));
+            QVERIFY2(stored.front()->isRunning() != saved, qPrintable(task->name()));
+            QVERIFY2(bool(s.partOnTuesday(task)) == saved, qPrintable(task->name()));
+        }
+        const auto runningNow = s.f().model.caches().runningEntry();
+        QVERIFY(runningNow && runningNow->task());
+        QCOMPARE(runningNow->task()->id(), s.review->id());
     }
 };
 
