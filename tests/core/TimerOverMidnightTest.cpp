@@ -356,6 +356,15 @@ private slots:
         const qint64 onTuesday = saveFails ? 0 : question == Question::askedAboutShown ? 30 * 60 : hour;
         QCOMPARE(s.storedOn(monday.addDays(1)), onTuesday);
         QCOMPARE(s.storedOn(monday), wholeRuns - onTuesday);
+        // The week's figures count each day what ran on it, also of the timer left whole.
+        if (!saveFails) {
+            f.model.setNow(AppClock::now());
+            const Week week(midnightBefore(monday));
+            f.model.caches().fetchWeekData(week);
+            const auto byDay = f.model.trackedSecondsByDay(week);
+            QCOMPARE(qRound64(byDay.value(midnightBefore(monday))), 4 * hour + 30 * 60);
+            QCOMPARE(qRound64(byDay.value(s.midnight)), hour);
+        }
 
         if (question == Question::none)
             return;
