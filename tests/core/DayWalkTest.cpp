@@ -787,7 +787,8 @@ private:
         QSet<QUuid> before;
         for (const auto &entry : all())
             before.insert(entry->id());
-        const auto runningBefore = model().caches().runningEntry();
+        // Every timer running (a sync pull may have brought a second one).
+        const auto runningBefore = model().caches().runningEntries();
         panel.submit();
         // A line of unusual length is saved by a second Return, after its warning.
         if (panel.awaitsLengthConfirmation())
@@ -795,10 +796,13 @@ private:
         if (!host.closed())
             return std::nullopt;
         // A timer the line stopped leaves a new entry for each later day it ran on.
-        const bool stopped = runningBefore && !runningBefore->isRunning();
+        const auto dayOfStopped = [&](const StoredEntry &entry) {
+            return std::any_of(runningBefore.begin(), runningBefore.end(),
+                               [&](const auto &timer) { return !timer->isRunning() && isDayOf(entry, *timer); });
+        };
         std::vector<std::shared_ptr<StoredEntry>> made;
         for (const auto &entry : all()) {
-            if (!before.contains(entry->id()) && !(stopped && isDayOf(*entry, *runningBefore)))
+            if (!before.contains(entry->id()) && !dayOfStopped(*entry))
                 made.push_back(entry);
         }
         if (made.size() != 1)
@@ -1052,6 +1056,8 @@ private:
         } else {
             const QDateTime start = AppClock::now().addSecs(-60 * qint64(minutesAgo));
             auto timer = StoredEntry::initRunning(QUuid::createUuid(), dayKey(start), start);
+            // Made on the other device when it started there.
+            timer->setCreatedAt(start);
             for (const auto &project : model().caches().projects()) {
                 if (project->name() == QStringLiteral("Docs"))
                     timer->setProject(project);
@@ -1396,6 +1402,8 @@ private slots:
         QTest::newRow("a timer pulled, a quit over midnight") << quint64(184) << true << true;
         QTest::newRow("a timer pulled, a kill, a launch two days later") << quint64(69) << true << true;
         QTest::newRow("a timer pulled, an idle night with the application running") << quint64(179) << true << true;
+        QTest::newRow("a start typed after midnight, a timer pulled, a line typed that stops both")
+            << quint64(86) << true << true;
     }
 
     void seedsThatFoundAHole()
