@@ -74,20 +74,13 @@ double AppModel::trackedSecondsInRange(const QDateTime &lower, const QDateTime &
     } catch (const AppError &) {
         return 0;
     }
-    // A running entry counts on the days it runs on, wherever it is stored.
     const QDate first = LocalCalendar::localDate(lower);
     const QDate end = LocalCalendar::localDate(upper);
-    std::shared_ptr<StoredEntry> running;
-    if (const StoreCaches *cached = m_caches.get())
-        running = cached->runningEntry();
     double total = 0;
-    for (const auto &entry : entries) {
-        if (entry == running)
-            running.reset();
-        total += entry->isRunning() ? runningSecondsInDays(*entry, first, end, m_now) : entry->elapsedSeconds(m_now);
-    }
-    if (running)
-        total += runningSecondsInDays(*running, first, end, m_now);
+    for (const auto &entry : entries)
+        total += secondsOnStoredDay(*entry, m_now);
+    if (const StoreCaches *cached = m_caches.get())
+        total += runningSecondsFiledElsewhere(cached->runningEntries(), first, end, m_now);
     return total;
 }
 
@@ -109,8 +102,10 @@ std::vector<DayRow> AppModel::dayRows(const QDateTime &day)
     const Week selected(m_selectedDate);
     const WeekData data = weekData(selected);
     std::vector<std::shared_ptr<StoredEntry>> entries = data.entriesOn(day);
-    if (const auto running = runningEntryListedElsewhere(*this, day); running && Week(day) == selected)
-        entries.push_back(running);
+    if (Week(day) == selected) {
+        const auto running = runningEntriesListedElsewhere(*this, day);
+        entries.insert(entries.end(), running.begin(), running.end());
+    }
     const DayRowSweep::Options options{m_prefs.enableBreaks(), m_prefs.showGapSuggestions(),
                                        m_prefs.showOverlapWarnings()};
     return DayRowSweep::rows(entries, data.breaksOn(day), options);
@@ -199,15 +194,12 @@ double AppModel::weekExpectedSeconds()
 QHash<QDateTime, double> AppModel::trackedSecondsByDay(const Week &week)
 {
     QHash<QDateTime, double> byDay = weekData(week).trackedSecondsByDay(m_now);
-    // The running entry's days after its own, wherever it is stored.
-    if (const auto &running = caches().runningEntry()) {
-        for (const QDateTime &day : week.days()) {
-            const QDateTime start = LocalCalendar::startOfDay(day);
-            if (dayKey(start) == running->spentDate())
-                continue;
-            if (const double seconds = secondsOnDay(*running, LocalCalendar::localDate(start), m_now); seconds > 0)
-                byDay[start] += seconds;
-        }
+    for (const QDateTime &day : week.days()) {
+        const QDate date = LocalCalendar::localDate(day);
+        if (const double seconds =
+                runningSecondsFiledElsewhere(caches().runningEntries(), date, date.addDays(1), m_now);
+            seconds > 0)
+            byDay[LocalCalendar::startOfDay(day)] += seconds;
     }
     return byDay;
 }

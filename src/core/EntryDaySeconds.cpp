@@ -28,12 +28,18 @@ double secondsOnStoredDay(const StoredEntry &entry, const QDateTime &now)
     return secondsOnDay(entry, *stored, now);
 }
 
-double runningSecondsInDays(const StoredEntry &entry, QDate first, QDate end, const QDateTime &now)
+double runningSecondsFiledElsewhere(const std::vector<std::shared_ptr<StoredEntry>> &running, QDate first, QDate end,
+                                    const QDateTime &now)
 {
-    if (!entry.isRunning())
-        return 0;
     double total = 0;
-    for (QDate day = first; day < end; day = day.addDays(1))
-        total += secondsOnDay(entry, day, now);
+    for (const auto &entry : running) {
+        if (!entry->isRunning())
+            continue;
+        const auto stored = localDateFromDayKey(entry->spentDate());
+        for (QDate day = first; day < end; day = day.addDays(1)) {
+            if (day != stored)
+                total += secondsOnDay(*entry, day, now);
+        }
+    }
     return total;
 }

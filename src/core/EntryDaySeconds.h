@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <memory>
+#include <vector>
 
 class StoredEntry;
 
@@ -15,6 +17,9 @@ class StoredEntry;
 double secondsOnDay(const StoredEntry &entry, QDate day, const QDateTime &now);
 // The entry's seconds on its own stored day.
 double secondsOnStoredDay(const StoredEntry &entry, const QDateTime &now);
-// A running entry's seconds on the local days from `first` up to, not including, `end`; 0 for
-// any other entry.
-double runningSecondsInDays(const StoredEntry &entry, QDate first, QDate end, const QDateTime &now);
+// What the running entries among `running` add to the local days from `first` up to, not including,
+// `end` beside the entries stored under those days: each one's time on those days other than its
+// own stored day. Every figure that adds up a day's stored entries adds this too, for every timer
+// running (a sync pull can bring one beside the user's), wherever it is stored.
+double runningSecondsFiledElsewhere(const std::vector<std::shared_ptr<StoredEntry>> &running, QDate first, QDate end,
+                                    const QDateTime &now);

@@ -9,7 +9,7 @@
 #include <QSet>
 
 QHash<QString, double> MonthData::trackedSecondsByDayKey(const QDateTime &now,
-                                                       const std::shared_ptr<StoredEntry> &running) const
+                                                         const std::vector<std::shared_ptr<StoredEntry>> &running) const
 {
     QSet<QString> keys;
     for (const QDateTime &day : month.days())
@@ -19,14 +19,12 @@ QHash<QString, double> MonthData::trackedSecondsByDayKey(const QDateTime &now,
         if (keys.contains(entry->spentDate()))
             result[entry->spentDate()] += secondsOnStoredDay(*entry, now);
     }
-    if (!running)
+    if (running.empty())
         return result;
     for (const QDateTime &day : month.days()) {
-        const QString key = dayKey(day);
-        if (key == running->spentDate())
-            continue;
-        if (const double seconds = secondsOnDay(*running, LocalCalendar::localDate(day), now); seconds > 0)
-            result[key] += seconds;
+        const QDate date = LocalCalendar::localDate(day);
+        if (const double seconds = runningSecondsFiledElsewhere(running, date, date.addDays(1), now); seconds > 0)
+            result[dayKey(day)] += seconds;
     }
     return result;
 }

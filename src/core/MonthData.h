@@ -19,10 +19,10 @@ struct MonthData {
     explicit MonthData(const Month &forMonth) : month(forMonth) {}
 
     // Tracked seconds per day key of the month, a running entry counted up to `now` on the days it
-    // ran (`running`, wherever it is stored, adds its days after its own); entries outside the month
-    // are ignored and days without entries have no key.
+    // ran (each of `running`, wherever it is stored, adds its days besides its own); entries outside
+    // the month are ignored and days without entries have no key.
     QHash<QString, double> trackedSecondsByDayKey(const QDateTime &now,
-                                                  const std::shared_ptr<StoredEntry> &running = nullptr) const;
+                                                  const std::vector<std::shared_ptr<StoredEntry>> &running = {}) const;
     // Per day key the largest amount of its days off (0 for a day off without one).
     QHash<QString, double> timeOffSecondsByDayKey() const;
 };

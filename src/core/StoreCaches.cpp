@@ -1,6 +1,7 @@
 #include "StoreCaches.h"
 
 #include "AppModel.h"
+#include "DayFiling.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
@@ -48,15 +49,40 @@ bool assignIfChanged(std::vector<std::shared_ptr<T>> &field, std::vector<std::sh
     return true;
 }
 
+// Of several timers running (a sync pull brought one), the one whose run began last: the clock carries
+// each over midnight in a part starting there, or leaves one whole while its question waits, and the
+// timer shown must not change with that.
+std::shared_ptr<StoredEntry> timerStartedLast(StoreContext &context,
+                                              const std::vector<std::shared_ptr<StoredEntry>> &running,
+                                              const QDateTime &partsNamedSince)
+{
+    std::shared_ptr<StoredEntry> latest;
+    std::optional<QDateTime> latestStart;
+    for (const auto &timer : running) {
+        const auto start = firstPartOfRun(context, timer, partsNamedSince)->startedAt();
+        if (!latest || (start && (!latestStart || *start > *latestStart))) {
+            latest = timer;
+            latestStart = start;
+        }
+    }
+    return latest;
+}
+
 } // namespace
 
 StoreCaches::StoreCaches(AppModel &app) : m_app(app) {}
 
 void StoreCaches::setRunningEntry(const std::shared_ptr<StoredEntry> &entry)
 {
-    if (entry == m_runningEntry)
+    setRunning(entry, entry ? std::vector{entry} : std::vector<std::shared_ptr<StoredEntry>>{});
+}
+
+void StoreCaches::setRunning(const std::shared_ptr<StoredEntry> &shown, std::vector<std::shared_ptr<StoredEntry>> all)
+{
+    m_runningEntries = std::move(all);
+    if (shown == m_runningEntry)
         return;
-    m_runningEntry = entry;
+    m_runningEntry = shown;
     emit runningEntryChanged();
 }
 
@@ -88,13 +114,21 @@ void StoreCaches::loadRunning()
 {
     try {
         // The newest running entry; sorted and limited so the store answers from its index of
-        // running entries instead of walking every entry with a start.
-        const auto running = m_app.store().context().fetch<StoredEntry>(
-            FetchDescriptor(StoredEntry::runningPredicate(), {descending("startedAt")}, 1));
-        setRunningEntry(running.empty() ? nullptr : running.front());
+        // running entries instead of walking every entry with a start. Only when a second one runs
+        // are all read, to count each and tell which run began last.
+        StoreContext &context = m_app.store().context();
+        FetchDescriptor newestFirst(StoredEntry::runningPredicate(), {descending("startedAt")}, 2);
+        auto running = context.fetch<StoredEntry>(newestFirst);
+        if (running.size() < 2) {
+            setRunning(running.empty() ? nullptr : running.front(), running);
+            return;
+        }
+        newestFirst.limit.reset();
+        running = context.fetch<StoredEntry>(newestFirst);
+        setRunning(timerStartedLast(context, running, m_app.partsNamedSince()), running);
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("loadRunning fetch failed: %1").arg(error.logDescription());
-        setRunningEntry(nullptr);
+        setRunning(nullptr, {});
     }
 }
 

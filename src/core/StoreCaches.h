@@ -35,7 +35,11 @@ public:
     const std::vector<std::shared_ptr<StoredProject>> &projects() const { return m_projects; }
     const std::vector<std::shared_ptr<StoredClient>> &clients() const { return m_clients; }
     const std::vector<std::shared_ptr<StoredFavorite>> &favorites() const { return m_favorites; }
+    // The timer shown: of several running, the one whose run began last.
     const std::shared_ptr<StoredEntry> &runningEntry() const { return m_runningEntry; }
+    // Every running entry, the shown one among them: a sync pull can bring one started on another
+    // device. Every figure counts each of them on the days it ran.
+    const std::vector<std::shared_ptr<StoredEntry>> &runningEntries() const { return m_runningEntries; }
     const std::vector<std::shared_ptr<StoredEntry>> &todayEntries() const { return m_todayEntries; }
 
     void setRunningEntry(const std::shared_ptr<StoredEntry> &entry);
@@ -69,6 +73,7 @@ signals:
 
 private:
     Week selectedWeek() const;
+    void setRunning(const std::shared_ptr<StoredEntry> &shown, std::vector<std::shared_ptr<StoredEntry>> all);
 
     AppModel &m_app;
     QHash<Week, WeekData> m_weeks;
@@ -78,5 +83,6 @@ private:
     std::vector<std::shared_ptr<StoredClient>> m_clients;
     std::vector<std::shared_ptr<StoredFavorite>> m_favorites;
     std::shared_ptr<StoredEntry> m_runningEntry;
+    std::vector<std::shared_ptr<StoredEntry>> m_runningEntries;
     std::vector<std::shared_ptr<StoredEntry>> m_todayEntries;
 };

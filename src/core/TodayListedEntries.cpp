@@ -8,20 +8,23 @@
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
 
-std::shared_ptr<StoredEntry> runningEntryListedElsewhere(AppModel &app, const QDateTime &day)
+std::vector<std::shared_ptr<StoredEntry>> runningEntriesListedElsewhere(AppModel &app, const QDateTime &day)
 {
-    const auto &running = app.caches().runningEntry();
-    if (running && LocalCalendar::localDate(day) == LocalCalendar::localDate(AppClock::now())
-        && running->spentDate() != dayKey(day))
-        return running;
-    return nullptr;
+    std::vector<std::shared_ptr<StoredEntry>> listed;
+    if (LocalCalendar::localDate(day) != LocalCalendar::localDate(AppClock::now()))
+        return listed;
+    for (const auto &running : app.caches().runningEntries()) {
+        if (running->spentDate() != dayKey(day))
+            listed.push_back(running);
+    }
+    return listed;
 }
 
 std::vector<std::shared_ptr<StoredEntry>> todayListedEntries(AppModel &app)
 {
     std::vector<std::shared_ptr<StoredEntry>> entries = app.caches().todayEntries();
-    if (auto running = runningEntryListedElsewhere(app, AppClock::now()))
-        entries.push_back(std::move(running));
+    const auto running = runningEntriesListedElsewhere(app, AppClock::now());
+    entries.insert(entries.end(), running.begin(), running.end());
     return entries;
 }
 

@@ -286,7 +286,7 @@ ToolbarValues MenuContentModel::toolbar() const
 
 MonthTotalValues MenuContentModel::monthTotal() const
 {
-    return monthTotalValues(m_monthData, m_app.now(), m_app.caches().runningEntry());
+    return monthTotalValues(m_monthData, m_app.now(), m_app.caches().runningEntries());
 }
 
 QList<MoreMenuItem> MenuContentModel::moreMenu() const

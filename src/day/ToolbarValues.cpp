@@ -59,7 +59,7 @@ ToolbarValues toolbarValues(ContentPresentation presentation, MainWindowViewMode
 }
 
 MonthTotalValues monthTotalValues(const MonthData &data, const QDateTime &now,
-                                  const std::shared_ptr<StoredEntry> &running)
+                                  const std::vector<std::shared_ptr<StoredEntry>> &running)
 {
     double total = 0;
     const auto totals = data.trackedSecondsByDayKey(now, running);

@@ -40,7 +40,7 @@ struct MonthTotalValues {
     bool operator==(const MonthTotalValues &) const = default;
 };
 MonthTotalValues monthTotalValues(const MonthData &data, const QDateTime &now,
-                                  const std::shared_ptr<StoredEntry> &running = nullptr);
+                                  const std::vector<std::shared_ptr<StoredEntry>> &running = {});
 
 // One item of the toolbar's more menu; a separator has no title.
 struct MoreMenuItem {

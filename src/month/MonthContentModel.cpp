@@ -48,7 +48,7 @@ void MonthContentModel::recompute()
     }
     const QDateTime now = m_app.now();
     const MonthCellContext context{m_data->month, now, m_app.prefs().goalSettings(), m_app.prefs().hiddenWeekdays()};
-    m_grid = MonthGrid::make(context, m_data->trackedSecondsByDayKey(now, m_app.caches().runningEntry()),
+    m_grid = MonthGrid::make(context, m_data->trackedSecondsByDayKey(now, m_app.caches().runningEntries()),
                              m_data->timeOffSecondsByDayKey());
     emit changed();
 }

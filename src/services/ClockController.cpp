@@ -118,23 +118,27 @@ void ClockController::handleDayChange(const QDateTime &day, std::optional<double
 void ClockController::rollOverRunningEntry(const QDateTime &day)
 {
     StoreContext &context = m_app.store().context();
-    std::shared_ptr<StoredEntry> running;
+    std::vector<std::shared_ptr<StoredEntry>> running;
     try {
-        const auto entries = context.fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()));
-        if (entries.empty())
-            return;
-        running = entries.front();
+        running = context.fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()));
     } catch (const AppError &error) {
         qCWarning(Log::store).noquote() << QStringLiteral("Rollover fetch failed: %1").arg(error.logDescription());
         return;
     }
-    // The question about this timer's time away waits for its answer, which applies to all of that
-    // time: the timer stays whole until then, as after the answer "keep".
+    // Every timer is carried over (a sync pull may bring one running on another device beside the
+    // user's), all in one save: a quit or a failure never leaves one carried over and the other not.
+    // The question about a timer's time away waits for its answer, which applies to all of that time:
+    // that timer stays whole until then, as after the answer "keep".
     const auto &question = m_app.pending().idle;
-    if (question && question->entry && question->entry->id() == running->id())
-        return;
-    // Nothing when it has no start or is already on the new day (or a later one).
-    if (!continueOnDay(context, *running, day))
+    bool carried = false;
+    for (const auto &timer : running) {
+        if (question && question->entry && question->entry->id() == timer->id())
+            continue;
+        // Nothing when it has no start or is already on the new day (or a later one).
+        if (continueOnDay(context, *timer, day))
+            carried = true;
+    }
+    if (!carried)
         return;
     const QPointer<ClockController> self(this);
     m_app.saveForClockRollover(rolloverOperation, [self] {

@@ -15,7 +15,7 @@ class IdleMonitor;
 // The application's sense of time. Ticks at each whole minute (a single-shot precise timer armed
 // anew every time; nothing faster is needed, and the process stays asleep in between), and at once
 // when asked (after a wake, after a change of time zone). A tick advances the model's `now` to the
-// new minute while an entry runs and notices a new calendar day: a running timer is then ended at
+// new minute while an entry runs and notices a new calendar day: each running timer is then ended at
 // midnight and continued by a new running entry, unless the user was away across midnight (no tick
 // ran for 120 s or more and the user was idle for that gap less 120 s, or the idle monitor watched
 // them away since before midnight: the idle-return question covers the time away), or a question

@@ -335,15 +335,14 @@ EntriesOnDays StatsView::weekEntries() const
 
 void StatsView::addRunningFiledElsewhere(EntriesOnDays &entries) const
 {
-    // Filed under the day it started (or an earlier one while a question about it waits), the running
+    // Filed under the day it started (or an earlier one while a question about it waits), a running
     // timer also counts on the later days it ran, and is listed there.
-    const auto &running = m_model.caches().runningEntry();
-    if (!running || std::any_of(entries.cbegin(), entries.cend(), [&](const auto &entry) {
-            return entry->id() == running->id();
-        }))
-        return;
-    if (entries.secondsOf(*running, m_model.now()) > 0)
-        entries.push_back(running);
+    for (const auto &running : m_model.caches().runningEntries()) {
+        if (std::none_of(entries.cbegin(), entries.cend(),
+                         [&](const auto &entry) { return entry->id() == running->id(); })
+            && entries.secondsOf(*running, m_model.now()) > 0)
+            entries.push_back(running);
+    }
 }
 
 double StatsView::weekTimeOffSeconds() const

@@ -166,10 +166,9 @@ WeekDay WeekContentModel::makeDay(const QDateTime &date, const WeekData &data, c
     day.dayKey = dayKey(day.date);
     day.items = weekTimelineItems(m_app.dayRows(day.date), now);
     day.trackCount = weekTimelineTrackCount(day.items);
-    double total = 0;
-    // A running entry stored under an earlier day counts here the part it ran on this day.
-    if (const auto &running = m_app.caches().runningEntry(); running && running->spentDate() != day.dayKey)
-        total += secondsOnDay(*running, LocalCalendar::localDate(day.date), now);
+    // A running entry stored under another day counts here the part it ran on this day.
+    const QDate local = LocalCalendar::localDate(day.date);
+    double total = runningSecondsFiledElsewhere(m_app.caches().runningEntries(), local, local.addDays(1), now);
     for (const auto &entry : data.entriesOn(day.date)) {
         total += secondsOnStoredDay(*entry, now);
         if (!entry->startedAt()) {

@@ -273,7 +273,7 @@ private slots:
                  shown);
         QCOMPARE(f.model.todayGoalProgress(), today / (8 * 3600));
         const MonthData month = f.model.monthData(Month(startOf(QDate(2026, 3, 1)), LocalCalendar()));
-        const auto byKey = month.trackedSecondsByDayKey(f.model.now(), f.model.caches().runningEntry());
+        const auto byKey = month.trackedSecondsByDayKey(f.model.now(), f.model.caches().runningEntries());
         QCOMPARE(byKey.value(QStringLiteral("2026-03-09")), beforeMidnight);
         QCOMPARE(byKey.value(QStringLiteral("2026-03-10")), today);
         QCOMPARE(f.model.trackedSecondsThisMonth(), beforeMidnight + today);

@@ -1,0 +1,185 @@
+#include "AppModelFixture.h"
+#include "FixedClock.h"
+#include "TestRegistry.h"
+#include "TimeZoneGuard.h"
+#include "core/TodayListedEntries.h"
+#include "day/ToolbarValues.h"
+#include "month/MonthContentModel.h"
+#include "prefs/MainWindowLayout.h"
+#include "time/DayKey.h"
+#include "time/LocalCalendar.h"
+#include "time/TimeTexts.h"
+#include "tray/StatusItemText.h"
+#include "week/WeekContentModel.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+using SecondsByDay = QMap<QDate, qint64>;
+
+QDateTime berlin(int month, int day, int hour)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, 0), QTimeZone("Europe/Berlin")).toUTC();
+}
+
+QString describe(const SecondsByDay &days)
+{
+    QStringList parts;
+    for (auto day = days.begin(); day != days.end(); ++day)
+        parts << QStringLiteral("%1 %2 s").arg(day.key().toString(Qt::ISODate), QString::number(day.value()));
+    return parts.join(QStringLiteral(", "));
+}
+
+// The days from the first start up to now, each with the time the timers ran on it: what the user
+// would read on a clock.
+SecondsByDay ranOnEachDay(const QList<QDateTime> &starts, const QDateTime &now)
+{
+    SecondsByDay days;
+    for (const QDateTime &start : starts) {
+        for (QDate day = LocalCalendar::localDate(start); day <= LocalCalendar::localDate(now); day = day.addDays(1)) {
+            const QDateTime from = std::max(start, LocalCalendar::startOfDay(day));
+            const QDateTime to = std::min(now, LocalCalendar::startOfDay(day.addDays(1)));
+            days[day] += from.secsTo(to);
+        }
+    }
+    return days;
+}
+
+} // namespace
+
+// Two timers run at once only when a sync pull brings one started on another device. Each counts on
+// the days it ran in every figure, whichever of them is shown, and even when it runs as one part
+// over midnight (it came by a pull after midnight, or the clock skipped the carry-over while the user
+// was away).
+class RunningTimersOnTheirDaysTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachTimerCountsOnTheDaysItRan_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("shownStart");
+        QTest::addColumn<std::optional<QDateTime>>("otherStart");
+        QTest::addColumn<bool>("shownFirst");
+
+        struct Scene {
+            const char *name;
+            QDateTime now;
+            QDateTime shown;
+            std::optional<QDateTime> other;
+        };
+        const QList<Scene> scenes{
+            {"the shown one alone over midnight", berlin(3, 10, 2), berlin(3, 9, 21), std::nullopt},
+            {"the other over midnight, the shown one since", berlin(3, 10, 2), berlin(3, 10, 1), berlin(3, 9, 21)},
+            {"both over midnight", berlin(3, 10, 2), berlin(3, 9, 22), berlin(3, 9, 21)},
+            {"the other from last week", berlin(3, 9, 2), berlin(3, 9, 1), berlin(3, 8, 21)},
+            {"the other from last month", berlin(4, 1, 2), berlin(4, 1, 1), berlin(3, 31, 21)},
+            {"the other over two midnights", berlin(3, 11, 2), berlin(3, 11, 1), berlin(3, 9, 21)},
+            {"the other over the spring night", berlin(3, 29, 5), berlin(3, 29, 4), berlin(3, 28, 21)},
+        };
+        for (const Scene &scene : scenes) {
+            QTest::addRow("%s", scene.name) << scene.now << scene.shown << scene.other << false;
+            if (scene.other)
+                QTest::addRow("%s, the store listing the shown one first", scene.name)
+                    << scene.now << scene.shown << scene.other << true;
+        }
+    }
+
+    void eachTimerCountsOnTheDaysItRan()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, shownStart);
+        QFETCH(std::optional<QDateTime>, otherStart);
+        QFETCH(bool, shownFirst);
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(now);
+        AppModelFixture f;
+        f.model.prefs().setHiddenWeekdays({});
+        // Each timer is the one part it ran in: nothing carried it over any midnight.
+        if (shownFirst)
+            f.running(shownStart);
+        if (otherStart)
+            f.running(*otherStart);
+        if (!shownFirst)
+            f.running(shownStart);
+        f.commit();
+        f.model.reloadFromStore();
+        f.model.runningEntryDidChange();
+        f.model.setNow(now);
+        QVERIFY(f.model.caches().runningEntry());
+        QCOMPARE(f.model.caches().runningEntry()->startedAt(), shownStart);
+
+        QList<QDateTime> starts{shownStart};
+        if (otherStart)
+            starts << *otherStart;
+        const SecondsByDay expected = ranOnEachDay(starts, now);
+        const QDate today = LocalCalendar::localDate(now);
+
+        SecondsByDay dayTotals;
+        SecondsByDay weekTotals;
+        SecondsByDay weekColumns;
+        SecondsByDay monthCells;
+        MainWindowLayout layout;
+        WeekContentModel week(f.model, layout);
+        MonthContentModel month(f.model);
+        for (auto day = expected.keyBegin(); day != expected.keyEnd(); ++day) {
+            const QDateTime start = LocalCalendar::startOfDay(*day);
+            dayTotals[*day] =
+                *day == today
+                    ? qRound64(trackedSecondsToday(f.model))
+                    : qRound64(f.model.trackedSecondsInRange(start, LocalCalendar::startOfDay(day->addDays(1))));
+
+            f.model.storeSelectedDate(start);
+            f.model.caches().fetchWeekData(Week(start));
+            weekTotals[*day] = qRound64(f.model.selectedWeekTrackedSecondsByDay().value(start));
+            week.rebuildNow();
+            const WeekDay *column = week.dayOf(start);
+            QVERIFY2(column, qPrintable(start.toString()));
+            weekColumns[*day] = qRound64(column->totalSeconds);
+
+            f.model.setDisplayedMonth(Month(start, LocalCalendar::user()));
+            month.reload();
+            for (const MonthDayCell &cell : month.grid().cells) {
+                if (cell.dayKey == dayKey(start))
+                    monthCells[*day] = qRound64(cell.total);
+            }
+        }
+        qint64 thisMonth = 0;
+        for (auto day = expected.begin(); day != expected.end(); ++day) {
+            if (day.key().month() == today.month())
+                thisMonth += day.value();
+        }
+        const MonthData shownMonth = f.model.monthData(Month(now, LocalCalendar::user()));
+        // Every view at once, so a failure names each one that is wrong.
+        const QStringList shown{QStringLiteral("day totals: ") + describe(dayTotals),
+                                QStringLiteral("week's days: ") + describe(weekTotals),
+                                QStringLiteral("week columns: ") + describe(weekColumns),
+                                QStringLiteral("month cells: ") + describe(monthCells),
+                                QStringLiteral("this month: %1 s").arg(qRound64(f.model.trackedSecondsThisMonth())),
+                                QStringLiteral("month total: ")
+                                    + monthTotalValues(shownMonth, now, f.model.caches().runningEntries()).value,
+                                QStringLiteral("tray: ")
+                                    + statusItemText(MenuBarTimeDisplay::total, todayListedEntries(f.model),
+                                                     f.model.caches().runningEntry(), now)};
+        const QString ran = describe(expected);
+        const QStringList meant{QStringLiteral("day totals: ") + ran,
+                                QStringLiteral("week's days: ") + ran,
+                                QStringLiteral("week columns: ") + ran,
+                                QStringLiteral("month cells: ") + ran,
+                                QStringLiteral("this month: %1 s").arg(thisMonth),
+                                QStringLiteral("month total: ") + formatHours(double(thisMonth) / 3600),
+                                QStringLiteral("tray: ") + formatHours(double(expected.value(today)) / 3600)};
+        QStringList wrong;
+        for (qsizetype i = 0; i < meant.size(); ++i) {
+            if (shown.at(i) != meant.at(i))
+                wrong << QStringLiteral("%1\n  instead of %2").arg(shown.at(i), meant.at(i));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+};
+
+TICKWELL_TEST(RunningTimersOnTheirDaysTest)
+#include "RunningTimersOnTheirDaysTest.moc"
