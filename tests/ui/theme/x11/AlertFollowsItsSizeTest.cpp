@@ -90,6 +90,48 @@ private slots:
         QCOMPARE(edges(*during), expected);
         QCOMPARE(edges(*after), expected);
     }
+
+    // A sheet the user moved aside (to see the window beneath while editing) that grows as it
+    // shows a warning line stays where the user put it.
+    void aSheetTheUserMovedStaysWhereItWasPutAsItGrows()
+    {
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        QWidget owner;
+        owner.setGeometry(300, 100, 400, 400);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QDialog sheet(&owner);
+        sheet.resize(240, 160);
+        keepCentredOverItsWindow(sheet);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        XServerProbe server;
+        const auto shown = [&] { return shownFrame(server, quint32(sheet.winId())); };
+        const std::optional<QRect> before = waitForSteady(shown, 300);
+        QVERIFY(before);
+
+        // Dragged by its title bar down and to the left, off the window.
+        const QPoint grip(before->center().x(), before->top() + 8);
+        const QPoint moved(-250, 150);
+        QVERIFY(RealInput::xdotool(
+            {"mousemove", QString::number(grip.x()), QString::number(grip.y()), "mousedown", "1"}));
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = grip + moved * step / 4;
+            QVERIFY(RealInput::xdotoolWhileLive({"mousemove", QString::number(at.x()), QString::number(at.y())}));
+            QTest::qWait(50);
+        }
+        QVERIFY(RealInput::xdotoolWhileLive({"mouseup", "1"}));
+        const std::optional<QRect> put = waitForSteady(shown, 300);
+        QVERIFY(put);
+        QCOMPARE(put->topLeft(), before->topLeft() + moved);
+
+        sheet.resize(sheet.width(), sheet.height() + 25);
+        QTRY_COMPARE(sheet.windowHandle()->height(), 185);
+        const std::optional<QRect> grown = waitForSteady(shown, 300);
+        QVERIFY(grown);
+        QCOMPARE(grown->topLeft(), put->topLeft());
+    }
 };
 
 TICKWELL_TEST(AlertFollowsItsSizeTest)
