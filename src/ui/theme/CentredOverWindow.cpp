@@ -6,6 +6,8 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -63,7 +65,7 @@ void CentredOverWindow::watchWindow()
 
 void CentredOverWindow::followOwner()
 {
-    if (!m_window)
+    if (!m_window || m_putByUser)
         return;
     // Not shown yet, it is placed as it was at its Show: a frame's place asked for now would be read
     // by the window manager, as it frames it, by a rule other than the window's place asked before.
@@ -77,14 +79,44 @@ void CentredOverWindow::followOwner()
     // a frame's place into the window's by the margins it read last, which may be from before the
     // window manager framed it, a title bar too high.
     const QMargins frame = m_dialog.windowHandle()->frameMargins();
-    m_dialog.windowHandle()->setFramePosition(placeFor(frame) - QPoint(frame.left(), frame.top()));
+    const QPoint framePosition = placeFor(frame) - QPoint(frame.left(), frame.top());
+    m_askedFrames.append(framePosition);
+    m_dialog.windowHandle()->setFramePosition(framePosition);
 }
 
 void CentredOverWindow::placeInside(const QMargins &frame)
 {
     // The window itself is placed, inside its frame: the widget's reading of its frame may still be
     // the one from before the window manager framed it.
-    m_dialog.windowHandle()->setPosition(placeFor(frame));
+    const QPoint position = placeFor(frame);
+    m_askedFrames.append(position - QPoint(frame.left(), frame.top()));
+    m_dialog.windowHandle()->setPosition(position);
+}
+
+bool CentredOverWindow::asked(const QEvent &event)
+{
+    if (event.type() == QEvent::Resize) {
+        const qsizetype at = m_askedSizes.indexOf(static_cast<const QResizeEvent &>(event).size());
+        if (at < 0)
+            return false;
+        // Reported back in the order asked: the earlier ones come no more.
+        m_askedSizes.remove(0, at);
+        return true;
+    }
+    const QMargins margins = m_dialog.windowHandle()->frameMargins();
+    const QPoint frame = static_cast<const QMoveEvent &>(event).pos() - QPoint(margins.left(), margins.top());
+    // Qt asks for a window's place by its frame or by the window itself, as last set, and its
+    // resize asks for the place it holds by the other way; the window manager may take either for
+    // the other, a frame's margins apart.
+    const QPoint across(margins.left(), margins.top());
+    for (qsizetype at = 0; at < m_askedFrames.size(); ++at) {
+        const QPoint place = m_askedFrames.at(at);
+        if (frame == place || frame == place + across || frame == place - across) {
+            m_askedFrames.remove(0, at);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
@@ -94,8 +126,12 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
     const QWindow *owner = m_owner.windowHandle();
     if (watched == m_dialog.windowHandle() && owner) {
         // Shown again, it is framed anew.
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide) {
             m_exposed = false;
+            m_putByUser = false;
+            m_askedSizes = {m_dialog.size()};
+            m_askedFrames.clear();
+        }
         // Not framed yet: placed inside the frame the window manager says it will get, so that it
         // shows where it stays and a click made as it shows lands where the user aimed. A window
         // manager that does not say frames it most likely as it framed its window.
@@ -111,6 +147,13 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
                 placeInside(frame);
         }
     }
+    // A size the dialog gives itself reaches it before the window system reports it back.
+    if (watched == &m_dialog && event->type() == QEvent::Resize && !event->spontaneous())
+        m_askedSizes.append(static_cast<const QResizeEvent *>(event)->size());
+    // Placed by the window manager where nothing here asked, once framed: the user dragged it.
+    if (watched == m_dialog.windowHandle() && m_exposed && event->spontaneous()
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && !asked(*event))
+        m_putByUser = true;
     // Laid out only after it showed (late on a busy machine), it grew from its first corner.
     if ((watched == m_dialog.windowHandle() || watched == &m_dialog) && owner && event->type() == QEvent::Resize
         && m_dialog.isVisible())

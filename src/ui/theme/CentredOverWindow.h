@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -9,9 +10,10 @@ class QWidget;
 
 // Keeps a dialog's frame centred over the frame of the window it asks over, or as near that centre
 // as the screen's available area holds the whole dialog (over a window partly off the screen): as
-// it maps, once the window manager has framed it, when its size changes while it shows, and
+// it maps, once the window manager has framed it, when it changes its own size while it shows, and
 // whenever that window moves or is resized (a window opened at launch is placed by the window
-// manager only after it shows, so after the dialog took its place over it).
+// manager only after it shows, so after the dialog took its place over it). Once the user moves or
+// resizes the dialog, it stays where they put it until it shows again.
 // Qt centres a dialog by a frame it guesses, yet places a window not framed yet by its own corner,
 // which puts it a title bar too high. Before it maps, the window manager is asked the frame it will
 // get, so that it shows where it stays. Owned by the dialog.
@@ -28,6 +30,9 @@ protected:
 private:
     void watchWindow();
     void followOwner();
+    // Whether the window system's report of the dialog's size or place is one this object or the
+    // dialog asked for; any other is the user's drag (through the window manager).
+    bool asked(const QEvent &event);
     // Where the dialog's window goes (inside a frame of margins `frame`).
     QPoint placeFor(const QMargins &frame) const;
     // Places the dialog's frame, of margins `frame`, over the frame of its window.
@@ -39,6 +44,12 @@ private:
     // The frame it was placed inside as it showed, before the window manager framed it.
     QMargins m_frameToCome;
     bool m_exposed = false;
+    // Sizes the dialog gave itself and frame places asked for it, since the last one reported back:
+    // on a busy machine a report of an earlier one can come after a later one was asked.
+    QList<QSize> m_askedSizes;
+    QList<QPoint> m_askedFrames;
+    // Moved or resized by the user: no longer followed.
+    bool m_putByUser = false;
 };
 
 // Keeps a question or alert centred over the window of the widget it asks for (its parent), where it

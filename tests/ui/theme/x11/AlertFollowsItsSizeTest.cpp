@@ -91,10 +91,19 @@ private slots:
         QCOMPARE(edges(*after), expected);
     }
 
-    // A sheet the user moved aside (to see the window beneath while editing) that grows as it
-    // shows a warning line stays where the user put it.
-    void aSheetTheUserMovedStaysWhereItWasPutAsItGrows()
+    // A sheet the user moved aside (to see the window beneath while editing) stays where the user
+    // put it when it grows as it shows a warning line, or when its window moves.
+    void aSheetTheUserMovedStaysWhereItWasPut_data()
     {
+        QTest::addColumn<QSize>("grown");
+        QTest::addColumn<QPoint>("ownerMoved");
+        QTest::newRow("it grows by a warning line") << QSize(0, 25) << QPoint();
+        QTest::newRow("its window moves") << QSize() << QPoint(60, -40);
+    }
+    void aSheetTheUserMovedStaysWhereItWasPut()
+    {
+        QFETCH(QSize, grown);
+        QFETCH(QPoint, ownerMoved);
         const WindowManagerProcess openbox;
         QVERIFY2(openbox.isFraming(), "openbox frames no window");
         QWidget owner;
@@ -126,11 +135,19 @@ private slots:
         QVERIFY(put);
         QCOMPARE(put->topLeft(), before->topLeft() + moved);
 
-        sheet.resize(sheet.width(), sheet.height() + 25);
-        QTRY_COMPARE(sheet.windowHandle()->height(), 185);
-        const std::optional<QRect> grown = waitForSteady(shown, 300);
-        QVERIFY(grown);
-        QCOMPARE(grown->topLeft(), put->topLeft());
+        if (grown.isValid()) {
+            sheet.resize(sheet.size() + grown);
+            QTRY_COMPARE(sheet.windowHandle()->size(), QSize(240, 160) + grown);
+        }
+        if (!ownerMoved.isNull()) {
+            const auto ownerShown = [&] { return shownFrame(server, quint32(owner.winId())).value_or(QRect()); };
+            const QRect ownerBefore = ownerShown();
+            owner.move(owner.pos() + ownerMoved);
+            QTRY_COMPARE(ownerShown().topLeft(), ownerBefore.topLeft() + ownerMoved);
+        }
+        const std::optional<QRect> after = waitForSteady(shown, 300);
+        QVERIFY(after);
+        QCOMPARE(after->topLeft(), put->topLeft());
     }
 };
 
