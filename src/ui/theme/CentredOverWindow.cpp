@@ -4,6 +4,7 @@
 #include "platform/X11FrameExtents.h"
 #include "shell/WindowFit.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMoveEvent>
@@ -17,6 +18,16 @@ namespace {
 // How long the window manager may take to say the frame it will put around the dialog, while the
 // dialog waits to map: it answers within milliseconds unless it is kept from running.
 constexpr std::chrono::milliseconds frameAnswerPatience{250};
+
+// Where an alert goes whose window does not show (closed to the tray): where one of no window goes,
+// the middle of the screen the user points at, not over a place that shows nothing.
+QRect screenWithoutWindow(const QWidget &owner)
+{
+    const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = owner.screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
 
 } // namespace
 
@@ -39,7 +50,7 @@ CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
 QPoint CentredOverWindow::placeFor(const QMargins &frame) const
 {
     // A window partly off the screen keeps its alert on it, as near its centre as fits.
-    const QRect over = windowFrame(m_owner);
+    const QRect over = m_owner.isVisible() ? windowFrame(m_owner) : screenWithoutWindow(m_owner);
     const QScreen *screen = QGuiApplication::screenAt(over.center());
     if (!screen)
         screen = m_owner.screen();

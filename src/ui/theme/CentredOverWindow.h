@@ -13,7 +13,8 @@ class QWidget;
 // it maps, once the window manager has framed it, when it changes its own size while it shows, and
 // whenever that window moves or is resized (a window opened at launch is placed by the window
 // manager only after it shows, so after the dialog took its place over it). Once the user moves or
-// resizes the dialog, it stays where they put it until it shows again.
+// resizes the dialog, it stays where they put it until it shows again. While that window does not
+// show, the dialog is centred on the screen the user points at instead.
 // Qt centres a dialog by a frame it guesses, yet places a window not framed yet by its own corner,
 // which puts it a title bar too high. Before it maps, the window manager is asked the frame it will
 // get, so that it shows where it stays. Owned by the dialog.
@@ -53,5 +54,6 @@ private:
 };
 
 // Keeps a question or alert centred over the window of the widget it asks for (its parent), where it
-// has one. Before it opens.
+// has one, while that window shows; one asked for a window that does not show (closed to the tray)
+// shows in the middle of the screen, as an alert of no window. Before it opens.
 void keepCentredOverItsWindow(QWidget &dialog);
