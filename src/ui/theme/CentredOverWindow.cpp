@@ -13,11 +13,26 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 // How long the window manager may take to say the frame it will put around the dialog, while the
 // dialog waits to map: it answers within milliseconds unless it is kept from running.
 constexpr std::chrono::milliseconds frameAnswerPatience{250};
+
+// The sizes and places last asked for the dialog: on a busy machine the window system's report of
+// one can come after later ones were asked, or after a report of another.
+constexpr qsizetype askedKept = 16;
+
+template <typename Value>
+void remember(QList<Value> &asked, const Value &value)
+{
+    asked.removeOne(value);
+    asked.append(value);
+    if (asked.size() > askedKept)
+        asked.removeFirst();
+}
 
 // Where an alert goes whose window does not show (closed to the tray): where one of no window goes,
 // the middle of the screen the user points at, not over a place that shows nothing.
@@ -71,6 +86,8 @@ void CentredOverWindow::watchWindow()
     if (QWindow *handle = m_dialog.windowHandle(); handle && !m_window) {
         m_window = handle;
         handle->installEventFilter(this);
+        // Made at the size the dialog had then, which the window system may report late.
+        remember(m_askedSizes, handle->size());
     }
 }
 
@@ -91,7 +108,7 @@ void CentredOverWindow::followOwner()
     // window manager framed it, a title bar too high.
     const QMargins frame = m_dialog.windowHandle()->frameMargins();
     const QPoint framePosition = placeFor(frame) - QPoint(frame.left(), frame.top());
-    m_askedFrames.append(framePosition);
+    remember(m_askedFrames, framePosition);
     m_dialog.windowHandle()->setFramePosition(framePosition);
 }
 
@@ -100,34 +117,23 @@ void CentredOverWindow::placeInside(const QMargins &frame)
     // The window itself is placed, inside its frame: the widget's reading of its frame may still be
     // the one from before the window manager framed it.
     const QPoint position = placeFor(frame);
-    m_askedFrames.append(position - QPoint(frame.left(), frame.top()));
+    remember(m_askedFrames, position - QPoint(frame.left(), frame.top()));
     m_dialog.windowHandle()->setPosition(position);
 }
 
 bool CentredOverWindow::asked(const QEvent &event)
 {
-    if (event.type() == QEvent::Resize) {
-        const qsizetype at = m_askedSizes.indexOf(static_cast<const QResizeEvent &>(event).size());
-        if (at < 0)
-            return false;
-        // Reported back in the order asked: the earlier ones come no more.
-        m_askedSizes.remove(0, at);
-        return true;
-    }
+    if (event.type() == QEvent::Resize)
+        return m_askedSizes.contains(static_cast<const QResizeEvent &>(event).size());
     const QMargins margins = m_dialog.windowHandle()->frameMargins();
     const QPoint frame = static_cast<const QMoveEvent &>(event).pos() - QPoint(margins.left(), margins.top());
     // Qt asks for a window's place by its frame or by the window itself, as last set, and its
     // resize asks for the place it holds by the other way; the window manager may take either for
     // the other, a frame's margins apart.
     const QPoint across(margins.left(), margins.top());
-    for (qsizetype at = 0; at < m_askedFrames.size(); ++at) {
-        const QPoint place = m_askedFrames.at(at);
-        if (frame == place || frame == place + across || frame == place - across) {
-            m_askedFrames.remove(0, at);
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(m_askedFrames.cbegin(), m_askedFrames.cend(), [&](const QPoint &place) {
+        return frame == place || frame == place + across || frame == place - across;
+    });
 }
 
 bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
@@ -140,8 +146,6 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Hide) {
             m_exposed = false;
             m_putByUser = false;
-            m_askedSizes = {m_dialog.size()};
-            m_askedFrames.clear();
         }
         // Not framed yet: placed inside the frame the window manager says it will get, so that it
         // shows where it stays and a click made as it shows lands where the user aimed. A window
@@ -160,7 +164,7 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
     }
     // A size the dialog gives itself reaches it before the window system reports it back.
     if (watched == &m_dialog && event->type() == QEvent::Resize && !event->spontaneous())
-        m_askedSizes.append(static_cast<const QResizeEvent *>(event)->size());
+        remember(m_askedSizes, static_cast<const QResizeEvent *>(event)->size());
     // Placed by the window manager where nothing here asked, once framed: the user dragged it.
     if (watched == m_dialog.windowHandle() && m_exposed && event->spontaneous()
         && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && !asked(*event))

@@ -45,8 +45,7 @@ private:
     // The frame it was placed inside as it showed, before the window manager framed it.
     QMargins m_frameToCome;
     bool m_exposed = false;
-    // Sizes the dialog gave itself and frame places asked for it, since the last one reported back:
-    // on a busy machine a report of an earlier one can come after a later one was asked.
+    // The last sizes the dialog gave itself and frame places asked for it.
     QList<QSize> m_askedSizes;
     QList<QPoint> m_askedFrames;
     // Moved or resized by the user: no longer followed.
