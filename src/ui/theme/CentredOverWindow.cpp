@@ -5,17 +5,45 @@
 #include "platform/X11KeysBeforeFocus.h"
 #include "shell/WindowFit.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
 // How long the window manager may take to say the frame it will put around the dialog, while the
 // dialog waits to map: it answers within milliseconds unless it is kept from running.
 constexpr std::chrono::milliseconds frameAnswerPatience{250};
+
+// The sizes and places last asked for the dialog: on a busy machine the window system's report of
+// one can come after later ones were asked, or after a report of another.
+constexpr qsizetype askedKept = 16;
+
+template <typename Value>
+void remember(QList<Value> &asked, const Value &value)
+{
+    asked.removeOne(value);
+    asked.append(value);
+    if (asked.size() > askedKept)
+        asked.removeFirst();
+}
+
+// Where an alert goes whose window does not show (closed to the tray): where one of no window goes,
+// the middle of the screen the user points at, not over a place that shows nothing.
+QRect screenWithoutWindow(const QWidget &owner)
+{
+    const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = owner.screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
 
 } // namespace
 
@@ -38,7 +66,7 @@ CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
 QPoint CentredOverWindow::placeFor(const QMargins &frame) const
 {
     // A window partly off the screen keeps its alert on it, as near its centre as fits.
-    const QRect over = windowFrame(m_owner);
+    const QRect over = m_owner.isVisible() ? windowFrame(m_owner) : screenWithoutWindow(m_owner);
     const QScreen *screen = QGuiApplication::screenAt(over.center());
     if (!screen)
         screen = m_owner.screen();
@@ -59,12 +87,14 @@ void CentredOverWindow::watchWindow()
     if (QWindow *handle = m_dialog.windowHandle(); handle && !m_window) {
         m_window = handle;
         handle->installEventFilter(this);
+        // Made at the size the dialog had then, which the window system may report late.
+        remember(m_askedSizes, handle->size());
     }
 }
 
 void CentredOverWindow::followOwner()
 {
-    if (!m_window)
+    if (!m_window || m_putByUser)
         return;
     // Not shown yet, it is placed as it was at its Show: a frame's place asked for now would be read
     // by the window manager, as it frames it, by a rule other than the window's place asked before.
@@ -78,14 +108,33 @@ void CentredOverWindow::followOwner()
     // a frame's place into the window's by the margins it read last, which may be from before the
     // window manager framed it, a title bar too high.
     const QMargins frame = m_dialog.windowHandle()->frameMargins();
-    m_dialog.windowHandle()->setFramePosition(placeFor(frame) - QPoint(frame.left(), frame.top()));
+    const QPoint framePosition = placeFor(frame) - QPoint(frame.left(), frame.top());
+    remember(m_askedFrames, framePosition);
+    m_dialog.windowHandle()->setFramePosition(framePosition);
 }
 
 void CentredOverWindow::placeInside(const QMargins &frame)
 {
     // The window itself is placed, inside its frame: the widget's reading of its frame may still be
     // the one from before the window manager framed it.
-    m_dialog.windowHandle()->setPosition(placeFor(frame));
+    const QPoint position = placeFor(frame);
+    remember(m_askedFrames, position - QPoint(frame.left(), frame.top()));
+    m_dialog.windowHandle()->setPosition(position);
+}
+
+bool CentredOverWindow::asked(const QEvent &event)
+{
+    if (event.type() == QEvent::Resize)
+        return m_askedSizes.contains(static_cast<const QResizeEvent &>(event).size());
+    const QMargins margins = m_dialog.windowHandle()->frameMargins();
+    const QPoint frame = static_cast<const QMoveEvent &>(event).pos() - QPoint(margins.left(), margins.top());
+    // Qt asks for a window's place by its frame or by the window itself, as last set, and its
+    // resize asks for the place it holds by the other way; the window manager may take either for
+    // the other, a frame's margins apart.
+    const QPoint across(margins.left(), margins.top());
+    return std::any_of(m_askedFrames.cbegin(), m_askedFrames.cend(), [&](const QPoint &place) {
+        return frame == place || frame == place + across || frame == place - across;
+    });
 }
 
 bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
@@ -95,8 +144,10 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
     const QWindow *owner = m_owner.windowHandle();
     if (watched == m_dialog.windowHandle() && owner) {
         // Shown again, it is framed anew.
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide) {
             m_exposed = false;
+            m_putByUser = false;
+        }
         // Not framed yet: placed inside the frame the window manager says it will get, so that it
         // shows where it stays and a click made as it shows lands where the user aimed. A window
         // manager that does not say frames it most likely as it framed its window; one that says
@@ -122,6 +173,13 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
                 placeInside(frame);
         }
     }
+    // A size the dialog gives itself reaches it before the window system reports it back.
+    if (watched == &m_dialog && event->type() == QEvent::Resize && !event->spontaneous())
+        remember(m_askedSizes, static_cast<const QResizeEvent *>(event)->size());
+    // Placed by the window manager where nothing here asked, once framed: the user dragged it.
+    if (watched == m_dialog.windowHandle() && m_exposed && event->spontaneous()
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && !asked(*event))
+        m_putByUser = true;
     // Laid out only after it showed (late on a busy machine), it grew from its first corner.
     if ((watched == m_dialog.windowHandle() || watched == &m_dialog) && owner && event->type() == QEvent::Resize
         && m_dialog.isVisible())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -9,9 +10,11 @@ class QWidget;
 
 // Keeps a dialog's frame centred over the frame of the window it asks over, or as near that centre
 // as the screen's available area holds the whole dialog (over a window partly off the screen): as
-// it maps, once the window manager has framed it, when its size changes while it shows, and
+// it maps, once the window manager has framed it, when it changes its own size while it shows, and
 // whenever that window moves or is resized (a window opened at launch is placed by the window
-// manager only after it shows, so after the dialog took its place over it).
+// manager only after it shows, so after the dialog took its place over it). Once the user moves or
+// resizes the dialog, it stays where they put it until it shows again. While that window does not
+// show, the dialog is centred on the screen the user points at instead.
 // Qt centres a dialog by a frame it guesses, yet places a window not framed yet by its own corner,
 // which puts it a title bar too high. Before it maps, the window manager is asked the frame it will
 // get, so that it shows where it stays. A modal one also gets the keys typed at its window as it
@@ -29,6 +32,9 @@ protected:
 private:
     void watchWindow();
     void followOwner();
+    // Whether the window system's report of the dialog's size or place is one this object or the
+    // dialog asked for; any other is the user's drag (through the window manager).
+    bool asked(const QEvent &event);
     // Where the dialog's window goes (inside a frame of margins `frame`).
     QPoint placeFor(const QMargins &frame) const;
     // Places the dialog's frame, of margins `frame`, over the frame of its window.
@@ -40,8 +46,14 @@ private:
     // The frame it was placed inside as it showed, before the window manager framed it.
     QMargins m_frameToCome;
     bool m_exposed = false;
+    // The last sizes the dialog gave itself and frame places asked for it.
+    QList<QSize> m_askedSizes;
+    QList<QPoint> m_askedFrames;
+    // Moved or resized by the user: no longer followed.
+    bool m_putByUser = false;
 };
 
 // Keeps a question or alert centred over the window of the widget it asks for (its parent), where it
-// has one. Before it opens.
+// has one, while that window shows; one asked for a window that does not show (closed to the tray)
+// shows in the middle of the screen, as an alert of no window. Before it opens.
 void keepCentredOverItsWindow(QWidget &dialog);

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <functional>
@@ -74,6 +76,42 @@ private slots:
         QVERIFY(!open.first()->isModal());
         QPointer<QMessageBox> about = open.first();
         QTest::keyClick(about, Qt::Key_Escape);
+        QTRY_VERIFY(!about);
+    }
+
+    // The tray's menu opens About whether or not the main window shows: over that window when it
+    // shows, else in the middle of the screen, as a window of its own, not where the hidden one was.
+    void aboutShowsOverItsWindowOnlyWhileThatShows_data()
+    {
+        QTest::addColumn<bool>("windowShown");
+        QTest::newRow("the main window shown") << true;
+        QTest::newRow("the main window closed to the tray") << false;
+    }
+    void aboutShowsOverItsWindowOnlyWhileThatShows()
+    {
+        QFETCH(bool, windowShown);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget main;
+        main.setGeometry(QRect(area.topLeft() + QPoint(150, 10), QSize(200, 300)));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        if (!windowShown)
+            main.hide();
+        ShellAlerts::showAbout(&main);
+        QPointer<QMessageBox> about;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("aboutDialog") && widget->isVisible())
+                about = qobject_cast<QMessageBox *>(widget);
+        QVERIFY(about);
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        const QPoint centre = windowShown ? main.frameGeometry().center() : area.center();
+        const auto offCentre = [&] { return (about->frameGeometry().center() - centre).manhattanLength(); };
+        QTRY_VERIFY2(offCentre() <= 2, qPrintable(QStringLiteral("About at %1,%2, its centre wanted at %3,%4")
+                                                      .arg(about->frameGeometry().center().x())
+                                                      .arg(about->frameGeometry().center().y())
+                                                      .arg(centre.x())
+                                                      .arg(centre.y())));
+        about->close();
         QTRY_VERIFY(!about);
     }
 

@@ -173,7 +173,8 @@ private slots:
     // On a busy machine the report of the alert's first size (Qt's 100×30, from before it was laid
     // out) can come after the alert showed at its own size, followed by the report of that size. The
     // alert is placed by the size each report gives, never by the one before it, so it ends whole on
-    // the screen, centred or as near as fits.
+    // the screen, centred or as near as fits. Nor is that report taken for the user's resize: the
+    // alert still follows its window when it moves.
     void aLateReportOfItsFirstSizeLeavesTheAlertInPlace_data()
     {
         QTest::addColumn<QRect>("placed");
@@ -202,6 +203,14 @@ private slots:
         const auto shown = scene.shownFrames(server);
         QVERIFY2(shown, "the window or its alert is not shown");
         verifyCentred(*shown, placed);
+
+        const QPoint moved(-40, 30);
+        scene.owner.move(scene.owner.pos() + moved);
+        QTRY_COMPARE(shownFrame(server, quint32(scene.owner.winId())).value_or(QRect()).topLeft(),
+                     shown->first.topLeft() + moved);
+        const auto followed = scene.shownFrames(server);
+        QVERIFY2(followed, "the window or its alert is not shown");
+        verifyCentred(*followed, placed.translated(moved));
     }
 
     // The user resizes the window by its edge while its alert shows: the alert is centred over it

@@ -8,7 +8,9 @@
 #include "ui/theme/CentredOverWindow.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
@@ -145,6 +147,40 @@ private slots:
         box->open();
         showsWhereItStaysOver(owner, *box, server, places);
         box->close();
+    }
+
+    // About opened from the tray while the main window is closed to it: its frame shows in the
+    // middle of the screen, not over the place the hidden window had, and stays there.
+    void aboutOverAWindowClosedToTheTrayShowsMidScreen()
+    {
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        QWidget owner(nullptr, Qt::Window);
+        owner.setGeometry(40, 60, 300, 200);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.hide();
+        XServerProbe server;
+        ShownPlaces places;
+        QVERIFY(places.isConnected());
+        const auto about = ShellAlerts::makeAbout(&owner);
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+        const auto client = quint32(about->winId());
+        const std::optional<QRect> frame = waitForSteady([&] {
+            server.catchUp();
+            return shownFrame(server, client);
+        });
+        QVERIFY(frame);
+        const QPoint off = frame->center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("About's frame at %1, off the screen's middle by %2,%3")
+                                .arg(describeRect(*frame))
+                                .arg(off.x())
+                                .arg(off.y())));
+        const QList<QPoint> shown = places.of(client);
+        QVERIFY2(shown.size() == 1,
+                 qPrintable(QStringLiteral("About moved after it showed: ") + describePlaces(shown)));
     }
 
 private:
