@@ -1054,6 +1054,59 @@ private slots:
                                        .arg(keptAfterAway())));
     }
 
+    // As above, but the user opens A's running part to write what they did, or to move it onto
+    // Review, and then clicks Stop. The stop removes the part, away from its first minute, and closes
+    // the editor: what the user typed there must not vanish without a word with it.
+    void theEditorsStopOfATimerAwaySinceItsFirstMinuteKeepsWhatTheUserTyped_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("a note written") << "notes";
+        QTest::newRow("moved onto Review") << "task";
+    }
+
+    void theEditorsStopOfATimerAwaySinceItsFirstMinuteKeepsWhatTheUserTyped()
+    {
+        QFETCH(QString, edit);
+        WorkScene s(10, 0);
+        const auto partsOfA = carriedRun(s.f, local(9, 21), local(10, 0), s.design);
+        const auto timerA = partsOfA.back();
+        s.clock.set(local(10, 8));
+        s.f.running(local(10, 0, 5));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::noteUnanswered(s.f.model.activeProfileID(), {timerA->id(), local(9, 23, 30),
+                                                                      QStringLiteral("idle"),
+                                                                      std::optional(local(10, 0, 10))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(!s.f.model.pending().idle);
+
+        s.clock.set(local(10, 8, 1));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timerA), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        const QString note = QStringLiteral("fixed the login form");
+        if (edit == QLatin1String("notes"))
+            editor.setNotes(note);
+        else
+            editor.setTaskId(s.review->id());
+        QSignalSpy closed(&editor, &EntryEditorModel::closeRequested);
+        QVERIFY(editor.stopTimer());
+        const bool stillShown = closed.isEmpty()
+                                && (edit == QLatin1String("notes") ? editor.notes() == note
+                                                                   : editor.taskId() == std::optional(s.review->id()));
+        bool stored = false;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted())
+                stored = stored || (edit == QLatin1String("notes") ? entry->notes() == note : entry->task() == s.review);
+        }
+        QVERIFY2(stillShown || stored,
+                 qPrintable(QStringLiteral("Stop closed the editor (%1) and the %2 edited is stored nowhere; A's "
+                                           "Monday part %3")
+                                .arg(closed.isEmpty() ? QStringLiteral("no") : QStringLiteral("yes"), edit,
+                                     partsOfA.front()->isDeleted() ? QStringLiteral("gone")
+                                                                   : QStringLiteral("kept"))));
+    }
+
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
     // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
     // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
