@@ -1107,6 +1107,52 @@ private slots:
                                                                    : QStringLiteral("kept"))));
     }
 
+    // A timer runs since Monday 9 March 2026 at 21:00 in Berlin and the clock carries it over midnight;
+    // at 00:00:15 the user opens the Tuesday part in the editor (the main window's sheet) and walks
+    // away from it. Back at 08:00, they answer the question in the day panel: the part, away from its
+    // first minute, goes with the answer. The editor must not stay on it, its Save told "deleted
+    // elsewhere, perhaps by a sync" and a second Save making it anew, running from midnight, the night
+    // as work.
+    void anAnswerThatRemovesThePartOpenInTheEditorLeavesNothingToSaveAgain_data() { discardedOrABreak(); }
+
+    void anAnswerThatRemovesThePartOpenInTheEditorLeavesNothingToSaveAgain()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        QCOMPARE(tuesday->startedAt(), std::optional(local(10, 0)));
+        s.clock.set(local(10, 0).addSecs(15));
+        s.f.model.noteUserAtWork(AppClock::now());
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closed(&editor, &EntryEditorModel::closeRequested);
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(10, 0).addSecs(15), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY(tuesday->isDeleted());
+        QCOMPARE(keptSeconds(s.f), 3 * 3600);
+        if (!closed.isEmpty())
+            return;
+        s.clock.set(local(10, 8, 1));
+        const bool saved = editor.commit() || editor.commit();
+        const auto running = s.f.model.caches().runningEntry();
+        QVERIFY2(!running || !running->startedAt() || *running->startedAt() >= local(10, 8),
+                 qPrintable(QStringLiteral("the editor stays open on the part the answer removed; Save %1, and a "
+                                           "timer runs from %2, the night away as work")
+                                .arg(saved ? QStringLiteral("saves") : QStringLiteral("refused"),
+                                     running && running->startedAt()
+                                         ? running->startedAt()->toLocalTime().toString(Qt::ISODate)
+                                         : QString())));
+    }
+
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
     // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
     // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
