@@ -1054,9 +1054,9 @@ private slots:
                                        .arg(keptAfterAway())));
     }
 
-    // As above, but the user opens A's running part to write what they did, or to move it onto
-    // Review, and then clicks Stop. The stop removes the part, away from its first minute, and closes
-    // the editor: what the user typed there must not vanish without a word with it.
+    // As above, but the user opens A's running part on the timeline to write what they did, or to move
+    // it onto Review, and then clicks Stop. The stop removes the part, away from its first minute, and
+    // closes the editor: what the user typed there must not vanish without a word with it.
     void theEditorsStopOfATimerAwaySinceItsFirstMinuteKeepsWhatTheUserTyped_data()
     {
         QTest::addColumn<QString>("edit");
@@ -1082,7 +1082,8 @@ private slots:
         QVERIFY(!s.f.model.pending().idle);
 
         s.clock.set(local(10, 8, 1));
-        EntryEditorModel editor(s.f.model, EditTarget::existing(timerA), EntryEditorModel::Presentation::sheet);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timerA),
+                               EntryEditorModel::Presentation::timelinePopover);
         editor.prefillOnAppear();
         const QString note = QStringLiteral("fixed the login form");
         if (edit == QLatin1String("notes"))
@@ -1090,6 +1091,7 @@ private slots:
         else
             editor.setTaskId(s.review->id());
         QSignalSpy closed(&editor, &EntryEditorModel::closeRequested);
+        QVERIFY(editor.showsStopTimerButton());
         QVERIFY(editor.stopTimer());
         const bool stillShown = closed.isEmpty()
                                 && (edit == QLatin1String("notes") ? editor.notes() == note
