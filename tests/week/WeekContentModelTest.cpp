@@ -5,6 +5,8 @@
 #include "model/StoredFavorite.h"
 #include "model/SyncRecordReference.h"
 #include "platform/LocalizedText.h"
+#include "services/ClockController.h"
+#include "services/IdleMonitor.h"
 
 #include <QTest>
 
@@ -408,6 +410,32 @@ private slots:
         s.week.rebuildNow();
         QCOMPARE(s.week.days()[0].timeOff->remainingGoal,
                  localizedText(QStringLiteral("day_off.remaining_goal"), {"5:48"}));
+    }
+
+    // A timer runs since Wednesday 4 March 2026 at 21:00 in Berlin. At 23:59:30 the user opens its
+    // block's menu and chooses Stop Timer at 00:00:10, after the clock carried the timer over
+    // midnight: the timer stops, and Wednesday keeps its three hours, not the seconds after midnight.
+    void stopTimerChosenAfterTheClockCarriedTheTimerOverStopsIt()
+    {
+        WeekScene s;
+        s.clock.set(WeekScene::local(4, 21));
+        QVERIFY(s.f.model.startTimer(s.project, s.task, std::nullopt));
+        const auto wednesday = s.f.model.caches().runningEntry();
+        s.clock.set(WeekScene::local(4, 23, 59, 30));
+        s.week.rebuildNow();
+        const auto items = s.week.itemMenuItems(s.week.days()[2].items[0], WeekScene::day(4));
+        QCOMPARE(items[2].title, localizedText(QStringLiteral("entry.action.stop_timer")));
+        ClockController midnights(s.f.model);
+        s.clock.set(WeekScene::local(5, 0, 0, 1));
+        midnights.handleDayChange(WeekScene::day(5), std::nullopt, 1.0);
+        s.clock.set(WeekScene::local(5, 0, 0, 10));
+        items[2].handler();
+        const auto running = s.f.model.caches().runningEntry();
+        QVERIFY2(!running && wednesday->endedAt() == std::optional(WeekScene::day(5)),
+                 qPrintable(QStringLiteral("a timer still runs from %1; Wednesday's part ends %2")
+                                .arg(running ? running->startedAt()->toLocalTime().toString(Qt::ISODate)
+                                             : QStringLiteral("(none)"),
+                                     wednesday->endedAt()->toLocalTime().toString(Qt::ISODate))));
     }
 
     void deletionOfAnEntryGoneMeanwhileDoesNothing()
