@@ -475,7 +475,8 @@ public:
     // and selects today; the new running entry.
     OutcomeWith<std::shared_ptr<StoredEntry>> startTimerFromEntry(const std::shared_ptr<StoredEntry> &entry);
     // Ends the entry at now; a timer that ran past midnight keeps each day's part under that day, as
-    // the clock files it at midnight. An entry without a start is only saved.
+    // the clock files it at midnight. A part the clock already ended stops the run it belongs to, if
+    // that still runs, and keeps its own end; an entry without a start is only saved.
     Outcome stopEntry(const std::shared_ptr<StoredEntry> &entry);
     // `day` gives the calendar day; `start` and `end` are composed on it by EntryTimeRange (an
     // instant of the day is kept, another day's time counts by its clock time); no end leaves the
@@ -672,6 +673,9 @@ private:
     // Ends the running `timer` at now (each day's part under that day), without saving; one whose
     // question waits unanswered behind another's where its time away began.
     Outcome endTimerNow(const std::shared_ptr<StoredEntry> &timer);
+    // The running part of the run `entry` is a part of (the clock carries a run over midnight in a
+    // new part); none when that run no longer runs. Throws the store's fetch error.
+    std::shared_ptr<StoredEntry> runningPartOfRun(const StoredEntry &entry);
     // Checks the times of an entry on `day` against the running-start rule and their order.
     // Leaving the entry running first ends the running ones.
     Outcome prepareEntryTimes(const QDateTime &day, const EntryTimeRange &times, const StoredEntry *entry);
