@@ -137,7 +137,7 @@ Outcome AppModel::endTimerNow(const std::shared_ptr<StoredEntry> &timer)
         return Outcome::done();
     }
     try {
-        for (const auto &part : endRunWhereAwayBegan(timer, *awayFrom)) {
+        for (const auto &part : endRunWhereAwayBegan(timer, *awayFrom).inside) {
             if (SyncProvider *provider = syncProvider())
                 provider->recordDeletion({SyncRecordKind::entry, part->id()});
             context().deleteRecord(part);
@@ -212,13 +212,33 @@ Outcome AppModel::stopEntry(const std::shared_ptr<StoredEntry> &entry)
 {
     if (isMissing(entry))
         return Outcome::refused(textKey("store.refusal.record_missing"));
-    if (!isEntryEditable(*entry))
+    // A part the clock ended at a midnight since the Stop was offered keeps its end: the run's running
+    // part is the one to stop.
+    std::shared_ptr<StoredEntry> timer = entry;
+    try {
+        if (!entry->isRunning())
+            timer = runningPartOfRun(*entry);
+    } catch (const AppError &) {
+        return Outcome::refused(textKey("entry.refusal.stop_unreadable"));
+    }
+    if (!timer)
+        return Outcome::ofSave(save());
+    if (!isEntryEditable(*timer))
         return Outcome::refused(textKey("entry.refusal.locked"));
-    if (!entry->isRunning())
-        entry->stop(AppClock::now());
-    else if (const Outcome ended = endTimerNow(entry); !ended)
+    if (const Outcome ended = endTimerNow(timer); !ended)
         return ended;
     return Outcome::ofSave(save());
+}
+
+std::shared_ptr<StoredEntry> AppModel::runningPartOfRun(const StoredEntry &entry)
+{
+    for (const auto &timer : context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()))) {
+        for (auto part = timer; part; part = partContinued(context(), *part, partsNamedSince())) {
+            if (part->id() == entry.id())
+                return timer;
+        }
+    }
+    return nullptr;
 }
 
 Outcome AppModel::addEntry(const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task,

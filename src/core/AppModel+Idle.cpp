@@ -338,7 +338,7 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(asked.idleStart)),
                                            asked.idleStart, asked.idleEnd, std::nullopt, BreakKind::regular));
     }
-    const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart);
+    const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart).inside;
     Outcome outcome = Outcome::done();
     if (!inside.empty()) {
         outcome = deleteAndSave(
@@ -366,28 +366,32 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     return outcome;
 }
 
-std::vector<std::shared_ptr<StoredEntry>> AppModel::endRunWhereAwayBegan(const std::shared_ptr<StoredEntry> &timer,
-                                                                        const QDateTime &awayFrom)
+AppModel::RunCut AppModel::endRunWhereAwayBegan(const std::shared_ptr<StoredEntry> &timer, const QDateTime &awayFrom)
 {
     // An entry away from its first minute (a timer carried over midnight, away since then) would
     // keep nothing but a row reading 0:00: it goes instead.
     const auto startedAt = timer->startedAt();
     if (!startedAt || startedAt->secsTo(awayFrom) >= shortestKeptSeconds) {
         endOnEachDay(context(), *timer, awayFrom);
-        return {};
+        return {{}, timer};
     }
     // A run the clock carried over midnight may have begun its time away on an earlier day: the
     // parts inside it go too, and the one it began in ends there.
-    std::vector<std::shared_ptr<StoredEntry>> inside{timer};
+    RunCut cut{{timer}, nullptr};
     for (auto part = partContinued(context(), *timer, partsNamedSince()); part;
          part = partContinued(context(), *part, partsNamedSince())) {
         const auto partStart = part->startedAt();
-        if (partStart && partStart->secsTo(awayFrom) < shortestKeptSeconds)
-            inside.push_back(part);
-        else if (part->endedAt() && *part->endedAt() > awayFrom)
+        if (partStart && partStart->secsTo(awayFrom) < shortestKeptSeconds) {
+            cut.inside.push_back(part);
+            continue;
+        }
+        if (!cut.endsIn)
+            cut.endsIn = part;
+        if (part->endedAt() && *part->endedAt() > awayFrom)
             part->stop(awayFrom);
     }
-    return inside;
+    m_unsavedRunCuts.push_back(cut);
+    return cut;
 }
 
 std::optional<QDateTime> AppModel::awayLeftUnanswered(const std::shared_ptr<StoredEntry> &timer)

@@ -16,6 +16,7 @@
 #include "time/AppClock.h"
 
 #include <QSet>
+#include <utility>
 
 namespace {
 
@@ -45,7 +46,7 @@ bool AppModel::save(const QString &label)
 {
     const auto before = caches().runningEntry();
     const std::optional<QUuid> runningBefore = before ? std::optional(before->id()) : std::nullopt;
-    return commitSave(label, [this, &runningBefore] {
+    const bool saved = commitSave(label, [this, &runningBefore] {
         // The weeks last: views that redraw on them then read the running entry and today as saved.
         runningEntryDidChange();
         if (const auto running = caches().runningEntry(); running && running->id() != runningBefore)
@@ -54,6 +55,17 @@ bool AppModel::save(const QString &label)
         caches().reloadWeeks();
         startClock();
     });
+    // Told once kept: a failed save brought the parts back.
+    const auto cuts = std::exchange(m_unsavedRunCuts, {});
+    if (saved) {
+        for (const RunCut &cut : cuts) {
+            QList<QUuid> removed;
+            for (const auto &part : cut.inside)
+                removed.append(part->id());
+            emit runPartsGoneWithTimeAway(removed, cut.endsIn);
+        }
+    }
+    return saved;
 }
 
 bool AppModel::saveThenRefresh(const QString &label, const std::function<void(StoreCaches &)> &refresh)
@@ -155,6 +167,7 @@ void AppModel::reportSaveFailure(const QString &label, const QString &descriptio
     setErrorMessage(label.isEmpty() ? localizedText(QStringLiteral("store.error.save"), {description})
                                     : localizedText(QStringLiteral("store.error.save_named"), {label, description}));
     context().rollback();
+    m_unsavedRunCuts.clear();
 }
 
 bool AppModel::hasSyncRelevantChanges() const

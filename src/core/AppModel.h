@@ -476,7 +476,8 @@ public:
     // and selects today; the new running entry.
     OutcomeWith<std::shared_ptr<StoredEntry>> startTimerFromEntry(const std::shared_ptr<StoredEntry> &entry);
     // Ends the entry at now; a timer that ran past midnight keeps each day's part under that day, as
-    // the clock files it at midnight. An entry without a start is only saved.
+    // the clock files it at midnight. A part the clock already ended stops the run it belongs to, if
+    // that still runs, and keeps its own end; an entry without a start is only saved.
     Outcome stopEntry(const std::shared_ptr<StoredEntry> &entry);
     // `day` gives the calendar day; `start` and `end` are composed on it by EntryTimeRange (an
     // instant of the day is kept, another day's time counts by its clock time); no end leaves the
@@ -639,6 +640,10 @@ signals:
     void quitRequested();
     // The open store became or stopped being a stand-in, or a save changed what the stand-in holds.
     void standInChanged();
+    // A save kept the end of a run where its time away began (an answer, or a stop behind another
+    // timer's question), and these parts, begun inside it, went with it; `endsIn` is the part the run
+    // ends in now, none when nothing of it is left.
+    void runPartsGoneWithTimeAway(const QList<QUuid> &removed, const std::shared_ptr<StoredEntry> &endsIn);
 
 private:
     // The pending state becomes `next`: once the work-lost notice was closed, its note is forgotten.
@@ -673,16 +678,25 @@ private:
     // Ends the running `timer` at now (each day's part under that day), without saving; one whose
     // question waits unanswered behind another's where its time away began.
     Outcome endTimerNow(const std::shared_ptr<StoredEntry> &timer);
+    // The running part of the run `entry` is a part of (the clock carries a run over midnight in a
+    // new part); none when that run no longer runs. Throws the store's fetch error.
+    std::shared_ptr<StoredEntry> runningPartOfRun(const StoredEntry &entry);
     // Checks the times of an entry on `day` against the running-start rule and their order.
     // Leaving the entry running first ends the running ones.
     Outcome prepareEntryTimes(const QDateTime &day, const EntryTimeRange &times, const StoredEntry *entry);
     // Ends the running entry of the question at the start of the away period, as a break or not.
     Outcome endIdleTime(const IdleEvent &event, bool asBreak);
+    // What ending a run where its time away began leaves.
+    struct RunCut {
+        // The parts that began inside it, `timer` first, for the caller to delete; none when `timer`
+        // began before it and only ends.
+        std::vector<std::shared_ptr<StoredEntry>> inside;
+        // The part the run ends in from then on; none when every part began inside it.
+        std::shared_ptr<StoredEntry> endsIn;
+    };
     // Ends the run `timer` is the last part of where its time away began, without saving: the part
-    // it began in ends there. Returns the parts that began inside it, `timer` first, for the caller to
-    // delete; none when `timer` began before it and only ends.
-    std::vector<std::shared_ptr<StoredEntry>> endRunWhereAwayBegan(const std::shared_ptr<StoredEntry> &timer,
-                                                                   const QDateTime &awayFrom);
+    // it began in ends there. The cut is told (runPartsGoneWithTimeAway) once the next save keeps it.
+    RunCut endRunWhereAwayBegan(const std::shared_ptr<StoredEntry> &timer, const QDateTime &awayFrom);
     // Where the time away of the question kept unanswered for the running `timer` begins, as far as
     // the timer holds it, when no answer on screen waits for it (a question about another timer does).
     std::optional<QDateTime> awayLeftUnanswered(const std::shared_ptr<StoredEntry> &timer);
@@ -812,6 +826,8 @@ private:
     std::optional<IdleEvent> m_timeAwayAsked;
     // An answer is being carried out: the timer that runs on is asked about once it is done.
     bool m_answeringTimeAway = false;
+    // Runs cut where their time away began that no save has kept yet.
+    std::vector<RunCut> m_unsavedRunCuts;
     struct QueuedStoreSwitch {
         bool closeWindows;
         StoreSwitchBody body;

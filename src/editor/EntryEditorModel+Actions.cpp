@@ -117,13 +117,14 @@ bool EntryEditorModel::stopTimer()
 {
     if (!checkEntryStillExists() || !editedEntry())
         return false;
-    const auto &entry = m_target.entry();
+    // Held: a stop that takes the part with its time away turns the editor to another.
+    const auto entry = m_target.entry();
     if (const Outcome stopped = m_app.stopEntry(entry); !stopped)
         return refuse(stopped);
-    // Away since its first minute, the part went with the time away (the run's earlier part ends
-    // where it began): nothing is left here to show or save.
+    // Away since its first minute, the part went with the time away: the editor shows the part the
+    // run ends in now, or that nothing of it is left, with what the user typed.
     if (entry->isDeleted())
-        return finish();
+        return true;
     m_endText = shortTimeFormatter().format(entry->endedAt().value_or(m_app.now()));
     // The stopped entry is what an untouched save keeps from now on.
     m_baseline = baselineOf(*entry);

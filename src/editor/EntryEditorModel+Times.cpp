@@ -120,6 +120,8 @@ std::optional<QString> EntryEditorModel::modelRefusal() const
 
 EntryEditorModel::SaveVerdict EntryEditorModel::saveVerdict() const
 {
+    if (m_runGoneWithTimeAway)
+        return {false, localizedText(QStringLiteral("entry.editor.run_gone_with_time_away"))};
     if (editedEntry() && !isEditable())
         return {false, localizedText(QStringLiteral("entry.refusal.locked"))};
     if (!m_projectId)

@@ -44,6 +44,7 @@ EntryEditorModel::EntryEditorModel(AppModel &app, EditTarget target, Presentatio
     connect(&m_app, &AppModel::nowChanged, this, &EntryEditorModel::changed);
     // Another profile's store: nothing the editor holds belongs to it.
     connect(&m_app, &AppModel::storeGenerationChanged, this, &EntryEditorModel::closeRequested);
+    connect(&m_app, &AppModel::runPartsGoneWithTimeAway, this, &EntryEditorModel::followRunCut);
 }
 
 EntryEditorModel::~EntryEditorModel() = default;
@@ -112,6 +113,32 @@ EntryEditorModel::Baseline EntryEditorModel::baselineOf(const StoredEntry &entry
         baseline.endedAt = end;
     }
     return baseline;
+}
+
+void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const std::shared_ptr<StoredEntry> &endsIn)
+{
+    const auto &entry = m_target.entry();
+    if (m_entryVanished || !entry || !entry->isDeleted() || !removed.contains(entry->id()))
+        return;
+    m_confirmingDelete = false;
+    if (!endsIn) {
+        // Saved anew, what the user typed would bring the time away back as work.
+        m_entryVanished = true;
+        // Said in place of the reason Save is refused.
+        m_runGoneWithTimeAway = true;
+        m_refusalText.reset();
+        emit changed();
+        return;
+    }
+    // What the user typed stays, for the part the timer ended in; its times are that part's.
+    m_target = EditTarget::existing(endsIn);
+    const Baseline baseline = baselineOf(*endsIn);
+    m_day = baseline.day;
+    m_startText = baseline.startText;
+    m_endText = baseline.endText;
+    m_baseline = baseline;
+    m_refusalText.reset();
+    emit changed();
 }
 
 template <typename T>

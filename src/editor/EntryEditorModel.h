@@ -7,10 +7,12 @@
 #include "time/EntryTimeRange.h"
 
 #include <QDate>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppModel;
@@ -189,6 +191,9 @@ private:
 
     void fill();
     static Baseline baselineOf(const StoredEntry &entry);
+    // A run cut where its time away began took the edited part with it: the editor turns to the
+    // part the run ends in, keeping what the user typed, or says nothing of the run is left.
+    void followRunCut(const QList<QUuid> &removed, const std::shared_ptr<StoredEntry> &endsIn);
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
     template <typename T>
     void update(T &field, const T &value);
@@ -237,4 +242,6 @@ private:
     std::optional<QString> m_refusalText;
     std::optional<Baseline> m_baseline;
     bool m_entryVanished = false;
+    // Every part of the run went with its time away: nothing is left to save what was typed on.
+    bool m_runGoneWithTimeAway = false;
 };

@@ -11,6 +11,7 @@
 #include "editor/EntryEditorModel.h"
 #include "editor/IdleQuestion.h"
 #include "model/StoredBreak.h"
+#include "platform/LocalizedText.h"
 #include "prefs/ProfileLastSeen.h"
 #include "quickentry/QuickEntryModel.h"
 #include "services/ClockController.h"
@@ -1011,6 +1012,7 @@ private slots:
     // part in the editor and clicks Stop. The part, away from its first minute, is removed by the stop
     // and the Monday part ends at 23:30: the editor must not go on showing the part as stopped now, its
     // Save told the entry was deleted elsewhere and invited to make it anew with the time away as work.
+    // Left open, it shows the part A ends in.
     void theEditorsStopOfATimerAwaySinceItsFirstMinuteLeavesNoEntryOnScreen()
     {
         WorkScene s(10, 0);
@@ -1045,13 +1047,135 @@ private slots:
             QCOMPARE(keptAfterAway(), 0);
             return;
         }
-        // Still open: Save, and Save again as its refusal invites.
+        // Still open, it must show the part A ends in now: Save, and Save again as a refusal would invite.
         const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText();
+        const bool onRemovedPart = editor.target().entry() == timerA;
         const bool saved = editor.commit() || editor.commit();
-        QVERIFY2(false, qPrintable(QStringLiteral("the editor stays open on the part the stop removed, shown %1; "
-                                                  "Save %2, %3 s of A after 23:30 stored")
-                                       .arg(shown, saved ? QStringLiteral("saves") : QStringLiteral("refused"))
-                                       .arg(keptAfterAway())));
+        QVERIFY2(!onRemovedPart && keptAfterAway() == 0,
+                 qPrintable(QStringLiteral("the editor stays open on %1, shown %2; Save %3, %4 s of A after 23:30 stored")
+                                .arg(onRemovedPart ? QStringLiteral("the part the stop removed")
+                                                   : QStringLiteral("the part A ends in"),
+                                     shown, saved ? QStringLiteral("saves") : QStringLiteral("refused"))
+                                .arg(keptAfterAway())));
+        QCOMPARE(shown, QStringLiteral("21:00 – 23:30"));
+    }
+
+    // As above, but the user opens A's running part on the timeline to write what they did, or to move
+    // it onto Review, and then clicks Stop. The stop removes the part, away from its first minute, and
+    // closes the editor: what the user typed there must not vanish without a word with it.
+    // Away since A started, nothing of A is left: the editor says so, and Save cannot make it anew.
+    void theEditorsStopOfATimerAwaySinceItsFirstMinuteKeepsWhatTheUserTyped_data()
+    {
+        const TimeZoneGuard zone("Europe/Berlin");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QDateTime>("awayFrom");
+        QTest::newRow("a note written") << "notes" << local(9, 23, 30);
+        QTest::newRow("moved onto Review") << "task" << local(9, 23, 30);
+        QTest::newRow("a note written, away since A started") << "notes" << local(9, 21);
+        QTest::newRow("moved onto Review, away since A started") << "task" << local(9, 21);
+    }
+
+    void theEditorsStopOfATimerAwaySinceItsFirstMinuteKeepsWhatTheUserTyped()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QDateTime, awayFrom);
+        WorkScene s(10, 0);
+        const auto partsOfA = carriedRun(s.f, local(9, 21), local(10, 0), s.design);
+        const auto timerA = partsOfA.back();
+        s.clock.set(local(10, 8));
+        s.f.running(local(10, 0, 5));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::noteUnanswered(s.f.model.activeProfileID(),
+                                        {timerA->id(), awayFrom, QStringLiteral("idle"), std::optional(local(10, 0, 10))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(!s.f.model.pending().idle);
+
+        s.clock.set(local(10, 8, 1));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timerA),
+                               EntryEditorModel::Presentation::timelinePopover);
+        editor.prefillOnAppear();
+        const QString note = QStringLiteral("fixed the login form");
+        if (edit == QLatin1String("notes"))
+            editor.setNotes(note);
+        else
+            editor.setTaskId(s.review->id());
+        QSignalSpy closed(&editor, &EntryEditorModel::closeRequested);
+        QVERIFY(editor.showsStopTimerButton());
+        QVERIFY(editor.stopTimer());
+        const bool stillShown = closed.isEmpty()
+                                && (edit == QLatin1String("notes") ? editor.notes() == note
+                                                                   : editor.taskId() == std::optional(s.review->id()));
+        bool stored = false;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted())
+                stored = stored || (edit == QLatin1String("notes") ? entry->notes() == note : entry->task() == s.review);
+        }
+        QVERIFY2(stillShown || stored,
+                 qPrintable(QStringLiteral("Stop closed the editor (%1) and the %2 edited is stored nowhere; A's "
+                                           "Monday part %3")
+                                .arg(closed.isEmpty() ? QStringLiteral("no") : QStringLiteral("yes"), edit,
+                                     partsOfA.front()->isDeleted() ? QStringLiteral("gone")
+                                                                   : QStringLiteral("kept"))));
+        // Saved, it stays with what is left of A and brings none of the time away back.
+        const bool nothingLeft = partsOfA.front()->isDeleted();
+        QCOMPARE(editor.saveRefusalText().has_value(), nothingLeft);
+        QCOMPARE(editor.commit(), !nothingLeft);
+        if (nothingLeft) {
+            QCOMPARE(*editor.saveRefusalText(), localizedText(QStringLiteral("entry.editor.run_gone_with_time_away")));
+        } else {
+            QCOMPARE(partsOfA.front()->endedAt(), std::optional(awayFrom));
+            QVERIFY(edit == QLatin1String("notes") ? partsOfA.front()->notes() == note
+                                                   : partsOfA.front()->task() == s.review);
+        }
+        QCOMPARE(keptSeconds(s.f), nothingLeft ? 0 : local(9, 21).secsTo(awayFrom));
+    }
+
+    // A timer runs since Monday 9 March 2026 at 21:00 in Berlin and the clock carries it over midnight;
+    // at 00:00:15 the user opens the Tuesday part in the editor (the main window's sheet) and walks
+    // away from it. Back at 08:00, they answer the question in the day panel: the part, away from its
+    // first minute, goes with the answer. The editor must not stay on it, its Save told "deleted
+    // elsewhere, perhaps by a sync" and a second Save making it anew, running from midnight, the night
+    // as work.
+    void anAnswerThatRemovesThePartOpenInTheEditorLeavesNothingToSaveAgain_data() { discardedOrABreak(); }
+
+    void anAnswerThatRemovesThePartOpenInTheEditorLeavesNothingToSaveAgain()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        QCOMPARE(tuesday->startedAt(), std::optional(local(10, 0)));
+        s.clock.set(local(10, 0).addSecs(15));
+        s.f.model.noteUserAtWork(AppClock::now());
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closed(&editor, &EntryEditorModel::closeRequested);
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(10, 0).addSecs(15), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY(tuesday->isDeleted());
+        QCOMPARE(keptSeconds(s.f), 3 * 3600);
+        if (!closed.isEmpty())
+            return;
+        s.clock.set(local(10, 8, 1));
+        const bool saved = editor.commit() || editor.commit();
+        const auto running = s.f.model.caches().runningEntry();
+        QVERIFY2(!running || !running->startedAt() || *running->startedAt() >= local(10, 8),
+                 qPrintable(QStringLiteral("the editor stays open on the part the answer removed; Save %1, and a "
+                                           "timer runs from %2, the night away as work")
+                                .arg(saved ? QStringLiteral("saves") : QStringLiteral("refused"),
+                                     running && running->startedAt()
+                                         ? running->startedAt()->toLocalTime().toString(Qt::ISODate)
+                                         : QString())));
     }
 
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left

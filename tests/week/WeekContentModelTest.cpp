@@ -1,10 +1,13 @@
 #include "TestData.h"
 #include "TestRegistry.h"
 #include "WeekScene.h"
+#include "editor/EntryRowMenu.h"
 #include "model/StoredEntry.h"
 #include "model/StoredFavorite.h"
 #include "model/SyncRecordReference.h"
 #include "platform/LocalizedText.h"
+#include "services/ClockController.h"
+#include "services/IdleMonitor.h"
 
 #include <QTest>
 
@@ -408,6 +411,53 @@ private slots:
         s.week.rebuildNow();
         QCOMPARE(s.week.days()[0].timeOff->remainingGoal,
                  localizedText(QStringLiteral("day_off.remaining_goal"), {"5:48"}));
+    }
+
+    // A timer runs since Wednesday 4 March 2026 at 21:00 in Berlin. At 23:59:30 the user opens its
+    // block's menu (or its row's in the day list) and chooses Stop Timer at 00:00:10, after the clock
+    // carried the timer over midnight: the timer stops, and Wednesday keeps its three hours, not the
+    // seconds after midnight. Stopped elsewhere meanwhile, every part keeps the end it has.
+    void stopTimerChosenAfterTheClockCarriedTheTimerOverStopsIt_data()
+    {
+        QTest::addColumn<bool>("dayList");
+        QTest::addColumn<bool>("stoppedMeanwhile");
+        QTest::newRow("week block") << false << false;
+        QTest::newRow("day list row") << true << false;
+        QTest::newRow("week block, stopped meanwhile") << false << true;
+        QTest::newRow("day list row, stopped meanwhile") << true << true;
+    }
+
+    void stopTimerChosenAfterTheClockCarriedTheTimerOverStopsIt()
+    {
+        QFETCH(bool, dayList);
+        QFETCH(bool, stoppedMeanwhile);
+        WeekScene s;
+        s.clock.set(WeekScene::local(4, 21));
+        QVERIFY(s.f.model.startTimer(s.project, s.task, std::nullopt));
+        const auto wednesday = s.f.model.caches().runningEntry();
+        s.clock.set(WeekScene::local(4, 23, 59, 30));
+        s.week.rebuildNow();
+        const auto items = dayList ? entryRowMenuItems(s.f.model, wednesday, {}, {})
+                                   : s.week.itemMenuItems(s.week.days()[2].items[0], WeekScene::day(4));
+        QCOMPARE(items[2].title, localizedText(QStringLiteral("entry.action.stop_timer")));
+        ClockController midnights(s.f.model);
+        s.clock.set(WeekScene::local(5, 0, 0, 1));
+        midnights.handleDayChange(WeekScene::day(5), std::nullopt, 1.0);
+        const auto thursday = s.f.model.caches().runningEntry();
+        QVERIFY(thursday && thursday != wednesday);
+        if (stoppedMeanwhile) {
+            s.clock.set(WeekScene::local(5, 0, 0, 5));
+            QVERIFY(s.f.model.stopEntry(thursday));
+        }
+        s.clock.set(WeekScene::local(5, 0, 0, 10));
+        items[2].handler();
+        const auto running = s.f.model.caches().runningEntry();
+        QVERIFY2(!running && wednesday->endedAt() == std::optional(WeekScene::day(5)),
+                 qPrintable(QStringLiteral("a timer still runs from %1; Wednesday's part ends %2")
+                                .arg(running ? running->startedAt()->toLocalTime().toString(Qt::ISODate)
+                                             : QStringLiteral("(none)"),
+                                     wednesday->endedAt()->toLocalTime().toString(Qt::ISODate))));
+        QCOMPARE(thursday->endedAt(), std::optional(WeekScene::local(5, 0, 0, stoppedMeanwhile ? 5 : 10)));
     }
 
     void deletionOfAnEntryGoneMeanwhileDoesNothing()
