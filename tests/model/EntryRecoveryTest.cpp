@@ -685,6 +685,59 @@ private slots:
         QCOMPARE(restored->endedAt(), std::optional(stopAt));
     }
 
+    // As above, stopped at 17:00, but the next morning the user took up the part the clock carried
+    // on as that day's work: wrote its notes, moved it to another project, set its start, or stopped
+    // it. Restoring the old stop must not take that day's work away with the clock's carry-on.
+    void aReplacedStopKeepsALaterPartTheUserEditedSince_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("kept"); // the later part as the user left it
+        QTest::newRow("notes written") << "notes" << "2024-03-05 00:00+running Site - standup";
+        QTest::newRow("moved to another project") << "project" << "2024-03-05 00:00+running Other - the server's";
+        QTest::newRow("start set to 09:00") << "start" << "2024-03-05 09:00+running Site - the server's";
+        QTest::newRow("stopped at 11:00 with notes") << "stop" << "2024-03-05 00:00+39600 Site - standup";
+    }
+    void aReplacedStopKeepsALaterPartTheUserEditedSince()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, kept);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        timer->stop(onDay(QStringLiteral("17:00")));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")});
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going && going->isRunning());
+        s.f.context.save();
+        if (edit == QLatin1String("notes") || edit == QLatin1String("stop"))
+            going->setNotes(QStringLiteral("standup"));
+        if (edit == QLatin1String("project"))
+            going->setProject(s.other);
+        if (edit == QLatin1String("start"))
+            going->setInterval(midnight.addSecs(9 * 3600), std::nullopt);
+        if (edit == QLatin1String("stop"))
+            going->stop(midnight.addSecs(11 * 3600));
+        going->setUpdatedAt(midnight.addSecs(11 * 3600));
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(12 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry) + QLatin1Char(' ')
+                        + entry->notes().value_or(QString()));
+        QVERIFY2(held.contains(kept), qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+    }
+
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed
     // it. The profile's data is then reset (starting fresh, or a backup restored over a disconnect)
     // and only the other entry comes back under its id: another device deleted the first on the
