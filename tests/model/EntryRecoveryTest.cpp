@@ -738,6 +738,61 @@ private slots:
         QVERIFY2(held.contains(kept), qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
     }
 
+    // A timer ran from 22:00 past midnight; the clock had carried it on before the user changed the
+    // day before's part (its start, or its end), and the server replaced that change. The part after
+    // midnight was there when the change was made and is no part of it: restoring the change leaves
+    // it as it is, stopped or still going.
+    void aReplacedTimesChangeOfAPartBeforeMidnightLeavesTheNextPart_data()
+    {
+        QTest::addColumn<QString>("change"); // the user's start and end of the day before's part
+        QTest::addColumn<bool>("stillGoing"); // the part after midnight runs on, else stopped at 02:00
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("start moved to 21:00, the next part stopped")
+            << "21:00-24:00" << false
+            << QStringList{QStringLiteral("2024-03-04 21:00+10800"), QStringLiteral("2024-03-05 00:00+7200")};
+        QTest::newRow("start moved to 21:00, the next part still going")
+            << "21:00-24:00" << true
+            << QStringList{QStringLiteral("2024-03-04 21:00+10800"), QStringLiteral("2024-03-05 00:00+running")};
+        QTest::newRow("end moved to 23:30, the next part stopped")
+            << "22:00-23:30" << false
+            << QStringList{QStringLiteral("2024-03-04 22:00+5400"), QStringLiteral("2024-03-05 00:00+7200")};
+    }
+    void aReplacedTimesChangeOfAPartBeforeMidnightLeavesTheNextPart()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, stillGoing);
+        FixedClock clock(archivedAt);
+        QFETCH(QStringList, expected);
+        Scene s;
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, onDay(QStringLiteral("22:00")));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        s.f.context.save();
+        const auto next = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(next && next->isRunning());
+        if (!stillGoing)
+            next->stop(midnight.addSecs(2 * 3600));
+        s.f.context.save();
+        const auto at = [&](const QString &clockTime) {
+            return clockTime == QLatin1String("24:00") ? midnight : onDay(clockTime);
+        };
+        timer->setInterval(at(change.left(5)), at(change.right(5)));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")});
+        timer->setInterval(onDay(QStringLiteral("22:00")), midnight);
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(3 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the change came back: ") + held.join(u", ")));
+    }
+
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed
     // it. The profile's data is then reset (starting fresh, or a backup restored over a disconnect)
     // and only the other entry comes back under its id: another device deleted the first on the
