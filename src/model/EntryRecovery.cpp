@@ -244,8 +244,8 @@ void putBack(const Restoring &restoring, const RecoverableEntryContents &content
                 last.setInterval(*last.startedAt(), restoring.end);
             madeOn.setInterval(*contents.startedAt, &last == &madeOn ? restoring.end : madeOn.endedAt());
         } else if (contents.startedAt) {
-            madeOn.setInterval(*contents.startedAt, contents.durationSeconds ? std::optional(contents.startedAt->addSecs(
-                                                                                   *contents.durationSeconds))
+            madeOn.setInterval(*contents.startedAt, contents.durationSeconds ? std::optional(
+                                                        contents.startedAt->addSecs(*contents.durationSeconds))
                                                                              : madeOn.endedAt());
         } else {
             madeOn.setDurationOnly(contents.durationSeconds.value_or(0));

@@ -134,8 +134,8 @@ QString RecoveryRow::reasonDetail() const
     if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && !contents.changed)
         return localizedText(key + QStringLiteral(".notesOnly"));
     if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && endsRun)
-        return localizedText(key + (leavesLaterPart ? QStringLiteral(".stopsRunBeforeYourPart")
-                                                    : QStringLiteral(".stopsRun")));
+        return localizedText(
+            key + (leavesLaterPart ? QStringLiteral(".stopsRunBeforeYourPart") : QStringLiteral(".stopsRun")));
     return localizedText(key);
 }
 

@@ -760,7 +760,8 @@ private slots:
                            QStringLiteral("2024-03-06 00:00+running standup")};
         QTest::newRow("stopped at 02:00 the next day, the part a day later has notes written")
             << "+1 02:00" << 2 << 2 << false
-            << QStringList{QStringLiteral("2024-03-04 08:00+57600 server"), QStringLiteral("2024-03-05 00:00+7200 server"),
+            << QStringList{QStringLiteral("2024-03-04 08:00+57600 server"),
+                           QStringLiteral("2024-03-05 00:00+7200 server"),
                            QStringLiteral("2024-03-06 00:00+running standup")};
         QTest::newRow("stopped at 17:00 after the clock carried the timer on")
             << "17:00" << 1 << 0 << true
@@ -784,8 +785,8 @@ private slots:
         std::vector<std::shared_ptr<StoredEntry>> run{timer};
         const auto carryOn = [&] {
             for (int later = 1; later <= midnights; ++later) {
-                run.push_back(
-                    continueOnDay(s.f.context, *run.back(), QDateTime(QDate(2024, 3, 4 + later), QTime(0, 0), Qt::UTC)));
+                run.push_back(continueOnDay(s.f.context, *run.back(),
+                                            QDateTime(QDate(2024, 3, 4 + later), QTime(0, 0), Qt::UTC)));
                 QVERIFY(run.back() && run.back()->isRunning());
                 run.back()->setCreatedAt(archivedAt.addSecs(carriedBeforeTheStop ? -3600 : 3600));
                 s.f.context.save();

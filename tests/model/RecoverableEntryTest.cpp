@@ -255,8 +255,8 @@ private slots:
         QTest::addColumn<bool>("stoppedTimer");
         QTest::newRow("none") << std::optional<QStringList>() << false;
         QTest::newRow("nothing") << std::optional(QStringList()) << false;
-        QTest::newRow("times and notes") << std::optional(
-            QStringList{QStringLiteral("times"), QStringLiteral("notes")}) << false;
+        QTest::newRow("times and notes") << std::optional(QStringList{QStringLiteral("times"), QStringLiteral("notes")})
+                                         << false;
         QTest::newRow("a timer stopped") << std::optional(QStringList{QStringLiteral("times")}) << true;
     }
     void whatAChangeAlteredRoundTrips()

@@ -493,7 +493,8 @@ private slots:
         Scene s;
         const QDateTime midnight = QDateTime(now.toLocalTime().date(), QTime(0, 0)).toUTC();
         const QDateTime begin = midnight.addSecs(-16 * 3600);
-        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), dayKey(begin), begin, QStringLiteral("server"));
+        const auto timer =
+            StoredEntry::initRunning(QUuid::createUuid(), dayKey(begin), begin, QStringLiteral("server"));
         s.app.context().insert(timer);
         if (stopped)
             timer->stop(begin.addSecs(9 * 3600));

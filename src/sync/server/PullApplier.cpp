@@ -639,8 +639,8 @@ void PullApplier::keepReplacedChange(const StoredTevraSyncRecord &row, const Rec
     if (pulled == sentData)
         return;
     const auto base = m_bases.value(row.id());
-    StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now,
-                                                  alteredFields(base, sentData), stoppedTimer(base, sentData));
+    StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now, alteredFields(base, sentData),
+                                                  stoppedTimer(base, sentData));
 }
 
 void PullApplier::finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const
