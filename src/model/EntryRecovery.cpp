@@ -187,8 +187,12 @@ std::vector<std::shared_ptr<StoredEntry>> runFrom(const std::shared_ptr<StoredEn
 // was changed since, by the user here or elsewhere.
 bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *after)
 {
-    const bool goesOn = part.isRunning() || (after && part.endedAt() && after->startedAt() == part.endedAt());
-    return goesOn && part.startedAt() && part.startedAt() == before.endedAt() && part.project() == before.project()
+    // Whole seconds on the wire: a part's end and the next start may differ in a fraction of one.
+    const auto meet = [](const std::optional<QDateTime> &end, const std::optional<QDateTime> &start) {
+        return end && start && qAbs(end->msecsTo(*start)) < 1000;
+    };
+    const bool goesOn = part.isRunning() || (after && meet(part.endedAt(), after->startedAt()));
+    return goesOn && meet(before.endedAt(), part.startedAt()) && part.project() == before.project()
            && part.task() == before.task() && part.notes().value_or(QString()) == before.notes().value_or(QString())
            && part.fromHome() == before.fromHome();
 }
