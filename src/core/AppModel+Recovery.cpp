@@ -51,10 +51,10 @@ void AppModel::restoreRecoverableEntry(const std::shared_ptr<StoredRecoverableEn
     save();
 }
 
-std::optional<QStringList> AppModel::fieldsRestoredOntoEntry(const StoredRecoverableEntry &archive)
+std::optional<EntryRecovery::OntoEntry> AppModel::restoredOntoEntry(const StoredRecoverableEntry &archive)
 {
     try {
-        return EntryRecovery::fieldsPutBackOntoEntry(archive, context());
+        return EntryRecovery::ontoEntry(archive, context());
     } catch (const AppError &) {
         return std::nullopt;
     }

@@ -15,6 +15,7 @@
 #include "calendar/Month.h"
 #include "calendar/Week.h"
 #include "model/BreakKind.h"
+#include "model/EntryRecovery.h"
 #include "model/EntryRecoveryReason.h"
 #include "model/StoreProfile.h"
 #include "model/SyncRecordReference.h"
@@ -347,10 +348,9 @@ public:
     // Brings the archived entry back as a new entry and saves; a failure leaves the store as it was
     // and becomes the pending error message. An archive of another profile is ignored.
     void restoreRecoverableEntry(const std::shared_ptr<StoredRecoverableEntry> &archive);
-    // What restoring the archive puts back onto an entry still here (see
-    // EntryRecovery::fieldsPutBackOntoEntry); none when it comes back as an entry of its own, or
-    // when the store cannot tell.
-    std::optional<QStringList> fieldsRestoredOntoEntry(const StoredRecoverableEntry &archive);
+    // What restoring the archive does to an entry still here (see EntryRecovery::ontoEntry); none
+    // when it comes back as an entry of its own, or when the store cannot tell.
+    std::optional<EntryRecovery::OntoEntry> restoredOntoEntry(const StoredRecoverableEntry &archive);
 
     // ---- Save path (AppModel+SyncChanges.cpp) ----
     // Each returns whether the change was committed; a failure is logged, rolled back and becomes

@@ -182,43 +182,75 @@ std::vector<std::shared_ptr<StoredEntry>> runFrom(const std::shared_ptr<StoredEn
     return run;
 }
 
-// The run as it is after the change comes back. A change that stopped the timer ends the run where
-// it said: the clock carries on only a timer still going, so the parts it carried on after the stop
-// go, and a stop after a midnight ends the part it falls in. Any other change keeps the whole run.
+// Whether `part` is still as the clock carried it on from `before`: the same work, notes and home
+// flag, starting where `before` ends, and still going or carried on again to `after`. Any other part
+// was changed since, by the user here or elsewhere.
+bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *after)
+{
+    // Whole seconds on the wire: a part's end and the next start may differ in a fraction of one.
+    const auto meet = [](const std::optional<QDateTime> &end, const std::optional<QDateTime> &start) {
+        return end && start && qAbs(end->msecsTo(*start)) < 1000;
+    };
+    const bool goesOn = part.isRunning() || (after && meet(part.endedAt(), after->startedAt()));
+    return goesOn && meet(before.endedAt(), part.startedAt()) && part.project() == before.project()
+           && part.task() == before.task() && part.notes().value_or(QString()) == before.notes().value_or(QString())
+           && part.fromHome() == before.fromHome();
+}
+
+// The run as it is after the change comes back. The change holds on the part it was made on and on
+// each part the clock carried on from it since, as long as no one changed that part: a part there
+// before the change, or changed since, and all after it, are left as they are. A stop of the timer
+// ends the run where it said, or where such a part begins: the parts the clock carried on after
+// that go, since it carries on only a timer still going. A change of a part already finished, or
+// of a timer left going, keeps every part.
 struct Restoring {
     std::vector<std::shared_ptr<StoredEntry>> kept;
     std::vector<std::shared_ptr<StoredEntry>> removed;
+    std::vector<std::shared_ptr<StoredEntry>> left;
+    // Of a stop: where the run now ends, on the last part kept.
+    std::optional<QDateTime> end;
 };
 Restoring restoringOnto(const std::vector<std::shared_ptr<StoredEntry>> &run, const RecoverableEntryContents &contents,
                         const QStringList &fields)
 {
-    const bool stops = !(contents.startedAt && !contents.durationSeconds);
-    if (!fields.contains(QStringLiteral("times")) || !stops)
-        return {run, {}};
-    auto end = run.begin() + 1;
-    if (contents.startedAt) {
-        const QDateTime stop = contents.startedAt->addSecs(*contents.durationSeconds);
-        while (end != run.end() && (*end)->startedAt() && *(*end)->startedAt() < stop)
-            ++end;
-    }
-    return {{run.begin(), end}, {end, run.end()}};
+    auto taking = run.begin() + 1;
+    while (taking != run.end() && (*taking)->createdAt() >= contents.updatedAt
+           && asCarriedOn(**taking, **(taking - 1), taking + 1 != run.end() ? (taking + 1)->get() : nullptr))
+        ++taking;
+    Restoring restoring{{run.begin(), taking}, {}, {taking, run.end()}, std::nullopt};
+    const bool stops = contents.stoppedTimer && fields.contains(QStringLiteral("times")) && contents.startedAt
+                       && contents.durationSeconds;
+    if (!stops)
+        return restoring;
+    QDateTime end = contents.startedAt->addSecs(*contents.durationSeconds);
+    if (const auto next = restoring.left.empty() ? std::nullopt : restoring.left.front()->startedAt();
+        next && *next < end)
+        end = *next;
+    auto last = run.begin() + 1;
+    while (last != taking && (*last)->startedAt() && *(*last)->startedAt() < end)
+        ++last;
+    restoring.kept = {run.begin(), last};
+    restoring.removed = {last, taking};
+    restoring.end = end;
+    return restoring;
 }
 
-// The change's times go onto the part it was made on, its end onto the last part kept; its work,
-// notes and home flag, which the clock carries on past midnight, onto every part kept.
+// The change's times go onto the part it was made on, the end of a stop onto the last part kept;
+// its work, notes and home flag, which the clock carries on past midnight, onto every part kept.
 void putBack(const Restoring &restoring, const RecoverableEntryContents &contents, const Place &place,
              const QStringList &fields)
 {
     StoredEntry &madeOn = *restoring.kept.front();
     if (fields.contains(QStringLiteral("times"))) {
-        const bool endsLater = restoring.kept.size() > 1;
-        if (contents.startedAt) {
-            const auto end = contents.durationSeconds
-                                 ? std::optional(contents.startedAt->addSecs(*contents.durationSeconds))
-                                 : madeOn.endedAt();
-            madeOn.setInterval(*contents.startedAt, endsLater ? madeOn.endedAt() : end);
-            if (StoredEntry &last = *restoring.kept.back(); endsLater && contents.durationSeconds)
-                last.setInterval(*last.startedAt(), end);
+        if (contents.startedAt && restoring.end) {
+            StoredEntry &last = *restoring.kept.back();
+            if (&last != &madeOn)
+                last.setInterval(*last.startedAt(), restoring.end);
+            madeOn.setInterval(*contents.startedAt, &last == &madeOn ? restoring.end : madeOn.endedAt());
+        } else if (contents.startedAt) {
+            madeOn.setInterval(*contents.startedAt, contents.durationSeconds ? std::optional(
+                                                        contents.startedAt->addSecs(*contents.durationSeconds))
+                                                                             : madeOn.endedAt());
         } else {
             madeOn.setDurationOnly(contents.durationSeconds.value_or(0));
         }
@@ -249,14 +281,18 @@ qint64 archivedDuration(const RecoverableEntryContents &contents, const QDateTim
     return 0;
 }
 
-std::optional<QStringList> fieldsPutBackOntoEntry(const StoredRecoverableEntry &record, StoreContext &context)
+std::optional<OntoEntry> ontoEntry(const StoredRecoverableEntry &record, StoreContext &context)
 {
     if (record.reason() != EntryRecoveryReason::unconfirmedChangeReplaced)
         return std::nullopt;
     const RecoverableEntryContents contents = record.contents();
-    if (!entryTakingDetails(record, contents, placeOf(contents, context), context).entry)
+    const auto entry = entryTakingDetails(record, contents, placeOf(contents, context), context).entry;
+    if (!entry)
         return std::nullopt;
-    return fieldsPutBack(contents);
+    const QStringList fields = fieldsPutBack(contents);
+    const Restoring restoring = restoringOnto(runFrom(entry, context), contents, fields);
+    const bool endsRun = restoring.end && (!restoring.removed.empty() || !restoring.left.empty());
+    return OntoEntry{fields, endsRun, endsRun && !restoring.left.empty()};
 }
 
 std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,

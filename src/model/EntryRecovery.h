@@ -16,8 +16,9 @@ class StoredRecoverableEntry;
 // has expired or an equal entry is already on its day. A change the server replaced before it
 // confirmed it, of an entry that still exists, puts what it altered back onto that entry instead
 // (its notes and home flag where what it altered was not kept), leaving the rest as it is now. Where
-// the clock carried a timer on past midnight since, the change holds on the whole run from that
-// entry: its work and details on every part, and a stop ends the run where it said.
+// the clock carried a timer on past midnight since the change, the change holds on the parts it
+// carried on that no one changed since: its work and details on each, and a stop of the timer ends
+// the run where it said, or where a part changed since begins, which stays as it is.
 // Nothing is saved here; the caller saves, or rolls back on an error.
 namespace EntryRecovery {
 
@@ -35,8 +36,8 @@ private:
 
 // Inserts the new entry (a new id, created and changed at AppClock now, never running), or puts a
 // replaced change back onto the entry it belongs to, and deletes the archive; returns
-// the entry (of a run, its last part). `removing` hears of each part of a run a stop ends before it
-// is deleted. A new entry's project and task come back only while they still exist, the task only
+// the entry (of a run, its last part kept). `removing` hears of each part of a run a stop ends before
+// it is deleted. A new entry's project and task come back only while they still exist, the task only
 // within that project; one gone by its id is the only one of its name (a reset brings the catalogue
 // back under new ids). The entry a replaced change belongs to is the one under its id; where a wipe
 // took it and Harvest brought it back under a new id, the only entry from Harvest holding the
@@ -47,11 +48,19 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
                                      const QDateTime &now,
                                      const std::function<void(const StoredEntry &)> &removing = {});
 
-// What a restore of `record` puts back onto an entry still here, among "times", "project", "task",
-// "notes" and "fromHome"; none when the restore adds an entry (or is refused as a duplicate for want
-// of telling which entry is the change's). Throws RecoverableEntryDecodeError or the store's fetch
-// error.
-std::optional<QStringList> fieldsPutBackOntoEntry(const StoredRecoverableEntry &record, StoreContext &context);
+// What a restore of `record` does to an entry still here: `fields`, what it puts back, among
+// "times", "project", "task", "notes" and "fromHome"; `endsRun`, that it is a stop of a timer the
+// clock carried on past midnight since, ending the run and deleting the parts carried on after the
+// stop; `leavesLaterPart`, that a later part changed since (or there before the change) stays, the
+// run ending where it begins if the stop came later. None when the restore adds an entry (or is
+// refused as a duplicate for want of telling which entry is the change's). Throws
+// RecoverableEntryDecodeError or the store's fetch error.
+struct OntoEntry {
+    QStringList fields;
+    bool endsRun = false;
+    bool leavesLaterPart = false;
+};
+std::optional<OntoEntry> ontoEntry(const StoredRecoverableEntry &record, StoreContext &context);
 
 // The archived length: the snapshot's duration, else for an entry archived while running the whole
 // seconds from its start to the archiving (at least 0), else 0.

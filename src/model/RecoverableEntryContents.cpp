@@ -60,6 +60,8 @@ QByteArray RecoverableEntryContents::toJson() const
     object.insert(QStringLiteral("updatedAt"), jsonFromDate(updatedAt));
     if (changed)
         object.insert(QStringLiteral("changed"), QJsonArray::fromStringList(*changed));
+    if (stoppedTimer)
+        object.insert(QStringLiteral("stoppedTimer"), true);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -124,5 +126,6 @@ RecoverableEntryContents RecoverableEntryContents::fromJson(const QByteArray &da
         }
         return names;
     });
+    contents.stoppedTimer = optionalField<bool>(object, "stoppedTimer", JsonRead::boolean).value_or(false);
     return contents;
 }

@@ -29,6 +29,9 @@ struct RecoverableEntryContents {
     // among "times", "project", "task", "notes" and "fromHome". None for any other snapshot, and for
     // a change kept before what it altered was kept with it.
     std::optional<QStringList> changed;
+    // Of a change the own server replaced: it stopped a timer that was still going in the values it
+    // started from. False for any other snapshot, and for a change kept before this was kept with it.
+    bool stoppedTimer = false;
 
     static RecoverableEntryContents initFromEntry(const StoredEntry &entry);
 

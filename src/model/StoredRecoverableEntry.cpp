@@ -166,13 +166,14 @@ void StoredRecoverableEntry::archiveServerDeletion(const StoredEntry &entry, con
 
 void StoredRecoverableEntry::archiveReplacedChange(const StoredEntry &entry, const QUuid &connectionID,
                                                    StoreContext &context, const QDateTime &archivedAt,
-                                                   const std::optional<QStringList> &changed)
+                                                   const std::optional<QStringList> &changed, bool stoppedTimer)
 {
     const auto record = init(entry, connectionID, SyncProviderKind::tevraServer, std::nullopt,
                              EntryRecoveryReason::unconfirmedChangeReplaced, archivedAt);
-    if (changed) {
+    if (changed || stoppedTimer) {
         auto contents = record->contents();
         contents.changed = changed;
+        contents.stoppedTimer = stoppedTimer;
         record->m_contentsData = contents.toJson();
     }
     if (insertNumbered(record, context))

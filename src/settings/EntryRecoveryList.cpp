@@ -94,9 +94,11 @@ void EntryRecoveryList::markGone(RecoveryRow &row)
 {
     // As the restore resolves them: a task counts only under the project it comes back with. A
     // change put back onto its entry names a project only where it altered the entry's.
-    const auto onto = m_model.fieldsRestoredOntoEntry(*row.item);
+    const auto onto = m_model.restoredOntoEntry(*row.item);
     row.restoresOntoEntry = onto.has_value();
-    if (onto && !onto->contains(QStringLiteral("project")) && !onto->contains(QStringLiteral("task")))
+    row.endsRun = onto && onto->endsRun;
+    row.leavesLaterPart = onto && onto->leavesLaterPart;
+    if (onto && !onto->fields.contains(QStringLiteral("project")) && !onto->fields.contains(QStringLiteral("task")))
         return;
     const auto project = m_model.projectByID(row.contents.projectID);
     row.projectGone = row.contents.projectID && !project;

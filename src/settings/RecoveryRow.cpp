@@ -133,6 +133,9 @@ QString RecoveryRow::reasonDetail() const
     // Kept before what a change altered was noted: only its notes and home flag go back.
     if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && !contents.changed)
         return localizedText(key + QStringLiteral(".notesOnly"));
+    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && endsRun)
+        return localizedText(
+            key + (leavesLaterPart ? QStringLiteral(".stopsRunBeforeYourPart") : QStringLiteral(".stopsRun")));
     return localizedText(key);
 }
 

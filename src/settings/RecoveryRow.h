@@ -24,6 +24,10 @@ struct RecoveryRow {
     // The restore puts the archived change back onto its entry still here. Set by the list when it
     // loads.
     bool restoresOntoEntry = false;
+    // Of a stop restored onto a timer the clock carried on past midnight since: it ends the run, and
+    // a later part changed since stays. Set by the list when it loads.
+    bool endsRun = false;
+    bool leavesLaterPart = false;
 
     // Several archives of one entry (its kept edits) read alike in day, length, project, task and
     // reason. Gives each row that reads like another a line of what tells them apart: the times and

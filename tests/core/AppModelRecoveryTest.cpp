@@ -117,7 +117,8 @@ private slots:
         s.f.context().insert(timer);
         timer->stop(begin.addSecs(9 * 3600));
         StoredRecoverableEntry::archiveReplacedChange(*timer, s.f.model.activeProfileID(), s.f.context(),
-                                                      begin.addSecs(10 * 3600), QStringList{QStringLiteral("times")});
+                                                      begin.addSecs(10 * 3600), QStringList{QStringLiteral("times")},
+                                                      true);
         timer->setInterval(begin, std::nullopt);
         s.f.commit();
         const auto going = continueOnDay(s.f.context(), *timer, midnight);

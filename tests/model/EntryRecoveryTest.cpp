@@ -663,7 +663,7 @@ private slots:
         const QDateTime stopAt = onDay(stop.right(5)).addDays(stop.startsWith(QStringLiteral("+1 ")) ? 1 : 0);
         timer->stop(stopAt);
         StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
-                                                      QStringList{QStringLiteral("times")});
+                                                      QStringList{QStringLiteral("times")}, true);
         timer->setInterval(begin, std::nullopt);
         timer->setNotes(QStringLiteral("the server's"));
         s.f.context.save();
@@ -683,6 +683,196 @@ private slots:
         held.sort();
         QCOMPARE(held, expected);
         QCOMPARE(restored->endedAt(), std::optional(stopAt));
+    }
+
+    // As above, stopped at 17:00, but the next morning the user took up the part the clock carried
+    // on as that day's work: wrote its notes, moved it to another project, set its start, or stopped
+    // it. Restoring the old stop must not take that day's work away with the clock's carry-on.
+    void aReplacedStopKeepsALaterPartTheUserEditedSince_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("kept"); // the later part as the user left it
+        QTest::newRow("notes written") << "notes" << "2024-03-05 00:00+running Site - standup";
+        QTest::newRow("moved to another project") << "project" << "2024-03-05 00:00+running Other - the server's";
+        QTest::newRow("start set to 09:00") << "start" << "2024-03-05 09:00+running Site - the server's";
+        QTest::newRow("stopped at 11:00 with notes") << "stop" << "2024-03-05 00:00+39600 Site - standup";
+    }
+    void aReplacedStopKeepsALaterPartTheUserEditedSince()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, kept);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        timer->stop(onDay(QStringLiteral("17:00")));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")}, true);
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going && going->isRunning());
+        s.f.context.save();
+        if (edit == QLatin1String("notes") || edit == QLatin1String("stop"))
+            going->setNotes(QStringLiteral("standup"));
+        if (edit == QLatin1String("project"))
+            going->setProject(s.other);
+        if (edit == QLatin1String("start"))
+            going->setInterval(midnight.addSecs(9 * 3600), std::nullopt);
+        if (edit == QLatin1String("stop"))
+            going->stop(midnight.addSecs(11 * 3600));
+        going->setUpdatedAt(midnight.addSecs(11 * 3600));
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(12 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry) + QLatin1Char(' ')
+                        + entry->notes().value_or(QString()));
+        QVERIFY2(held.contains(kept), qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+    }
+
+    // As above, but a later part of the run is not as the clock carried it on: the user wrote its
+    // notes since, or the clock carried the timer on before the user stopped it (the stop then ended
+    // the part before midnight only). The run ends where the stop said, or where that part begins if
+    // the stop came later; that part and those after it stay, and only parts the clock carried on
+    // untouched in between go.
+    void aReplacedStopEndsTheRunWhereALaterPartBegins_data()
+    {
+        QTest::addColumn<QString>("stop"); // "HH:mm" on the first day, "+1 HH:mm" a day later
+        QTest::addColumn<int>("midnights");
+        QTest::addColumn<int>("notesWritten"); // on the part after that many midnights; 0: none
+        QTest::addColumn<bool>("carriedBeforeTheStop");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("stopped at 02:00 the next day, whose part has notes written")
+            << "+1 02:00" << 1 << 1 << false
+            << QStringList{QStringLiteral("2024-03-04 08:00+57600 server"),
+                           QStringLiteral("2024-03-05 00:00+running standup")};
+        QTest::newRow("stopped at 17:00, the part two days on has notes written")
+            << "17:00" << 2 << 2 << false
+            << QStringList{QStringLiteral("2024-03-04 08:00+32400 server"),
+                           QStringLiteral("2024-03-06 00:00+running standup")};
+        QTest::newRow("stopped at 02:00 the next day, the part a day later has notes written")
+            << "+1 02:00" << 2 << 2 << false
+            << QStringList{QStringLiteral("2024-03-04 08:00+57600 server"),
+                           QStringLiteral("2024-03-05 00:00+7200 server"),
+                           QStringLiteral("2024-03-06 00:00+running standup")};
+        QTest::newRow("stopped at 17:00 after the clock carried the timer on")
+            << "17:00" << 1 << 0 << true
+            << QStringList{QStringLiteral("2024-03-04 08:00+32400 server"),
+                           QStringLiteral("2024-03-05 00:00+running server")};
+    }
+    void aReplacedStopEndsTheRunWhereALaterPartBegins()
+    {
+        QFETCH(QString, stop);
+        QFETCH(int, midnights);
+        QFETCH(int, notesWritten);
+        QFETCH(bool, carriedBeforeTheStop);
+        QFETCH(QStringList, expected);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("server"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        s.f.context.save();
+        std::vector<std::shared_ptr<StoredEntry>> run{timer};
+        const auto carryOn = [&] {
+            for (int later = 1; later <= midnights; ++later) {
+                run.push_back(continueOnDay(s.f.context, *run.back(),
+                                            QDateTime(QDate(2024, 3, 4 + later), QTime(0, 0), Qt::UTC)));
+                QVERIFY(run.back() && run.back()->isRunning());
+                run.back()->setCreatedAt(archivedAt.addSecs(carriedBeforeTheStop ? -3600 : 3600));
+                s.f.context.save();
+            }
+        };
+        if (carriedBeforeTheStop)
+            carryOn();
+        const QDateTime stopAt = onDay(stop.right(5)).addDays(stop.startsWith(QStringLiteral("+1 ")) ? 1 : 0);
+        const std::optional<QDateTime> serversEnd = timer->endedAt();
+        timer->setInterval(begin, stopAt);
+        timer->setUpdatedAt(archivedAt);
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")}, true);
+        timer->setInterval(begin, serversEnd);
+        s.f.context.save();
+        if (!carriedBeforeTheStop)
+            carryOn();
+        if (notesWritten > 0) {
+            run.at(notesWritten)->setNotes(QStringLiteral("standup"));
+            s.f.context.save();
+        }
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, archivedAt.addDays(2));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0)
+                        + QLatin1Char(' ') + entry->notes().value_or(QString()));
+        held.sort();
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+    }
+
+    // A timer ran from 22:00 past midnight; the clock had carried it on before the user changed the
+    // day before's part (its start, or its end), and the server replaced that change. The part after
+    // midnight was there when the change was made and is no part of it: restoring the change leaves
+    // it as it is, stopped or still going.
+    void aReplacedTimesChangeOfAPartBeforeMidnightLeavesTheNextPart_data()
+    {
+        QTest::addColumn<QString>("change"); // the user's start and end of the day before's part
+        QTest::addColumn<bool>("stillGoing"); // the part after midnight runs on, else stopped at 02:00
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("start moved to 21:00, the next part stopped")
+            << "21:00-24:00" << false
+            << QStringList{QStringLiteral("2024-03-04 21:00+10800"), QStringLiteral("2024-03-05 00:00+7200")};
+        QTest::newRow("start moved to 21:00, the next part still going")
+            << "21:00-24:00" << true
+            << QStringList{QStringLiteral("2024-03-04 21:00+10800"), QStringLiteral("2024-03-05 00:00+running")};
+        QTest::newRow("end moved to 23:30, the next part stopped")
+            << "22:00-23:30" << false
+            << QStringList{QStringLiteral("2024-03-04 22:00+5400"), QStringLiteral("2024-03-05 00:00+7200")};
+    }
+    void aReplacedTimesChangeOfAPartBeforeMidnightLeavesTheNextPart()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, stillGoing);
+        FixedClock clock(archivedAt);
+        QFETCH(QStringList, expected);
+        Scene s;
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, onDay(QStringLiteral("22:00")));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        s.f.context.save();
+        const auto next = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(next && next->isRunning());
+        if (!stillGoing)
+            next->stop(midnight.addSecs(2 * 3600));
+        s.f.context.save();
+        const auto at = [&](const QString &clockTime) {
+            return clockTime == QLatin1String("24:00") ? midnight : onDay(clockTime);
+        };
+        timer->setInterval(at(change.left(5)), at(change.right(5)));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")});
+        timer->setInterval(onDay(QStringLiteral("22:00")), midnight);
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(3 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the change came back: ") + held.join(u", ")));
     }
 
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed

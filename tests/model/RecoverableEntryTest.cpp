@@ -247,22 +247,26 @@ private slots:
         QCOMPARE(contents.changed, std::nullopt);
     }
 
-    // What a replaced change altered survives the snapshot's bytes; a snapshot without it has none,
-    // not an empty list that would put nothing back.
+    // What a replaced change altered, and whether it stopped a timer, survive the snapshot's bytes; a
+    // snapshot without what it altered has none, not an empty list that would put nothing back.
     void whatAChangeAlteredRoundTrips_data()
     {
         QTest::addColumn<std::optional<QStringList>>("changed");
-        QTest::newRow("none") << std::optional<QStringList>();
-        QTest::newRow("nothing") << std::optional(QStringList());
-        QTest::newRow("times and notes") << std::optional(
-            QStringList{QStringLiteral("times"), QStringLiteral("notes")});
+        QTest::addColumn<bool>("stoppedTimer");
+        QTest::newRow("none") << std::optional<QStringList>() << false;
+        QTest::newRow("nothing") << std::optional(QStringList()) << false;
+        QTest::newRow("times and notes") << std::optional(QStringList{QStringLiteral("times"), QStringLiteral("notes")})
+                                         << false;
+        QTest::newRow("a timer stopped") << std::optional(QStringList{QStringLiteral("times")}) << true;
     }
     void whatAChangeAlteredRoundTrips()
     {
         QFETCH(std::optional<QStringList>, changed);
+        QFETCH(bool, stoppedTimer);
         auto entry = StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 3600);
         auto contents = RecoverableEntryContents::initFromEntry(*entry);
         contents.changed = changed;
+        contents.stoppedTimer = stoppedTimer;
         QCOMPARE(RecoverableEntryContents::fromJson(contents.toJson()), contents);
     }
 };

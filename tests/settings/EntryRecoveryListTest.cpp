@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
+#include "core/DayFiling.h"
 #include "model/StoredHarvestRecordLink.h"
 #include "model/StoredRecoverableEntry.h"
 #include "platform/LocalizedText.h"
@@ -471,6 +472,64 @@ private slots:
             QVERIFY2(told.contains(QStringLiteral("new entry")),
                      qPrintable(QStringLiteral("restored as a new entry after being told: ") + told));
         }
+    }
+
+    // A timer the user stopped, then a change kept as replaced, and the clock carried the timer the
+    // server held on past midnight. What the list says the restore does to the run is what it does:
+    // deletes the part carried on untouched, keeps one the user changed since, or keeps the run
+    // whole for a change that did not stop the timer.
+    void aReplacedStopSaysWhatItsRestoreDoesToTheRun_data()
+    {
+        QTest::addColumn<bool>("stopped");    // else the user only wrote notes on the running timer
+        QTest::addColumn<bool>("partEdited"); // the part after midnight has the user's notes since
+        QTest::newRow("stopped, the part after midnight untouched") << true << false;
+        QTest::newRow("stopped, the part after midnight has notes written") << true << true;
+        QTest::newRow("notes written on the running timer") << false << false;
+    }
+    void aReplacedStopSaysWhatItsRestoreDoesToTheRun()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(bool, partEdited);
+        Scene s;
+        const QDateTime midnight = QDateTime(now.toLocalTime().date(), QTime(0, 0)).toUTC();
+        const QDateTime begin = midnight.addSecs(-16 * 3600);
+        const auto timer =
+            StoredEntry::initRunning(QUuid::createUuid(), dayKey(begin), begin, QStringLiteral("server"));
+        s.app.context().insert(timer);
+        if (stopped)
+            timer->stop(begin.addSecs(9 * 3600));
+        else
+            timer->setNotes(QStringLiteral("Mine"));
+        StoredRecoverableEntry::archiveReplacedChange(
+            *timer, s.profile(), s.app.context(), begin.addSecs(10 * 3600),
+            QStringList{stopped ? QStringLiteral("times") : QStringLiteral("notes")}, stopped);
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(QStringLiteral("server"));
+        s.app.context().save();
+        const auto going = continueOnDay(s.app.context(), *timer, midnight);
+        QVERIFY(going);
+        if (partEdited)
+            going->setNotes(QStringLiteral("standup"));
+        s.app.context().save();
+
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        const RecoveryRow row = s.list.rows().first();
+        const QString told = row.reasonDetail();
+        s.list.restore(row);
+        QCOMPARE(s.list.error(), std::optional<QString>());
+        const auto parts = s.app.context().fetch<StoredEntry>();
+        const bool partDeleted = parts.size() == 1;
+        const bool partKept = std::any_of(parts.begin(), parts.end(), [&](const auto &part) {
+            return part->id() == going->id() && part->notes() == going->notes();
+        });
+        QCOMPARE(partDeleted, stopped && !partEdited);
+        QCOMPARE(partKept, !partDeleted);
+        const QString outcome = partDeleted ? QStringLiteral("the part after midnight deleted")
+                                            : QStringLiteral("the part after midnight kept");
+        QVERIFY2(told.contains(QStringLiteral("deletes the parts")) == stopped
+                     && told.contains(QStringLiteral("stays as it is")) == partEdited,
+                 qPrintable(QStringLiteral("restored with %1 after being told: %2").arg(outcome, told)));
     }
 
     void detailTexts()

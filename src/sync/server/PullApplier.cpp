@@ -583,6 +583,14 @@ std::optional<QStringList> alteredFields(const std::shared_ptr<StoredTevraChange
     return altered;
 }
 
+// Whether the change stopped a timer still going in the values it started from.
+bool stoppedTimer(const std::shared_ptr<StoredTevraChangeBase> &base, const QJsonObject &sent)
+{
+    const QString running = QStringLiteral("isRunning");
+    return base && QJsonDocument::fromJson(base->dataJSON().toUtf8()).object().value(running).toBool()
+           && !sent.value(running).toBool();
+}
+
 } // namespace
 
 void PullApplier::keepReplacedChange(const StoredTevraSyncRecord &row, const Record &local,
@@ -598,8 +606,9 @@ void PullApplier::keepReplacedChange(const StoredTevraSyncRecord &row, const Rec
     const QJsonObject sentData = SyncMutation::dataJson(*mutation.data);
     if (pulled == sentData)
         return;
-    StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now,
-                                                  alteredFields(m_bases.value(row.id()), sentData));
+    const auto base = m_bases.value(row.id());
+    StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now, alteredFields(base, sentData),
+                                                  stoppedTimer(base, sentData));
 }
 
 void PullApplier::finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const

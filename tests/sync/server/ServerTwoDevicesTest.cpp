@@ -12,6 +12,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/store/Predicate.h"
 #include "text/UuidText.h"
+#include "time/DayKey.h"
 #include "time/TimeTexts.h"
 
 #include <QJsonArray>
@@ -2508,6 +2509,56 @@ private slots:
         QCOMPARE(next.differences(a.context()), QStringList());
         QCOMPARE(FakeSyncServer::dirtyRows(a.context()), QStringList());
         QCOMPARE(a.provider->unsyncedChangeCount(), 0);
+    }
+
+    // A's change of a timer is sent and applied, the answer lost; B then writes notes on the timer
+    // and A's change is replaced and kept. The kept change says whether it stopped the timer: only
+    // such a change ends the run the clock may carry on past midnight when it comes back.
+    void aReplacedChangeKeepsWhetherItStoppedTheTimer_data()
+    {
+        QTest::addColumn<bool>("running");   // the timer was going when A changed it
+        QTest::addColumn<QString>("change"); // "stop", "notes" or "end"
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("a running timer stopped") << true << "stop" << true;
+        QTest::newRow("notes written on a running timer") << true << "notes" << false;
+        QTest::newRow("a finished entry's end moved") << false << "end" << false;
+    }
+    void aReplacedChangeKeepsWhetherItStoppedTheTimer()
+    {
+        QFETCH(bool, running);
+        QFETCH(QString, change);
+        QFETCH(bool, stopped);
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        const auto timer =
+            a.insert(running ? StoredEntry::initRunning(QUuid::createUuid(), dayKey(start), start)
+                             : StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(1800)));
+        a.save();
+        a.sync();
+        b.sync();
+        if (change == QLatin1String("notes"))
+            timer->setNotes(QStringLiteral("A's edit"));
+        else
+            timer->stop(start.addSecs(change == QLatin1String("stop") ? 1800 : 2400));
+        a.save();
+        a.server.applyThenLoseAnswerNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        b.entry(timer->id())->setNotes(QStringLiteral("B's edit"));
+        b.save();
+        b.sync();
+        a.sync();
+        a.sync();
+
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        QCOMPARE(kept.size(), std::size_t(1));
+        const auto contents = kept.front()->contents();
+        QCOMPARE(contents.changed.value_or(QStringList()).contains(QStringLiteral("times")),
+                 change != QLatin1String("notes"));
+        QCOMPARE(contents.stoppedTimer, stopped);
     }
 
     // A's edit was replaced before the server confirmed it and kept in Recover Entries, told once.
