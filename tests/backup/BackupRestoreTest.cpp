@@ -46,6 +46,7 @@
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,9 +155,10 @@ void writeUnreadableStore(const QString &dataFolder)
     file.write(QByteArray(8192, '\x5a'));
 }
 
-// A profile holding records and backed up, its store file then cut to 0 bytes or removed, and launched
-// into.
+// A profile holding records and backed up, its store file then cut to 0 bytes, removed or stripped of
+// every table, and launched into.
 struct EmptiedStoreLaunch {
+    enum class Emptying { cut, removed, tablesDropped };
     struct Prepared {
         QString folder;
         QString path;
@@ -165,7 +167,28 @@ struct EmptiedStoreLaunch {
         // Removed last, once the application closed.
         ~Prepared() { QDir(folder).removeRecursively(); }
     };
-    static Prepared prepare(bool removed)
+    // Drops every table, as another program may: a file of the database format holding nothing.
+    static bool dropAllTables(const QString &path)
+    {
+        const QString connection = QStringLiteral("emptying ") + path;
+        bool dropped = true;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            database.setDatabaseName(path);
+            dropped = database.open();
+            QSqlQuery query(database);
+            QStringList tables;
+            query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+            while (query.next())
+                tables << query.value(0).toString();
+            for (const QString &table : std::as_const(tables))
+                dropped = dropped && query.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return dropped && QFileInfo(path).size() > 0;
+    }
+    static Prepared prepare(Emptying emptying)
     {
         QString folder;
         QString path;
@@ -180,11 +203,13 @@ struct EmptiedStoreLaunch {
             // The next launch knows the profile and its file, gone or not.
             registry = before.store().registry();
         }
-        const bool emptied = removed ? QFile::remove(path) : QFile::resize(path, 0);
+        const bool emptied = emptying == Emptying::removed ? QFile::remove(path)
+                             : emptying == Emptying::cut   ? QFile::resize(path, 0)
+                                                           : dropAllTables(path);
         return Prepared{folder, path, registry, emptied};
     }
 
-    explicit EmptiedStoreLaunch(bool removed) : prepared(prepare(removed)) {}
+    explicit EmptiedStoreLaunch(Emptying emptying) : prepared(prepare(emptying)) {}
 
     Prepared prepared;
     const QString &path = prepared.path;
@@ -1076,14 +1101,16 @@ private slots:
     // that file for their data: it holds none, and the backups hold them.
     void aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt_data()
     {
-        QTest::addColumn<bool>("removed");
-        QTest::newRow("cut to 0 bytes") << false;
-        QTest::newRow("removed") << true;
+        QTest::addColumn<EmptiedStoreLaunch::Emptying>("emptying");
+        QTest::newRow("cut to 0 bytes") << EmptiedStoreLaunch::Emptying::cut;
+        QTest::newRow("removed") << EmptiedStoreLaunch::Emptying::removed;
+        QTest::newRow("every table dropped") << EmptiedStoreLaunch::Emptying::tablesDropped;
     }
     void aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt()
     {
-        QFETCH(bool, removed);
-        EmptiedStoreLaunch launch(removed);
+        QFETCH(EmptiedStoreLaunch::Emptying, emptying);
+        const bool removed = emptying == EmptiedStoreLaunch::Emptying::removed;
+        EmptiedStoreLaunch launch(emptying);
         QVERIFY(launch.prepared.emptied);
         const QString &path = launch.path;
         BackupService &service = launch.service;
@@ -1094,7 +1121,8 @@ private slots:
         const auto error = awaitError<BackupRestoreError>(service.restore(documentBytes(replacement())));
 
         QCOMPARE(QFileInfo::exists(path), !removed);
-        QCOMPARE(QFileInfo(path).size(), qint64(0));
+        if (emptying == EmptiedStoreLaunch::Emptying::cut)
+            QCOMPARE(QFileInfo(path).size(), qint64(0));
         QVERIFY2(error.key() == QStringLiteral("backup.error.save_failed_emptied_kept"),
                  qPrintable(QStringLiteral("told: %1").arg(error.localizedDescription())));
     }
@@ -1104,8 +1132,8 @@ private slots:
     void aRestoreOverAnEmptiedStoreSendsTheUserToNoFile_data() { aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt_data(); }
     void aRestoreOverAnEmptiedStoreSendsTheUserToNoFile()
     {
-        QFETCH(bool, removed);
-        EmptiedStoreLaunch launch(removed);
+        QFETCH(EmptiedStoreLaunch::Emptying, emptying);
+        EmptiedStoreLaunch launch(emptying);
         QVERIFY(launch.prepared.emptied);
         QVERIFY(launch.app.model.storeIsStandIn());
         launch.app.model.adoptStoreOpenError();
