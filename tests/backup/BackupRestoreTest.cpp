@@ -158,7 +158,8 @@ void writeUnreadableStore(const QString &dataFolder)
 // A profile holding records and backed up, its store file then cut to 0 bytes, removed or stripped of
 // every table, and launched into.
 struct EmptiedStoreLaunch {
-    enum class Emptying { cut, removed, tablesDropped };
+    // cutBesideLog: cut to 0 bytes while a kill left all its data in the write-ahead log beside it.
+    enum class Emptying { cut, removed, tablesDropped, cutBesideLog };
     struct Prepared {
         QString folder;
         QString path;
@@ -202,6 +203,12 @@ struct EmptiedStoreLaunch {
             path = *before.store().storeURL(before.store().registry().activeProfile());
             // The next launch knows the profile and its file, gone or not.
             registry = before.store().registry();
+        }
+        if (emptying == Emptying::cutBesideLog) {
+            const QByteArray log = StoreFileDamage::committedLog(path, QStringLiteral("VACUUM"));
+            QFile file(path + QStringLiteral("-wal"));
+            const bool written = file.open(QIODevice::WriteOnly) && file.write(log) == log.size() && log.size() > 0;
+            return Prepared{folder, path, registry, written && QFile::resize(path, 0)};
         }
         const bool emptied = emptying == Emptying::removed ? QFile::remove(path)
                              : emptying == Emptying::cut   ? QFile::resize(path, 0)
@@ -1143,6 +1150,26 @@ private slots:
         QVERIFY(!launch.app.model.storeIsStandIn());
         const QString told = ManualBackupFlow::summaryText(summary);
         QVERIFY2(!told.contains(QStringLiteral(".damaged")), qPrintable(told));
+    }
+
+    // A store file cut to nothing beside the log a kill left holding its data: a restore that names a
+    // kept file for what was entered after the backup names one that holds it, not the empty file.
+    void aRestoreOverAStoreCutBesideItsLogNamesNoEmptyFile()
+    {
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog);
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        const QString told = ManualBackupFlow::summaryText(summary);
+        for (const QString &kept : summary.damagedFilesKept) {
+            if (told.contains(kept))
+                QVERIFY2(QFileInfo(kept).size() > 0,
+                         qPrintable(QStringLiteral("%1 holds nothing; told: %2").arg(kept, told)));
+        }
     }
 
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
