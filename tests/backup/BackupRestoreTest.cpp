@@ -1076,18 +1076,26 @@ private slots:
     void aRestoreCarryingDefaultGoalsStillAsksToCheckThem_data()
     {
         QTest::addColumn<QString>("damagedPage");
-        QTest::newRow("the settings' page damaged") << QStringLiteral("StoredProfileSettings");
-        QTest::newRow("the whole file unreadable") << QString();
+        // A value of the settings the damage emptied, the rest of their record read.
+        QTest::addColumn<QString>("lostValue");
+        QTest::newRow("the settings' page damaged") << QStringLiteral("StoredProfileSettings") << QString();
+        QTest::newRow("the whole file unreadable") << QString() << QString();
+        QTest::newRow("the goal's value lost") << QStringLiteral("StoredProject") << QStringLiteral("weeklyGoalHours");
+        QTest::newRow("the working days' value lost")
+            << QStringLiteral("StoredProject") << QStringLiteral("workDaysPerWeek");
     }
     void aRestoreCarryingDefaultGoalsStillAsksToCheckThem()
     {
         QFETCH(QString, damagedPage);
+        QFETCH(QString, lostValue);
         BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
             if (damagedPage.isEmpty()) {
                 writeUnreadableStore(dataFolder);
                 return;
             }
             const QString path = writeDamagedStore(dataFolder, damagedPage).path;
+            if (!lostValue.isEmpty())
+                StoreFileDamage::emptyField(path, QStringLiteral("StoredProfileSettings"), lostValue);
             StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
         });
         QVERIFY(s.app.model.storeIsStandIn());
