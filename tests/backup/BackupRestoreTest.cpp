@@ -179,7 +179,8 @@ struct EmptiedStoreLaunch {
             dropped = database.open();
             QSqlQuery query(database);
             QStringList tables;
-            query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+            query.exec(
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
             while (query.next())
                 tables << query.value(0).toString();
             for (const QString &table : std::as_const(tables))
