@@ -476,25 +476,28 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
     };
     // Decided here, with the stand-in: every word about the file (the alert, a restore's summary or
     // failure) follows it.
-    bool fileHeldNothing = false;
-    const auto refuseEmptied = [&backupsMayHoldRecords, &fileHeldNothing](bool holdsNoTable) {
+    auto held = StoreContainer::StandInFor::fileHoldingData;
+    const auto refuseEmptied = [&backupsMayHoldRecords, &held](bool holdsNoTable) {
         if (!backupsMayHoldRecords())
             return;
         // Read with its log: a table in either holds what is left of the data.
-        fileHeldNothing = holdsNoTable;
+        if (holdsNoTable)
+            held = StoreContainer::StandInFor::fileHoldingNothing;
         throw AppError(QStringLiteral("store.error.emptied"), {},
                        QStringLiteral("The store file lacks tables, and the profile has backups"));
     };
     try {
         finishInterruptedRestore(path);
+        held = StoreContainer::StandInFor::fileWithDataInItsLogAlone;
         refuseOrphanedLog(path);
+        held = StoreContainer::StandInFor::fileHoldingData;
         // A file the registry does not name yet is one made now, for a cleared profile.
         const bool fileWasNamed =
             std::any_of(m_registry.profiles.cbegin(), m_registry.profiles.cend(), [&profile](const StoreProfile &known) {
                 return known.id == profile.id && known.storeFileName() == profile.storeFileName();
             });
         if (fileWasNamed && !QFileInfo::exists(path) && backupsMayHoldRecords()) {
-            fileHeldNothing = true;
+            held = StoreContainer::StandInFor::fileHoldingNothing;
             throw AppError(QStringLiteral("store.error.missing"), {},
                            QStringLiteral("The store file is missing, and the profile has backups"));
         }
@@ -505,7 +508,7 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("Store failed to open for profile %1: %2")
                                                 .arg(uuidUpper(profile.id), error.logDescription());
-        return {makeStandInContainer(fileHeldNothing), openFailureInUserWords(error), backupsUnread};
+        return {makeStandInContainer(held), openFailureInUserWords(error), backupsUnread};
     }
 }
 
@@ -557,10 +560,10 @@ bool StoreCoordinator::carryStandInSettings(StoreContext &context)
     return true;
 }
 
-std::unique_ptr<StoreContainer> StoreCoordinator::makeStandInContainer(bool fileHeldNothing) const
+std::unique_ptr<StoreContainer> StoreCoordinator::makeStandInContainer(StoreContainer::StandInFor file) const
 {
     auto standIn = makeInMemoryContainer();
-    standIn->markAsStandIn(fileHeldNothing);
+    standIn->markAsStandIn(file);
     return standIn;
 }
 
@@ -610,7 +613,7 @@ bool StoreCoordinator::standInForDamagedStore()
     // nothing (backups, sync) takes the stand-in for the profile's data.
     qCCritical(Log::store).noquote()
         << QStringLiteral("Store failed to open for profile %1: %2").arg(uuidUpper(m_registry.activeID), *damage);
-    installContainer(makeStandInContainer(false), localizedText(QStringLiteral("store.error.damaged")), std::nullopt);
+    installContainer(makeStandInContainer(StoreContainer::StandInFor::fileHoldingData), localizedText(QStringLiteral("store.error.damaged")), std::nullopt);
     return true;
 }
 
@@ -632,9 +635,9 @@ std::shared_ptr<StoredProfileSettings> StoreCoordinator::settingsLeftInFile(bool
     return left;
 }
 
-bool StoreCoordinator::standInFileHoldsNothing() const
+std::optional<StoreContainer::StandInFor> StoreCoordinator::standInFor() const
 {
-    return m_container->standInFileHeldNothing();
+    return m_container->standInFor();
 }
 
 void StoreCoordinator::releaseRetiredContainersOf(const QString &path)

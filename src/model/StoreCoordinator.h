@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StoreRegistry.h"
+#include "platform/store/StoreContainer.h"
 #include "platform/store/StoreSchema.h"
 
 #include <QCoroTask>
@@ -111,9 +112,9 @@ public:
     // it, read from the file alone, which stays as it is. None when it cannot be read. `valueLost`, when
     // given, tells whether a value in it is the default for one the damage emptied.
     std::shared_ptr<StoredProfileSettings> settingsLeftInFile(bool *valueLost = nullptr) const;
-    // While a stand-in is open: its profile's store file was gone, or held no table of the store,
-    // nor a log beside it any, when it failed to open. The profile's data are then in its backups alone.
-    bool standInFileHoldsNothing() const;
+    // While a stand-in is open: what its profile's store file held when it failed to open. None
+    // while the open store is no stand-in.
+    std::optional<StoreContainer::StandInFor> standInFor() const;
 
     // The open stand-in is one whose file lacked the schema or was gone, and the read of the
     // profile's backups found no records in them (see `emptiedStoreIsNew`): opens that file as a
@@ -149,9 +150,9 @@ private:
     // stands in for, hold records; tells emptiedStoreIsNew when they hold none.
     void readBackupsBehindStandIn(const QUuid &profileID);
     std::unique_ptr<StoreContainer> makeInMemoryContainer() const;
-    // An empty in-memory store in the place of a file that could not be opened, marked as such;
-    // `fileHeldNothing`: that file was gone or held no table.
-    std::unique_ptr<StoreContainer> makeStandInContainer(bool fileHeldNothing) const;
+    // An empty in-memory store in the place of a file that could not be opened, marked as such
+    // and with what that file held.
+    std::unique_ptr<StoreContainer> makeStandInContainer(StoreContainer::StandInFor file) const;
     // A store made in the open stand-in's place takes the profile's settings as the stand-in holds
     // them (those last read for the profile, and what the user changed since), not the defaults:
     // puts them into `context` and saves, unless it holds the profile's own. True when it put them.

@@ -1174,11 +1174,15 @@ private slots:
 
         QVERIFY(!launch.app.model.storeIsStandIn());
         const QString told = ManualBackupFlow::summaryText(summary);
+        bool holderNamed = false;
         for (const QString &kept : summary.damagedFilesKept) {
             if (told.contains(kept))
                 QVERIFY2(QFileInfo(kept).size() > 0,
                          qPrintable(QStringLiteral("%1 holds nothing; told: %2").arg(kept, told)));
+            holderNamed = holderNamed || (told.contains(kept) && QFileInfo(kept).size() > 0);
         }
+        // The log holds what was entered after the backup: the user is sent there.
+        QVERIFY2(holderNamed, qPrintable(told));
     }
 
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and

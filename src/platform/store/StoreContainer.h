@@ -94,14 +94,26 @@ public:
     void setOnDamage(std::function<void()> onDamage) { m_onDamage = std::move(onDamage); }
     // Set on an in-memory store put in the place of a profile's file that could not be opened: what
     // it holds is not the profile's data, and no copy of it may pass for that data.
-    // `fileHeldNothing`: that file was gone, or held no table, nor a log with any.
-    void markAsStandIn(bool fileHeldNothing)
+    // What that file held when it failed to open.
+    enum class StandInFor {
+        // Data, or what could not be read: the file may still hold the profile's data.
+        fileHoldingData,
+        // Gone, or no table in the file and a log beside it.
+        fileHoldingNothing,
+        // Missing or empty beside a write-ahead log that holds the data.
+        fileWithDataInItsLogAlone,
+    };
+    void markAsStandIn(StandInFor file)
     {
         m_isStandIn = true;
-        m_standInFileHeldNothing = fileHeldNothing;
+        m_standInFor = file;
     }
     bool isStandIn() const { return m_isStandIn; }
-    bool standInFileHeldNothing() const { return m_isStandIn && m_standInFileHeldNothing; }
+    // None when the container is no stand-in.
+    std::optional<StandInFor> standInFor() const
+    {
+        return m_isStandIn ? std::optional(m_standInFor) : std::nullopt;
+    }
     // A StoreError for a failed driver call, with the engine's code.
     StoreError engineError(const QString &description, const QSqlError &error) const;
 
@@ -171,7 +183,7 @@ private:
     std::optional<QString> m_damageNoteFailure;
     std::function<void()> m_onDamage;
     bool m_isStandIn = false;
-    bool m_standInFileHeldNothing = false;
+    StandInFor m_standInFor = StandInFor::fileHoldingData;
     bool m_salvaging = false;
     int m_pageSize = 0;
     // Frames in the write-ahead log as of this connection's last commit, or as the open found them.
