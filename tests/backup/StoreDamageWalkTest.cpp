@@ -1616,8 +1616,9 @@ private slots:
         // holding the commits a kill left; 306 backs up a store whose log was cut under it, which
         // lost a task's project; 2229 cuts the log a killed launch left inside its only frame, and
         // the save after it wrote over the hole unnoticed; 80099 (run last) clears a profile whose
-        // safety copy meets damage first, and the clearing is dropped without a word.
-        QList<quint32> seeds{80, 676, 306, 2229};
+        // safety copy meets damage first, and the clearing is dropped without a word; 28 restores
+        // over a store whose tables were all dropped, and was sent to that file for later entries.
+        QList<quint32> seeds{80, 676, 306, 2229, 28};
         if (many)
             seeds.clear();
         for (quint32 seed = given ? first : 1; seed < (given ? first : 1) + (many ? count : 12); ++seed)
