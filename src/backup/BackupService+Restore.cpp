@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 // Notices whether the active store may have changed while a restore waited: another profile, another
@@ -120,6 +122,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     QStringList damagedFilesKept;
     bool settingsCarried = false;
     bool damagedFileHeldNothing = false;
+    bool damagedDataInLogAlone = false;
     std::optional<QString> heldUp;
     // Set once the records go in: a failure before that is the damaged store's, not the save's.
     bool rebuilding = false;
@@ -133,7 +136,10 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
         if (damaged) {
             // Found damaged by the wipe or the save, the file is put aside like one that did not open.
             co_await m_app.followStoreDamageNow();
-            damagedFileHeldNothing = m_app.store().standInFileHoldsNothing();
+            const auto held = m_app.store().standInFor();
+            damagedFileHeldNothing = held == StoreContainer::StandInFor::fileHoldingNothing;
+            damagedDataInLogAlone = held == StoreContainer::StandInFor::fileWithDataInItsLogAlone;
+            const auto path = m_app.store().storeURL(m_app.store().registry().activeProfile());
             // The stand-in lives in memory only: restored there, the data would be gone at the next
             // launch, which opens the damaged file again.
             damagedFilesKept = co_await m_app.replaceDamagedStore(
@@ -142,6 +148,18 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
                     rebuildStore(context, document);
                 },
                 &settingsCarried);
+            // An empty file beside its log is no place to read the data from: the log is named. It
+            // keeps no name pairing it with that file, as the engine throws such a log away.
+            if (damagedDataInLogAlone && path) {
+                const auto log = std::find_if(damagedFilesKept.begin(), damagedFilesKept.end(),
+                                              [&path](const QString &kept) {
+                                                  return kept.startsWith(*path + QStringLiteral("-wal."));
+                                              });
+                if (log != damagedFilesKept.end())
+                    std::rotate(damagedFilesKept.begin(), log, log + 1);
+                else
+                    damagedDataInLogAlone = false;
+            }
             // Open again, the profile is in the next automatic run: a failure kept while it stood in
             // is told no more.
             m_app.prefs().forgetAutomaticBackupFailure(m_app.activeProfileID());
@@ -179,6 +197,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     summary.serverReadAgain = syncsWithOwnServer();
     summary.notYetInFileAlone = heldUp.has_value();
     summary.settingsCarried = settingsCarried;
+    summary.damagedDataInLogAlone = damagedDataInLogAlone && !summary.damagedFilesKept.isEmpty();
     co_return summary;
 }
 

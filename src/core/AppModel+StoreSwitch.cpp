@@ -226,8 +226,10 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
         }
         if (const auto read = m_settingsRead.value(m_activeProfileID))
             return read->copy();
-        auto left = m_store->settingsLeftInFile();
-        madeUp = !left;
+        // A value the damage emptied is a default made up for it, as when nothing could be read.
+        bool valueLost = false;
+        auto left = m_store->settingsLeftInFile(&valueLost);
+        madeUp = !left || valueLost;
         return left;
     };
     auto record = ActiveProfileSettings::fetchOrMake(context(), m_activeProfileID, failure, known);

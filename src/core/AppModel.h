@@ -845,8 +845,8 @@ private:
     QSet<QString> m_standInSettingsAtStart;
     // The last save of the profile's settings failed: the preferences hold what its store does not.
     bool m_settingsSaveFailed = false;
-    // The open stand-in's settings record was made from the defaults, as no settings of its profile
-    // could be read: a store that takes it over does not get the profile's own.
+    // The open stand-in's settings record was made from the defaults, in whole or in part, as not all
+    // the settings of its profile could be read: a store that takes it over does not get the profile's own.
     bool m_standInSettingsMadeUp = false;
     // The profile whose settings record the per-profile preferences last took.
     QUuid m_mirroredProfileID;

@@ -29,6 +29,9 @@ struct BackupRestoreSummary {
     // The profile's goal and working days, which no backup holds, went over from the damaged file's
     // stand-in into the new store: as last read for the profile, not defaults made for want of them.
     bool settingsCarried = false;
+    // The damaged file was empty or gone beside its write-ahead log, which held its data: the first
+    // file kept is that log.
+    bool damagedDataInLogAlone = false;
 
     bool operator==(const BackupRestoreSummary &) const = default;
 };

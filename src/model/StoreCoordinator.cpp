@@ -311,9 +311,13 @@ void forgetReplacedFileUnlessKept(const QString &storesFolder, const QString &st
 }
 
 // The profile's settings as the store's table holds them, whatever version wrote it: the columns the
-// table has and holds a value in, the rest at the record's defaults. Throws StoreError when the table cannot be read.
-std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container, const QUuid &profileID)
+// table has and holds a value in, the rest at the record's defaults. `valueLost` tells whether a
+// column the table has held no value, the damage having emptied it. Throws StoreError when the table
+// cannot be read.
+std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container, const QUuid &profileID,
+                                                      bool &valueLost)
 {
+    valueLost = false;
     const RecordDescriptor &type = StoredProfileSettings::recordDescriptor();
     QSqlQuery query(container.database());
     query.setForwardOnly(true);
@@ -351,9 +355,12 @@ std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container,
     }
     for (std::size_t i = 0; i < read.size(); ++i) {
         const QVariant value = query.value(int(i));
-        // A value the damage emptied is not held: the default stays, as for a column not there.
-        if (value.isNull() && !read[i]->nullable)
+        // A value the damage emptied is not held: the default stays, as for a column not there, but
+        // it is none of the profile's.
+        if (value.isNull() && !read[i]->nullable) {
+            valueLost = true;
             continue;
+        }
         read[i]->write(*record, value);
     }
     return record;
@@ -467,22 +474,33 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
                         && (!m_hasBackups || m_hasBackups(*m_appDataDirectory, id));
         return backupsUnread;
     };
-    const auto refuseEmptied = [&backupsMayHoldRecords] {
-        if (backupsMayHoldRecords())
-            throw AppError(QStringLiteral("store.error.emptied"), {},
-                           QStringLiteral("The store file lacks tables, and the profile has backups"));
+    // Decided here, with the stand-in: every word about the file (the alert, a restore's summary or
+    // failure) follows it.
+    auto held = StoreContainer::StandInFor::fileHoldingData;
+    const auto refuseEmptied = [&backupsMayHoldRecords, &held](bool holdsNoTable) {
+        if (!backupsMayHoldRecords())
+            return;
+        // Read with its log: a table in either holds what is left of the data.
+        if (holdsNoTable)
+            held = StoreContainer::StandInFor::fileHoldingNothing;
+        throw AppError(QStringLiteral("store.error.emptied"), {},
+                       QStringLiteral("The store file lacks tables, and the profile has backups"));
     };
     try {
         finishInterruptedRestore(path);
+        held = StoreContainer::StandInFor::fileWithDataInItsLogAlone;
         refuseOrphanedLog(path);
+        held = StoreContainer::StandInFor::fileHoldingData;
         // A file the registry does not name yet is one made now, for a cleared profile.
         const bool fileWasNamed =
             std::any_of(m_registry.profiles.cbegin(), m_registry.profiles.cend(), [&profile](const StoreProfile &known) {
                 return known.id == profile.id && known.storeFileName() == profile.storeFileName();
             });
-        if (fileWasNamed && !QFileInfo::exists(path) && backupsMayHoldRecords())
+        if (fileWasNamed && !QFileInfo::exists(path) && backupsMayHoldRecords()) {
+            held = StoreContainer::StandInFor::fileHoldingNothing;
             throw AppError(QStringLiteral("store.error.missing"), {},
                            QStringLiteral("The store file is missing, and the profile has backups"));
+        }
         auto container = std::make_unique<StoreContainer>(m_schema, path, StoreContainer::Access::readWrite,
                                                           refuseEmptied);
         settleLeftRestore(path);
@@ -490,7 +508,7 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("Store failed to open for profile %1: %2")
                                                 .arg(uuidUpper(profile.id), error.logDescription());
-        return {makeStandInContainer(), openFailureInUserWords(error), backupsUnread};
+        return {makeStandInContainer(held), openFailureInUserWords(error), backupsUnread};
     }
 }
 
@@ -542,10 +560,10 @@ bool StoreCoordinator::carryStandInSettings(StoreContext &context)
     return true;
 }
 
-std::unique_ptr<StoreContainer> StoreCoordinator::makeStandInContainer() const
+std::unique_ptr<StoreContainer> StoreCoordinator::makeStandInContainer(StoreContainer::StandInFor file) const
 {
     auto standIn = makeInMemoryContainer();
-    standIn->markAsStandIn();
+    standIn->markAsStandIn(file);
     return standIn;
 }
 
@@ -595,26 +613,31 @@ bool StoreCoordinator::standInForDamagedStore()
     // nothing (backups, sync) takes the stand-in for the profile's data.
     qCCritical(Log::store).noquote()
         << QStringLiteral("Store failed to open for profile %1: %2").arg(uuidUpper(m_registry.activeID), *damage);
-    installContainer(makeStandInContainer(), localizedText(QStringLiteral("store.error.damaged")), std::nullopt);
+    installContainer(makeStandInContainer(StoreContainer::StandInFor::fileHoldingData), localizedText(QStringLiteral("store.error.damaged")), std::nullopt);
     return true;
 }
 
-std::shared_ptr<StoredProfileSettings> StoreCoordinator::settingsLeftInFile() const
+std::shared_ptr<StoredProfileSettings> StoreCoordinator::settingsLeftInFile(bool *valueLost) const
 {
+    bool lost = false;
     const auto path = m_container->isStandIn() ? storeURL(m_registry.activeProfile()) : std::nullopt;
-    if (!path || !QFileInfo::exists(*path))
-        return nullptr;
-    return readDamagedStoreFile(
-        m_schema, *path, QStringLiteral("The settings of profile %1").arg(uuidUpper(m_registry.activeID)),
-        [this](StoreContainer &container) { return settingsHeldIn(container, m_registry.activeID); },
-        std::shared_ptr<StoredProfileSettings>());
+    auto left = !path || !QFileInfo::exists(*path)
+                    ? nullptr
+                    : readDamagedStoreFile(
+                          m_schema, *path,
+                          QStringLiteral("The settings of profile %1").arg(uuidUpper(m_registry.activeID)),
+                          [this, &lost](StoreContainer &container) {
+                              return settingsHeldIn(container, m_registry.activeID, lost);
+                          },
+                          std::shared_ptr<StoredProfileSettings>());
+    if (valueLost)
+        *valueLost = left && lost;
+    return left;
 }
 
-bool StoreCoordinator::standInFileHoldsNothing() const
+std::optional<StoreContainer::StandInFor> StoreCoordinator::standInFor() const
 {
-    const auto path = m_container->isStandIn() ? storeURL(m_registry.activeProfile()) : std::nullopt;
-    // A file that is not there has no size either.
-    return path && QFileInfo(*path).size() == 0 && QFileInfo(*path + QStringLiteral("-wal")).size() == 0;
+    return m_container->standInFor();
 }
 
 void StoreCoordinator::releaseRetiredContainersOf(const QString &path)

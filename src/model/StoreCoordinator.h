@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StoreRegistry.h"
+#include "platform/store/StoreContainer.h"
 #include "platform/store/StoreSchema.h"
 
 #include <QCoroTask>
@@ -108,11 +109,12 @@ public:
     bool standInForDamagedStore();
 
     // While a stand-in is open: the active profile's settings record as its store file still holds
-    // it, read from the file alone, which stays as it is. None when it cannot be read.
-    std::shared_ptr<StoredProfileSettings> settingsLeftInFile() const;
-    // While a stand-in is open: its profile's store file is gone or cut to nothing, and no log beside
-    // it holds anything either. The profile's data are then in its backups alone.
-    bool standInFileHoldsNothing() const;
+    // it, read from the file alone, which stays as it is. None when it cannot be read. `valueLost`, when
+    // given, tells whether a value in it is the default for one the damage emptied.
+    std::shared_ptr<StoredProfileSettings> settingsLeftInFile(bool *valueLost = nullptr) const;
+    // While a stand-in is open: what its profile's store file held when it failed to open. None
+    // while the open store is no stand-in.
+    std::optional<StoreContainer::StandInFor> standInFor() const;
 
     // The open stand-in is one whose file lacked the schema or was gone, and the read of the
     // profile's backups found no records in them (see `emptiedStoreIsNew`): opens that file as a
@@ -148,8 +150,9 @@ private:
     // stands in for, hold records; tells emptiedStoreIsNew when they hold none.
     void readBackupsBehindStandIn(const QUuid &profileID);
     std::unique_ptr<StoreContainer> makeInMemoryContainer() const;
-    // An empty in-memory store in the place of a file that could not be opened, marked as such.
-    std::unique_ptr<StoreContainer> makeStandInContainer() const;
+    // An empty in-memory store in the place of a file that could not be opened, marked as such
+    // and with what that file held.
+    std::unique_ptr<StoreContainer> makeStandInContainer(StoreContainer::StandInFor file) const;
     // A store made in the open stand-in's place takes the profile's settings as the stand-in holds
     // them (those last read for the profile, and what the user changed since), not the defaults:
     // puts them into `context` and saves, unless it holds the profile's own. True when it put them.

@@ -205,12 +205,16 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
     QStringList sentences{localizedText(QStringLiteral("settings.data.restore.summary.%1_%2").arg(entries, projects),
                                         {QLocale().toString(summary.entries), QLocale().toString(summary.projects)})};
     // What was entered after the backup was made may still be read from the damaged file.
+    // The file named is the one holding them: the damaged file's log when the file itself was empty.
+    const bool log = summary.damagedDataInLogAlone;
     if (!summary.damagedFilesKept.isEmpty() && summary.backupMadeAt.isValid())
-        sentences << localizedText(QStringLiteral("settings.data.restore.damaged_kept_since"),
+        sentences << localizedText(log ? QStringLiteral("settings.data.restore.damaged_log_kept_since")
+                                       : QStringLiteral("settings.data.restore.damaged_kept_since"),
                                    {fullDateFormatter().format(summary.backupMadeAt),
                                     shortTimeFormatter().format(summary.backupMadeAt), summary.damagedFilesKept.first()});
     else if (!summary.damagedFilesKept.isEmpty())
-        sentences << localizedText(QStringLiteral("settings.data.restore.damaged_kept"),
+        sentences << localizedText(log ? QStringLiteral("settings.data.restore.damaged_log_kept")
+                                       : QStringLiteral("settings.data.restore.damaged_kept"),
                                    {summary.damagedFilesKept.first()});
     if (summary.serverReadAgain)
         sentences << localizedText(QStringLiteral("settings.data.restore.server_read_again"));

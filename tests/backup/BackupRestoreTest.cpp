@@ -46,6 +46,7 @@
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,9 +155,11 @@ void writeUnreadableStore(const QString &dataFolder)
     file.write(QByteArray(8192, '\x5a'));
 }
 
-// A profile holding records and backed up, its store file then cut to 0 bytes or removed, and launched
-// into.
+// A profile holding records and backed up, its store file then cut to 0 bytes, removed or stripped of
+// every table, and launched into.
 struct EmptiedStoreLaunch {
+    // cutBesideLog: cut to 0 bytes while a kill left all its data in the write-ahead log beside it.
+    enum class Emptying { cut, removed, tablesDropped, cutBesideLog };
     struct Prepared {
         QString folder;
         QString path;
@@ -165,7 +168,29 @@ struct EmptiedStoreLaunch {
         // Removed last, once the application closed.
         ~Prepared() { QDir(folder).removeRecursively(); }
     };
-    static Prepared prepare(bool removed)
+    // Drops every table, as another program may: a file of the database format holding nothing.
+    static bool dropAllTables(const QString &path)
+    {
+        const QString connection = QStringLiteral("emptying ") + path;
+        bool dropped = true;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            database.setDatabaseName(path);
+            dropped = database.open();
+            QSqlQuery query(database);
+            QStringList tables;
+            query.exec(
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+            while (query.next())
+                tables << query.value(0).toString();
+            for (const QString &table : std::as_const(tables))
+                dropped = dropped && query.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return dropped && QFileInfo(path).size() > 0;
+    }
+    static Prepared prepare(Emptying emptying)
     {
         QString folder;
         QString path;
@@ -180,11 +205,19 @@ struct EmptiedStoreLaunch {
             // The next launch knows the profile and its file, gone or not.
             registry = before.store().registry();
         }
-        const bool emptied = removed ? QFile::remove(path) : QFile::resize(path, 0);
+        if (emptying == Emptying::cutBesideLog) {
+            const QByteArray log = StoreFileDamage::committedLog(path, QStringLiteral("VACUUM"));
+            QFile file(path + QStringLiteral("-wal"));
+            const bool written = file.open(QIODevice::WriteOnly) && file.write(log) == log.size() && log.size() > 0;
+            return Prepared{folder, path, registry, written && QFile::resize(path, 0)};
+        }
+        const bool emptied = emptying == Emptying::removed ? QFile::remove(path)
+                             : emptying == Emptying::cut   ? QFile::resize(path, 0)
+                                                           : dropAllTables(path);
         return Prepared{folder, path, registry, emptied};
     }
 
-    explicit EmptiedStoreLaunch(bool removed) : prepared(prepare(removed)) {}
+    explicit EmptiedStoreLaunch(Emptying emptying) : prepared(prepare(emptying)) {}
 
     Prepared prepared;
     const QString &path = prepared.path;
@@ -1044,18 +1077,26 @@ private slots:
     void aRestoreCarryingDefaultGoalsStillAsksToCheckThem_data()
     {
         QTest::addColumn<QString>("damagedPage");
-        QTest::newRow("the settings' page damaged") << QStringLiteral("StoredProfileSettings");
-        QTest::newRow("the whole file unreadable") << QString();
+        // A value of the settings the damage emptied, the rest of their record read.
+        QTest::addColumn<QString>("lostValue");
+        QTest::newRow("the settings' page damaged") << QStringLiteral("StoredProfileSettings") << QString();
+        QTest::newRow("the whole file unreadable") << QString() << QString();
+        QTest::newRow("the goal's value lost") << QStringLiteral("StoredProject") << QStringLiteral("weeklyGoalHours");
+        QTest::newRow("the working days' value lost")
+            << QStringLiteral("StoredProject") << QStringLiteral("workDaysPerWeek");
     }
     void aRestoreCarryingDefaultGoalsStillAsksToCheckThem()
     {
         QFETCH(QString, damagedPage);
+        QFETCH(QString, lostValue);
         BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
             if (damagedPage.isEmpty()) {
                 writeUnreadableStore(dataFolder);
                 return;
             }
             const QString path = writeDamagedStore(dataFolder, damagedPage).path;
+            if (!lostValue.isEmpty())
+                StoreFileDamage::emptyField(path, QStringLiteral("StoredProfileSettings"), lostValue);
             StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
         });
         QVERIFY(s.app.model.storeIsStandIn());
@@ -1076,14 +1117,16 @@ private slots:
     // that file for their data: it holds none, and the backups hold them.
     void aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt_data()
     {
-        QTest::addColumn<bool>("removed");
-        QTest::newRow("cut to 0 bytes") << false;
-        QTest::newRow("removed") << true;
+        QTest::addColumn<EmptiedStoreLaunch::Emptying>("emptying");
+        QTest::newRow("cut to 0 bytes") << EmptiedStoreLaunch::Emptying::cut;
+        QTest::newRow("removed") << EmptiedStoreLaunch::Emptying::removed;
+        QTest::newRow("every table dropped") << EmptiedStoreLaunch::Emptying::tablesDropped;
     }
     void aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt()
     {
-        QFETCH(bool, removed);
-        EmptiedStoreLaunch launch(removed);
+        QFETCH(EmptiedStoreLaunch::Emptying, emptying);
+        const bool removed = emptying == EmptiedStoreLaunch::Emptying::removed;
+        EmptiedStoreLaunch launch(emptying);
         QVERIFY(launch.prepared.emptied);
         const QString &path = launch.path;
         BackupService &service = launch.service;
@@ -1094,7 +1137,8 @@ private slots:
         const auto error = awaitError<BackupRestoreError>(service.restore(documentBytes(replacement())));
 
         QCOMPARE(QFileInfo::exists(path), !removed);
-        QCOMPARE(QFileInfo(path).size(), qint64(0));
+        if (emptying == EmptiedStoreLaunch::Emptying::cut)
+            QCOMPARE(QFileInfo(path).size(), qint64(0));
         QVERIFY2(error.key() == QStringLiteral("backup.error.save_failed_emptied_kept"),
                  qPrintable(QStringLiteral("told: %1").arg(error.localizedDescription())));
     }
@@ -1104,8 +1148,8 @@ private slots:
     void aRestoreOverAnEmptiedStoreSendsTheUserToNoFile_data() { aFailedRestoreOverAnEmptiedStoreDoesNotSayTheDataAreInIt_data(); }
     void aRestoreOverAnEmptiedStoreSendsTheUserToNoFile()
     {
-        QFETCH(bool, removed);
-        EmptiedStoreLaunch launch(removed);
+        QFETCH(EmptiedStoreLaunch::Emptying, emptying);
+        EmptiedStoreLaunch launch(emptying);
         QVERIFY(launch.prepared.emptied);
         QVERIFY(launch.app.model.storeIsStandIn());
         launch.app.model.adoptStoreOpenError();
@@ -1115,6 +1159,30 @@ private slots:
         QVERIFY(!launch.app.model.storeIsStandIn());
         const QString told = ManualBackupFlow::summaryText(summary);
         QVERIFY2(!told.contains(QStringLiteral(".damaged")), qPrintable(told));
+    }
+
+    // A store file cut to nothing beside the log a kill left holding its data: a restore that names a
+    // kept file for what was entered after the backup names one that holds it, not the empty file.
+    void aRestoreOverAStoreCutBesideItsLogNamesNoEmptyFile()
+    {
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog);
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        const QString told = ManualBackupFlow::summaryText(summary);
+        bool holderNamed = false;
+        for (const QString &kept : summary.damagedFilesKept) {
+            if (told.contains(kept))
+                QVERIFY2(QFileInfo(kept).size() > 0,
+                         qPrintable(QStringLiteral("%1 holds nothing; told: %2").arg(kept, told)));
+            holderNamed = holderNamed || (told.contains(kept) && QFileInfo(kept).size() > 0);
+        }
+        // The log holds what was entered after the backup: the user is sent there.
+        QVERIFY2(holderNamed, qPrintable(told));
     }
 
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and

@@ -309,6 +309,38 @@ QString empty(QRandomGenerator &random, const QString &path)
     }
 }
 
+// Whether a file a restore set aside holds any of the store's data: a log with anything in it, or a
+// store file with a table. One the engine cannot read may: its damage hides what it holds.
+bool keptFileHoldsData(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.size() == 0)
+        return false;
+    if (info.fileName().contains(QStringLiteral(".store-wal.")))
+        return true;
+    // Read from a copy: the engine would write beside the kept file.
+    QTemporaryDir folder;
+    const QString copy = folder.path() + QStringLiteral("/store");
+    if (!folder.isValid() || !QFile::copy(path, copy))
+        return true;
+    const QString connection = QStringLiteral("reading ") + copy;
+    int tables = -1;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        database.setDatabaseName(copy);
+        if (database.open()) {
+            QSqlQuery query(database);
+            if (query.exec(QStringLiteral(
+                    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
+                && query.next())
+                tables = query.value(0).toInt();
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return tables != 0;
+}
+
 // Copies every file with its modification time, as a folder left on disk keeps it.
 void copyFolder(const QString &from, const QString &to)
 {
@@ -666,6 +698,18 @@ private:
     QString storePath(const Next &n, int profile) const
     {
         return n.data() + QStringLiteral("/Stores/") + uuidUpper(fileID(profile)) + QStringLiteral(".store");
+    }
+    // The store file and log of the profile set aside by restores, under their kept names.
+    QStringList keptAside(const Next &n, int profile) const
+    {
+        const QFileInfo store(storePath(n, profile));
+        QStringList kept;
+        for (const QString &name : QDir(store.absolutePath())
+                                       .entryList({store.fileName() + QStringLiteral(".damaged*"),
+                                                   store.fileName() + QStringLiteral("-wal.damaged*")},
+                                                  QDir::Files))
+            kept << store.absolutePath() + QLatin1Char('/') + name;
+        return kept;
     }
     QUuid fileID(int profile) const { return m_storeFileIDs[profile].value_or(m_profiles[profile]); }
     QList<QUuid> fileIDs() const
@@ -1105,6 +1149,7 @@ private:
         const QStringList copiesBefore = QDir(safety).entryList(QDir::Files);
         const bool overStandIn = model.storeIsStandIn();
         const QSet<QString> replaced = overStandIn ? n.temporary : n.truth[n.active];
+        const QStringList keptBefore = keptAside(n, n.active);
         std::unique_ptr<QTemporaryDir> killedAt;
         // An operation that met the damage may have told its own failure first; the user answered it.
         dismiss(n, true, false);
@@ -1145,6 +1190,22 @@ private:
         if (overStandIn || told.contains(QStringLiteral(".damaged"))) {
             if (!n.damaged[n.active])
                 return failNext(n, QStringLiteral("an undamaged store was set aside"));
+            // The user is sent to a file set aside for what the backup lacks: one that holds data,
+            // and whenever one does.
+            bool holderKept = false;
+            bool holderNamed = false;
+            for (const QString &aside : keptAside(n, n.active)) {
+                if (keptBefore.contains(aside))
+                    continue;
+                const bool holds = keptFileHoldsData(aside);
+                const bool named = told.contains(aside);
+                if (named && !holds)
+                    return failNext(n, QStringLiteral("the summary names %1, which holds nothing: %2").arg(aside, told));
+                holderKept = holderKept || holds;
+                holderNamed = holderNamed || (named && holds);
+            }
+            if (holderKept && !holderNamed)
+                return failNext(n, QStringLiteral("a file holding data was set aside unnamed: ") + told);
             n.damaged[n.active] = false;
             ++m_nextFigures[QStringLiteral("damaged stores replaced by a restore")];
         }
@@ -1555,8 +1616,9 @@ private slots:
         // holding the commits a kill left; 306 backs up a store whose log was cut under it, which
         // lost a task's project; 2229 cuts the log a killed launch left inside its only frame, and
         // the save after it wrote over the hole unnoticed; 80099 (run last) clears a profile whose
-        // safety copy meets damage first, and the clearing is dropped without a word.
-        QList<quint32> seeds{80, 676, 306, 2229};
+        // safety copy meets damage first, and the clearing is dropped without a word; 28 restores
+        // over a store whose tables were all dropped, and was sent to that file for later entries.
+        QList<quint32> seeds{80, 676, 306, 2229, 28};
         if (many)
             seeds.clear();
         for (quint32 seed = given ? first : 1; seed < (given ? first : 1) + (many ? count : 12); ++seed)

@@ -64,7 +64,7 @@ void syncToDisk(const QString &path, bool folder)
 } // namespace
 
 StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, Access access,
-                               const std::function<void()> &onFileLackingSchema)
+                               const std::function<void(bool holdsNoTable)> &onFileLackingSchema)
     : m_schema(schema), m_path(path.isEmpty() ? inMemoryPath() : path), m_connectionName(connectionName())
 {
     m_salvaging = access == Access::salvage || access == Access::salvageCopy;
@@ -129,8 +129,10 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
             if (!m_salvaging)
                 checkedSchemaVersion();
         } else {
-            if (existed && onFileLackingSchema && lacksSchemaTable())
-                onFileLackingSchema();
+            if (existed && onFileLackingSchema) {
+                if (const auto holdsNoTable = lacksSchemaTable())
+                    onFileLackingSchema(*holdsNoTable);
+            }
             configure();
             createSchema();
         }
@@ -390,7 +392,7 @@ void StoreContainer::configure()
     exec(QStringLiteral("PRAGMA foreign_keys=ON"));
 }
 
-bool StoreContainer::lacksSchemaTable()
+std::optional<bool> StoreContainer::lacksSchemaTable()
 {
     // A table added within this version is missing from files written before it came.
     const std::size_t required = m_schema.typesInEveryFile ? m_schema.typesInEveryFile : m_schema.types.size();
@@ -408,7 +410,9 @@ bool StoreContainer::lacksSchemaTable()
         return true;
     // An older version's file lacks the tables later versions added, and is completed; one of this
     // version had them all.
-    return held < int(required) && checkedSchemaVersion() == m_schema.version;
+    if (held < int(required) && checkedSchemaVersion() == m_schema.version)
+        return false;
+    return std::nullopt;
 }
 
 int StoreContainer::checkedSchemaVersion()

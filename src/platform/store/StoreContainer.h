@@ -63,9 +63,10 @@ public:
     // the file and its log left as they were. For a file that
     // exists and holds none of the schema's tables (empty, or cut to nothing), or lacks one of them
     // though written by this schema version, `onFileLackingSchema` is called before anything is
-    // written to it; what it throws ends the open, the file left as it was.
+    // written to it, told whether the file holds none of them; what it throws ends the open, the
+    // file left as it was.
     StoreContainer(const StoreSchema &schema, const QString &path, Access access = Access::readWrite,
-                   const std::function<void()> &onFileLackingSchema = {});
+                   const std::function<void(bool holdsNoTable)> &onFileLackingSchema = {});
     ~StoreContainer();
     StoreContainer(const StoreContainer &) = delete;
     StoreContainer &operator=(const StoreContainer &) = delete;
@@ -93,8 +94,26 @@ public:
     void setOnDamage(std::function<void()> onDamage) { m_onDamage = std::move(onDamage); }
     // Set on an in-memory store put in the place of a profile's file that could not be opened: what
     // it holds is not the profile's data, and no copy of it may pass for that data.
-    void markAsStandIn() { m_isStandIn = true; }
+    // What that file held when it failed to open.
+    enum class StandInFor {
+        // Data, or what could not be read: the file may still hold the profile's data.
+        fileHoldingData,
+        // Gone, or no table in the file and a log beside it.
+        fileHoldingNothing,
+        // Missing or empty beside a write-ahead log that holds the data.
+        fileWithDataInItsLogAlone,
+    };
+    void markAsStandIn(StandInFor file)
+    {
+        m_isStandIn = true;
+        m_standInFor = file;
+    }
     bool isStandIn() const { return m_isStandIn; }
+    // None when the container is no stand-in.
+    std::optional<StandInFor> standInFor() const
+    {
+        return m_isStandIn ? std::optional(m_standInFor) : std::nullopt;
+    }
     // A StoreError for a failed driver call, with the engine's code.
     StoreError engineError(const QString &description, const QSqlError &error) const;
 
@@ -136,7 +155,8 @@ private:
     static int logCommitted(void *container, sqlite3 *connection, const char *database, int frames);
     void followLogCommit(int frames);
     void configure();
-    bool lacksSchemaTable();
+    // None when the file holds every table of the schema; else whether it holds none of them.
+    std::optional<bool> lacksSchemaTable();
     void createSchema();
     // The stored schema version; throws when a newer build wrote it.
     int checkedSchemaVersion();
@@ -163,6 +183,7 @@ private:
     std::optional<QString> m_damageNoteFailure;
     std::function<void()> m_onDamage;
     bool m_isStandIn = false;
+    StandInFor m_standInFor = StandInFor::fileHoldingData;
     bool m_salvaging = false;
     int m_pageSize = 0;
     // Frames in the write-ahead log as of this connection's last commit, or as the open found them.
