@@ -691,6 +691,86 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
+    // A changed a record while the server could not take the push (a 500 reply, or no answer to a
+    // request it never read), and B changed another field of it meanwhile. The server
+    // never held A's change: A's next run refuses its repeat as a conflict, and the change must still
+    // reach the server and B, as a change not sent yet does, not give way to the feed unseen.
+    void aChangeWhosePushFailedStandsBesideAnotherDevicesEdit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("hung");
+        QTest::addColumn<bool>("replay");
+        for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            // A hung request waits out its time: two kinds show it.
+            const bool hangs = kind == QLatin1String("project") || kind == QLatin1String("entry");
+            for (const bool hung : hangs ? QList<bool>{false, true} : QList<bool>{false}) {
+                for (const bool replay : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(kind, hung ? "no answer" : "a 500 reply",
+                                                      replay ? "a server replaying retries" : "no replay")))
+                        << kind << hung << replay;
+            }
+        }
+    }
+    void aChangeWhosePushFailedStandsBesideAnotherDevicesEdit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, hung);
+        QFETCH(bool, replay);
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        a.sync();
+        b.sync();
+
+        record.write(a.context(), QStringLiteral("A's change"));
+        a.save();
+        a.server.scriptNext(QStringLiteral("v1/sync/push"), hung ? FakeHttpServer::Reply::hang()
+                                                                    : FakeHttpServer::Reply::json(500, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Made")));
+
+        // B's change of a field A left alone.
+        StoreContext &onB = b.context();
+        if (kind == QLatin1String("client")) {
+            record.local<StoredClient>(onB)->setCode(QStringLiteral("B"));
+        } else if (kind == QLatin1String("project")) {
+            record.local<StoredProject>(onB)->setColorHex(QStringLiteral("#336699"));
+        } else if (kind == QLatin1String("task")) {
+            const auto moved = StoredProject::init(QUuid::createUuid(), QStringLiteral("B's project"), std::nullopt,
+                                                   nullptr, true, std::nullopt);
+            onB.insert(moved);
+            record.local<StoredTask>(onB)->setProject(moved);
+        } else if (kind == QLatin1String("entry")) {
+            record.local<StoredEntry>(onB)->setFromHome(true);
+        } else if (kind == QLatin1String("break")) {
+            record.local<StoredBreak>(onB)->setKind(BreakKind::travel);
+        } else {
+            record.local<StoredDayOff>(onB)->setDate(QStringLiteral("2025-03-06"));
+        }
+        b.save();
+        b.sync();
+
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        const QJsonValue expected = record.expected(QStringLiteral("A's change"));
+        const auto text = [](const QJsonValue &value) {
+            return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+        };
+        const QJsonValue held = record.onServer(a.server), onA = record.read(a.context()), shownOnB = record.read(onB);
+        QVERIFY2(held == expected && onA == expected && shownOnB == expected,
+                 qPrintable(QStringLiteral("A changed it to %1; the server holds %2, A shows %3, B %4; kept: %5")
+                                .arg(text(expected), text(held), text(onA), text(shownOnB),
+                                     recoverableNotes(a.context()).join(QStringLiteral(", ")))));
+        verifyConverged(a, b);
+    }
+
     // A's edit of an entry reached the server and its answer was lost; B pulled it, edited the entry
     // again and deleted its project. The pulled deletion clears the entry's project here: a change of
     // the feed's making, not the user's, so A's repeat must not go out over B's edit.
