@@ -997,6 +997,63 @@ private slots:
         verifySettled(a, b);
     }
 
+    // A edited one field of an entry and the answer was lost; B, holding A's edit from the feed,
+    // changed another field. The feed shows A's value in every field A changed: the server holds A's
+    // edit, nothing of it was replaced, and A is told nothing and keeps nothing to recover.
+    void anEditTheFeedShowsBesideAnotherFieldChangedElsewhereIsNotKeptAsReplaced_data()
+    {
+        QTest::addColumn<QString>("onA");
+        QTest::addColumn<QString>("onB");
+        QTest::newRow("A typed notes, B marked it from home") << "notes" << "fromHome";
+        QTest::newRow("A marked it from home, B typed notes") << "fromHome" << "notes";
+        QTest::newRow("A moved it, B typed notes") << "times" << "notes";
+        QTest::newRow("A typed notes, B moved it") << "notes" << "times";
+    }
+    void anEditTheFeedShowsBesideAnotherFieldChangedElsewhereIsNotKeptAsReplaced()
+    {
+        QFETCH(QString, onA);
+        QFETCH(QString, onB);
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const QDateTime from = QDateTime(QDate(2025, 3, 3), QTime(9, 0), Qt::UTC);
+        const auto edit = [&from](StoredEntry &entry, const QString &field, const QString &notes) {
+            if (field == QLatin1String("notes"))
+                entry.setNotes(notes);
+            else if (field == QLatin1String("fromHome"))
+                entry.setFromHome(true);
+            else
+                entry.setInterval(from.addSecs(3600), from.addSecs(7200));
+        };
+        const auto shared = editWithTheAnswerLost(
+            a, b, [&edit, &onA](StoredEntry &entry) { edit(entry, onA, QStringLiteral("A's edit")); });
+        QVERIFY(a.provider->lastError());
+        edit(*b.entry(shared->id()), onB, QStringLiteral("B's edit"));
+        b.save();
+        b.sync();
+        a.sync();
+        const std::optional<QString> told = a.provider->lastError();
+        a.sync();
+        b.sync();
+        QVERIFY2(!told || !told->contains(localizedText("recovery.title")), qPrintable(*told));
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+        const auto describe = [](const StoredEntry &entry) {
+            return QStringLiteral("%1 %2, %3")
+                .arg(entry.startedAt()->toString(QStringLiteral("HH:mm")), entry.notes().value_or(QString()),
+                     entry.fromHome() ? QStringLiteral("from home") : QStringLiteral("at work"));
+        };
+        const auto by = [&](const QString &field) { return onA == field || onB == field; };
+        const QString expected =
+            QStringLiteral("%1 %2, %3")
+                .arg(by(QStringLiteral("times")) ? QStringLiteral("10:00") : QStringLiteral("09:00"),
+                     onA == QLatin1String("notes")   ? QStringLiteral("A's edit")
+                     : onB == QLatin1String("notes") ? QStringLiteral("B's edit")
+                                                     : QStringLiteral("original"),
+                     by(QStringLiteral("fromHome")) ? QStringLiteral("from home") : QStringLiteral("at work"));
+        QCOMPARE(describe(*shared), expected);
+        verifySettled(a, b);
+    }
+
     // A moved the entry an hour on (or typed new notes) and the answer was lost; B, holding A's edit
     // from the feed, put it back as it was. The server refuses A's repeat and shows the values A
     // started from, as it would had A's edit never arrived: B's edit stands on every device, never
