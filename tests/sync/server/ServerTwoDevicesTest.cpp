@@ -997,6 +997,43 @@ private slots:
         verifySettled(a, b);
     }
 
+    // A typed notes into an entry both devices hold, and B deleted it before the server held A's
+    // notes: not sent yet, or their push failed (a 500 reply, or no answer to a request the server
+    // never read). The deletion stands, and A's notes stay in Recover Entries either way.
+    void anEditTheServerNeverHeldIsKeptWhenAnotherDeviceDeletesTheEntry_data()
+    {
+        QTest::addColumn<QString>("push");
+        QTest::newRow("not sent yet") << "not sent";
+        QTest::newRow("its push failed") << "500";
+        QTest::newRow("its push had no answer") << "hung";
+    }
+    void anEditTheServerNeverHeldIsKeptWhenAnotherDeviceDeletesTheEntry()
+    {
+        QFETCH(QString, push);
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
+        SecondDevice b(a);
+        const auto shared = a.entry(QStringLiteral("original"));
+        a.save();
+        a.sync();
+        b.sync();
+        shared->setNotes(QStringLiteral("A's edit"));
+        a.save();
+        if (push != QLatin1String("not sent")) {
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), push == QLatin1String("hung")
+                                                                    ? FakeHttpServer::Reply::hang()
+                                                                    : FakeHttpServer::Reply::json(500, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+        }
+        b.remove(b.entry(shared->id()));
+        b.sync();
+        a.sync();
+        a.sync();
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 0);
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+        verifySettled(a, b);
+    }
+
     // A edited one field of an entry and the answer was lost; B, holding A's edit from the feed,
     // changed another field. The feed shows A's value in every field A changed: the server holds A's
     // edit, nothing of it was replaced, and A is told nothing and keeps nothing to recover.
