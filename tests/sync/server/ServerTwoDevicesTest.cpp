@@ -997,6 +997,39 @@ private slots:
         verifySettled(a, b);
     }
 
+    // A stopped a running timer while the server failed the push; B, still showing it running, typed
+    // notes into it. The timer A stopped must not run again on any device.
+    void aTimerStoppedWhileThePushFailedStaysStopped()
+    {
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const QDateTime start = QDateTime(QDate(2025, 3, 3), QTime(9, 0), Qt::UTC);
+        const auto running =
+            a.insert(StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-03-03"), start, std::nullopt,
+                                       QStringLiteral("running")));
+        a.save();
+        a.sync();
+        b.sync();
+        QVERIFY(b.entry(running->id())->isRunning());
+        running->setInterval(start, start.addSecs(1800));
+        a.save();
+        a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.entry(running->id())->setNotes(QStringLiteral("B's notes"));
+        b.save();
+        b.sync();
+        a.sync();
+        b.sync();
+        QVERIFY2(!running->isRunning() && !b.entry(running->id())->isRunning(),
+                 qPrintable(QStringLiteral("stopped on A at 09:30; running on A: %1, on B: %2")
+                                .arg(running->isRunning())
+                                .arg(b.entry(running->id())->isRunning())));
+        QCOMPARE(running->endedAt(), std::optional(start.addSecs(1800)));
+        verifyConverged(a, b);
+    }
+
     // A typed notes into an entry both devices hold, and B deleted it before the server held A's
     // notes: not sent yet, or their push failed (a 500 reply, or no answer to a request the server
     // never read). The deletion stands, and A's notes stay in Recover Entries either way.
