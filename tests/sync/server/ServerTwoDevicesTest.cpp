@@ -1078,6 +1078,7 @@ private slots:
         QTest::newRow("A marked it from home, B typed notes") << "fromHome" << "notes";
         QTest::newRow("A moved it, B typed notes") << "times" << "notes";
         QTest::newRow("A typed notes, B moved it") << "notes" << "times";
+        QTest::newRow("A typed notes, B deleted its project") << "notes" << "project deleted";
     }
     void anEditTheFeedShowsBesideAnotherFieldChangedElsewhereIsNotKeptAsReplaced()
     {
@@ -1095,10 +1096,15 @@ private slots:
             else
                 entry.setInterval(from.addSecs(3600), from.addSecs(7200));
         };
+        const bool projectDeleted = onB == QLatin1String("project deleted");
+        const auto project = projectDeleted ? a.project(QStringLiteral("Site")) : nullptr;
         const auto shared = editWithTheAnswerLost(
-            a, b, [&edit, &onA](StoredEntry &entry) { edit(entry, onA, QStringLiteral("A's edit")); });
+            a, b, [&edit, &onA](StoredEntry &entry) { edit(entry, onA, QStringLiteral("A's edit")); }, project);
         QVERIFY(a.provider->lastError());
-        edit(*b.entry(shared->id()), onB, QStringLiteral("B's edit"));
+        if (projectDeleted)
+            b.remove(b.local<StoredProject>(project->id()));
+        else
+            edit(*b.entry(shared->id()), onB, QStringLiteral("B's edit"));
         b.save();
         b.sync();
         a.sync();
@@ -1121,6 +1127,7 @@ private slots:
                                                      : QStringLiteral("original"),
                      by(QStringLiteral("fromHome")) ? QStringLiteral("from home") : QStringLiteral("at work"));
         QCOMPARE(describe(*shared), expected);
+        QCOMPARE(shared->project(), nullptr);
         verifySettled(a, b);
     }
 
