@@ -615,10 +615,10 @@ private slots:
 
     // A's change never reached the server (the push hung before it arrived) while B deleted what the
     // record names, clearing it there. The server refuses A's repeat as a conflict, and the feed
-    // shows the value A changed as it was before: it reads as A's change put back elsewhere, so the
-    // feed's values stand on every device. An entry's change is kept in Recover Entries, told once,
-    // and restored it comes back whole; B's deletion stands.
-    void aRefusedRetryOfAChangeThatNeverArrivedSettlesAtTheFeed_data()
+    // shows the value A changed as it was before, beside B's write of another field: A's change never
+    // arrived, and goes out again over B's values. It stands on every device, with nothing kept or
+    // told, and B's deletion stands.
+    void aRefusedRetryOfAChangeThatNeverArrivedGoesOutAgain_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("replay");
@@ -634,7 +634,7 @@ private slots:
             }
         }
     }
-    void aRefusedRetryOfAChangeThatNeverArrivedSettlesAtTheFeed()
+    void aRefusedRetryOfAChangeThatNeverArrivedGoesOutAgain()
     {
         QFETCH(QString, kind);
         QFETCH(bool, replay);
@@ -666,29 +666,20 @@ private slots:
             a.makeProvider();
         a.sync();
         const std::optional<QString> told = a.provider->lastError();
-        QCOMPARE(told && told->contains(localizedText("recovery.title")), ofEntry);
+        QVERIFY2(!told, qPrintable(told.value_or(QString())));
         for (int round = 0; round < 2; ++round) {
             b.sync();
             a.sync();
         }
         verifySettled(a, b);
-        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("made")));
-        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("made")));
-        if (!ofEntry) {
-            QCOMPARE(recoverableNotes(a.context()), QStringList());
-            return;
-        }
-        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's change")});
-        const auto kept = a.context().fetch<StoredRecoverableEntry>();
-        QCOMPARE(EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc()), entry);
-        a.save();
-        a.sync();
-        b.sync();
-        verifySettled(a, b);
         QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("A's change")));
+        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("A's change")));
         QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("A's change")));
-        QCOMPARE(b.entry(entry->id())->project(), nullptr);
         QCOMPARE(recoverableNotes(a.context()), QStringList());
+        if (ofEntry)
+            QCOMPARE(b.entry(entry->id())->project(), nullptr);
+        else
+            QCOMPARE(b.local<StoredProject>(project->id())->client(), nullptr);
     }
 
     // A changed a record while the server could not take the push (a 500 reply, or no answer to a
@@ -871,10 +862,10 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
-    // As above, but B, holding A's edit from the feed, moved the entry (half an hour on, or onto
-    // another project) instead of touching its notes. A's edit is kept and told all the same (the
-    // server cannot say it holds it); restored from Recover Entries, it belongs to that entry: the
-    // hour worked is logged once, on every device, never a second time beside it.
+    // As above, but B, holding A's edit from the feed, also moved the entry (half an hour on, or onto
+    // another project). A's edit is kept and told (the server cannot say it ever held it); restored
+    // from Recover Entries, it belongs to that entry: the hour worked is logged once, where B moved
+    // it, on every device, never a second time beside it.
     void aReplacedChangeOfAnEntryMovedElsewhereComesBackWithoutLoggingTheHourTwice_data()
     {
         QTest::addColumn<bool>("anotherProject");
@@ -898,6 +889,7 @@ private slots:
             onB->setProject(b.local<StoredProject>(other->id()));
         else
             onB->setInterval(onB->startedAt()->addSecs(1800), onB->endedAt()->addSecs(1800));
+        onB->setNotes(QStringLiteral("B's notes"));
         const QString expected = QStringLiteral("%1 %2 A's edit")
                                      .arg(onB->startedAt()->toString(QStringLiteral("HH:mm")), onB->project()->name());
         b.save();
@@ -927,10 +919,10 @@ private slots:
     }
 
     // A moved the entry an hour on and the answer was lost; B, holding the move from the feed, then
-    // typed new notes, or moved it onto another project. A's move is kept in Recover Entries. What
-    // A did was the move: restored, it comes back (or the restore is refused and the move stays
-    // kept), and what B did stays on the entry on both devices: notes A never touched never go back
-    // over B's.
+    // moved it on another hour and typed new notes, or moved it onto another project. A's move is
+    // kept in Recover Entries. What A did was the move: restored, it comes back (or the restore is
+    // refused and the move stays kept), and the rest of what B did stays on the entry on both
+    // devices: notes A never touched never go back over B's.
     void aRestoredMoveComesBackAndKeepsTheNotesTypedElsewhere_data()
     {
         QTest::addColumn<QString>("onB");
@@ -955,6 +947,7 @@ private slots:
             onBEntry->setNotes(notes);
         else
             onBEntry->setProject(b.local<StoredProject>(other->id()));
+        onBEntry->setInterval(movedTo.addSecs(3600), movedTo.addSecs(7200));
         b.save();
         b.sync();
         a.sync();
@@ -1069,7 +1062,8 @@ private slots:
 
     // A edited one field of an entry and the answer was lost; B, holding A's edit from the feed,
     // changed another field. The feed shows A's value in every field A changed: the server holds A's
-    // edit, nothing of it was replaced, and A is told nothing and keeps nothing to recover.
+    // edit, nothing of it was replaced, and A is told nothing and keeps nothing to recover. The entry
+    // shows both edits on every device, and its hour is logged once.
     void anEditTheFeedShowsBesideAnotherFieldChangedElsewhereIsNotKeptAsReplaced_data()
     {
         QTest::addColumn<QString>("onA");
@@ -1078,6 +1072,8 @@ private slots:
         QTest::newRow("A marked it from home, B typed notes") << "fromHome" << "notes";
         QTest::newRow("A moved it, B typed notes") << "times" << "notes";
         QTest::newRow("A typed notes, B moved it") << "notes" << "times";
+        QTest::newRow("A typed notes, B moved it onto another project") << "notes" << "project";
+        QTest::newRow("A moved it, B moved it onto another project") << "times" << "project";
         QTest::newRow("A typed notes, B deleted its project") << "notes" << "project deleted";
     }
     void anEditTheFeedShowsBesideAnotherFieldChangedElsewhereIsNotKeptAsReplaced()
@@ -1088,16 +1084,19 @@ private slots:
         a.server.replay = false;
         SecondDevice b(a);
         const QDateTime from = QDateTime(QDate(2025, 3, 3), QTime(9, 0), Qt::UTC);
-        const auto edit = [&from](StoredEntry &entry, const QString &field, const QString &notes) {
+        const bool projectDeleted = onB == QLatin1String("project deleted");
+        const auto project = projectDeleted ? a.project(QStringLiteral("Site")) : nullptr;
+        const auto other = a.project(QStringLiteral("Other"));
+        const auto edit = [&from, &b, &other](StoredEntry &entry, const QString &field, const QString &notes) {
             if (field == QLatin1String("notes"))
                 entry.setNotes(notes);
             else if (field == QLatin1String("fromHome"))
                 entry.setFromHome(true);
+            else if (field == QLatin1String("project"))
+                entry.setProject(b.local<StoredProject>(other->id()));
             else
                 entry.setInterval(from.addSecs(3600), from.addSecs(7200));
         };
-        const bool projectDeleted = onB == QLatin1String("project deleted");
-        const auto project = projectDeleted ? a.project(QStringLiteral("Site")) : nullptr;
         const auto shared = editWithTheAnswerLost(
             a, b, [&edit, &onA](StoredEntry &entry) { edit(entry, onA, QStringLiteral("A's edit")); }, project);
         QVERIFY(a.provider->lastError());
@@ -1111,7 +1110,7 @@ private slots:
         const std::optional<QString> told = a.provider->lastError();
         a.sync();
         b.sync();
-        QVERIFY2(!told || !told->contains(localizedText("recovery.title")), qPrintable(*told));
+        QVERIFY2(!told || !told->contains(localizedText("recovery.title")), qPrintable(told.value_or(QString())));
         QCOMPARE(recoverableNotes(a.context()), QStringList());
         const auto describe = [](const StoredEntry &entry) {
             return QStringLiteral("%1 %2, %3")
@@ -1127,7 +1126,9 @@ private slots:
                                                      : QStringLiteral("original"),
                      by(QStringLiteral("fromHome")) ? QStringLiteral("from home") : QStringLiteral("at work"));
         QCOMPARE(describe(*shared), expected);
-        QCOMPARE(shared->project(), nullptr);
+        QCOMPARE(describe(*b.entry(shared->id())), expected);
+        QCOMPARE(shared->project(), onB == QLatin1String("project") ? other : nullptr);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 1);
         verifySettled(a, b);
     }
 
