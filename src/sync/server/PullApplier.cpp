@@ -4,6 +4,7 @@
 #include "ServerFeedData.h"
 #include "ServerLocalRecords.h"
 #include "SyncMutation.h"
+#include "net/JsonDecodingError.h"
 #include "model/StoredBreak.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
@@ -499,7 +500,7 @@ std::optional<PullApplier::Frame> PullApplier::begin(SyncRecordKind kind, const 
 }
 
 template <typename DTO>
-bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, const DTO &record, const Record *local)
+std::optional<DTO> PullApplier::settle(StoredTevraSyncRecord &row, const DTO &record, const Record *local)
 {
     const auto sent = m_sent.take(row.id());
     if (sent)
@@ -514,21 +515,26 @@ bool PullApplier::keepLocalChanges(StoredTevraSyncRecord &row, const DTO &record
     }
     if (!local) {
         dropChangeBase(row);
-        return false;
+        return record;
     }
     // Whatever the revision: a dirty row at 0 may be one the server already holds, and its change
     // must go out, not be overwritten.
     if (row.isDirty()) {
         rebase(row, record.rev, feedData(record));
-        return true;
+        return std::nullopt;
     }
-    // The feed settles a change sent without an answer: the server holds it, or values written after
-    // it, or instead of it. A feed back at the values the change started from reads the same whether
-    // another device put them back or the change never arrived: the feed's values stand either way.
-    if (sent)
-        keepReplacedChange(row, *local, *sent, feedData(record));
+    if (sent) {
+        const QJsonObject pulled = feedData(record);
+        const QJsonObject values = settleUnanswered(row, *local, *sent, pulled);
+        if (values != pulled) {
+            if (const auto merged = withValues(record, values)) {
+                m_goingOutAgain.insert(row.id(), pulled);
+                return merged;
+            }
+        }
+    }
     dropChangeBase(row);
-    return false;
+    return record;
 }
 
 void PullApplier::rebase(StoredTevraSyncRecord &row, qint64 rev, const QJsonObject &pulled)
@@ -558,29 +564,42 @@ void PullApplier::dropChangeBase(const StoredTevraSyncRecord &row)
 
 namespace {
 
-// What an entry's change altered of the values it started from, both as a push sends them; none
-// without those values.
-std::optional<QStringList> alteredFields(const std::shared_ptr<StoredTevraChangeBase> &base, const QJsonObject &sent)
+struct ChangedField {
+    // As the recovery of an entry's replaced change names what it restores.
+    QString name;
+    QStringList keys;
+};
+
+// What a change altered of the values it started from, both as a push sends them: each field with
+// the keys it is sent in, an entry's timing as one.
+QList<ChangedField> alteredFields(SyncRecordKind kind, const QJsonObject &before, const QJsonObject &sent)
 {
-    if (!base)
-        return std::nullopt;
-    const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
-    static const std::pair<QString, QStringList> fields[] = {
-        {QStringLiteral("times"),
-         {QStringLiteral("spentDate"), QStringLiteral("startedAt"), QStringLiteral("endedAt"),
-          QStringLiteral("isRunning"), QStringLiteral("seconds")}},
-        {QStringLiteral("project"), {QStringLiteral("projectId")}},
-        {QStringLiteral("task"), {QStringLiteral("taskId")}},
-        {QStringLiteral("notes"), {QStringLiteral("notes")}},
-        {QStringLiteral("fromHome"), {QStringLiteral("fromHome")}},
-    };
-    QStringList altered;
-    for (const auto &[name, keys] : fields) {
-        if (std::any_of(keys.cbegin(), keys.cend(),
-                        [&](const QString &key) { return before.value(key) != sent.value(key); }))
-            altered.append(name);
+    QList<ChangedField> fields;
+    if (kind == SyncRecordKind::entry) {
+        fields = {{QStringLiteral("times"),
+                   {QStringLiteral("spentDate"), QStringLiteral("startedAt"), QStringLiteral("endedAt"),
+                    QStringLiteral("isRunning"), QStringLiteral("seconds")}},
+                  {QStringLiteral("project"), {QStringLiteral("projectId")}},
+                  {QStringLiteral("task"), {QStringLiteral("taskId")}},
+                  {QStringLiteral("notes"), {QStringLiteral("notes")}},
+                  {QStringLiteral("fromHome"), {QStringLiteral("fromHome")}}};
+    } else {
+        for (const QString &key : sent.keys()) {
+            if (key != QLatin1String("id"))
+                fields.append({key, {key}});
+        }
     }
-    return altered;
+    fields.removeIf([&](const ChangedField &field) {
+        return std::all_of(field.keys.cbegin(), field.keys.cend(),
+                           [&](const QString &key) { return before.value(key) == sent.value(key); });
+    });
+    return fields;
+}
+
+bool holds(const QJsonObject &values, const QJsonObject &other, const QStringList &keys)
+{
+    return std::all_of(keys.cbegin(), keys.cend(),
+                       [&](const QString &key) { return values.value(key) == other.value(key); });
 }
 
 // Whether the change stopped a timer still going in the values it started from.
@@ -593,25 +612,73 @@ bool stoppedTimer(const std::shared_ptr<StoredTevraChangeBase> &base, const QJso
 
 } // namespace
 
-void PullApplier::keepReplacedChange(const StoredTevraSyncRecord &row, const Record &local,
-                                     const StoredTevraSentChange &sent, const QJsonObject &pulled)
+QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
+                                          const StoredTevraSentChange &sent, const QJsonObject &pulled)
 {
-    // A create the server holds is this device's own (the id is its own), and an edit it holds shows
-    // by its values. Other values came on top of the edit, or instead of it when it never arrived:
-    // without the answer no one can tell, so an entry's edit stays recoverable, and the user is told.
-    const auto *entry = dynamic_cast<const StoredEntry *>(&local);
+    // A create the server holds is this device's own (the id is its own): taken as sent.
     const SyncMutation mutation = SyncMutation::fromText(sent.mutationJSON());
-    if (!entry || !mutation.baseRev || !mutation.data)
-        return;
+    if (!mutation.baseRev || !mutation.data)
+        return pulled;
     const QJsonObject sentData = SyncMutation::dataJson(*mutation.data);
-    if (pulled == sentData)
-        return;
+    const auto *entry = dynamic_cast<const StoredEntry *>(&local);
     const auto base = m_bases.value(row.id());
-    StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now, alteredFields(base, sentData),
-                                                  stoppedTimer(base, sentData));
+    if (!base) {
+        // Without the values it started from, only the whole record tells.
+        if (entry && pulled != sentData)
+            StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now);
+        return pulled;
+    }
+    const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
+    const QList<ChangedField> altered = alteredFields(row.kind(), before, sentData);
+    QStringList names, keys;
+    bool arrived = true, untouched = true;
+    for (const ChangedField &field : altered) {
+        names.append(field.name);
+        keys.append(field.keys);
+        arrived = arrived && holds(pulled, sentData, field.keys);
+        untouched = untouched && holds(pulled, before, field.keys);
+    }
+    if (arrived)
+        return pulled;
+    // Still as the change found them while another device wrote other fields: that write was made
+    // without it. Nothing else changed: another device put them back, which stands.
+    const auto pulledKeys = pulled.keys();
+    if (untouched && std::any_of(pulledKeys.cbegin(), pulledKeys.cend(), [&](const QString &key) {
+            return !keys.contains(key) && pulled.value(key) != before.value(key);
+        })) {
+        QJsonObject values = pulled;
+        for (const QString &key : std::as_const(keys))
+            values.insert(key, sentData.value(key));
+        return values;
+    }
+    // Written over by another device, after the change or instead of it: without the answer no one
+    // can tell, so an entry's change stays recoverable, and the user is told.
+    if (entry)
+        StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now, names,
+                                                      stoppedTimer(base, sentData));
+    return pulled;
 }
 
-void PullApplier::finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const
+template <typename DTO>
+std::optional<DTO> PullApplier::withValues(const DTO &record, const QJsonObject &values)
+{
+    QJsonObject json = values;
+    json.insert(QStringLiteral("id"), record.id);
+    json.insert(QStringLiteral("rev"), record.rev);
+    if (record.createdAt)
+        json.insert(QStringLiteral("createdAt"), *record.createdAt);
+    if (record.updatedAt)
+        json.insert(QStringLiteral("updatedAt"), *record.updatedAt);
+    try {
+        return DTO::fromJson(json);
+    } catch (const JsonDecodingError &error) {
+        qCCritical(Log::sync).noquote() << QStringLiteral("A change of %1 cannot go out again: %2")
+                                               .arg(record.id, error.logDescription());
+        return std::nullopt;
+    }
+}
+
+void PullApplier::finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record)
 {
     const QDateTime updated = parsedDate(record.updatedAt).value_or(m_now);
     model.setUpdatedAt(updated);
@@ -625,6 +692,11 @@ void PullApplier::finish(HasTimestamps &model, StoredTevraSyncRecord &row, const
     row.setServerRev(record.rev);
     row.setIsDirty(false);
     row.setIsDeletionPending(false);
+    if (const auto again = m_goingOutAgain.find(row.id()); again != m_goingOutAgain.end()) {
+        row.setIsDirty(true);
+        rebase(row, record.rev, *again);
+        m_goingOutAgain.erase(again);
+    }
 }
 
 template <typename T>
@@ -640,6 +712,8 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
 {
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
     const auto row = m_tables.tevraRecords.take(key);
+    // A change out without an answer may never have reached the server: kept as one not sent yet.
+    const bool changedHere = row && (row->isDirty() || m_sent.contains(key));
     m_deleted.insert(id);
     settleSentChange(key);
     if (const auto base = m_bases.take(key))
@@ -661,7 +735,7 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
     case SyncRecordKind::entry:
         if (const auto entry = m_tables.entries.take(id)) {
             // The deletion wins, but unpushed edits stay recoverable.
-            if (row && row->isDirty())
+            if (changedHere)
                 StoredRecoverableEntry::archiveServerDeletion(*entry, m_profileID, m_context, m_now);
             local = entry;
         }
@@ -830,11 +904,12 @@ void PullApplier::applyClient(const ClientDTO &record)
         m_context.insert(local);
         m_tables.clients.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
+    const auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
+    if (!values)
         return;
-    local->setName(record.name);
-    local->setCode(record.code);
-    finish(*local, *frame->row, record);
+    local->setName(values->name);
+    local->setCode(values->code);
+    finish(*local, *frame->row, *values);
 }
 
 void PullApplier::applyProject(const ProjectDTO &record)
@@ -842,7 +917,6 @@ void PullApplier::applyProject(const ProjectDTO &record)
     const auto frame = begin(SyncRecordKind::project, record);
     if (!frame)
         return;
-    const auto client = resolve(m_tables.clients, record.clientId);
     auto local = m_tables.projects.value(frame->id);
     const bool existed = local != nullptr;
     if (!local) {
@@ -850,18 +924,20 @@ void PullApplier::applyProject(const ProjectDTO &record)
         m_context.insert(local);
         m_tables.projects.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
+    const auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
+    if (!values)
         return;
+    const auto client = resolve(m_tables.clients, values->clientId);
     const auto ownClient = local->client();
-    local->setName(record.name);
-    local->setCode(record.code);
-    local->setColorHex(record.colorHex);
-    local->setIsActive(record.isActive);
+    local->setName(values->name);
+    local->setCode(values->code);
+    local->setColorHex(values->colorHex);
+    local->setIsActive(values->isActive);
     local->setClient(client);
-    keepReference(SyncRecordKind::project, frame->id, QStringLiteral("clientId"), record.clientId, client != nullptr);
-    finish(*local, *frame->row, record);
+    keepReference(SyncRecordKind::project, frame->id, QStringLiteral("clientId"), values->clientId, client != nullptr);
+    finish(*local, *frame->row, *values);
     // A client of this device the server took the project on before it held the client.
-    if (letGoElsewhere(*frame, SyncRecordKind::client, record.clientId, ownClient, record.rev)) {
+    if (letGoElsewhere(*frame, SyncRecordKind::client, values->clientId, ownClient, record.rev)) {
         local->setClient(ownClient);
         keepOwnReference(*frame->row, feedData(record));
     }
@@ -900,15 +976,16 @@ void PullApplier::applyTask(const TaskDTO &record)
         m_context.insert(local);
         m_tables.tasks.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr)) {
+    const auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
+    if (!values) {
         // Waiting since its project's deletion: its own change goes out under the project it has now.
         if (!local->project())
             applyTaskProject(*local, record, project);
         return;
     }
-    local->setName(record.name);
-    applyTaskProject(*local, record, project);
-    finish(*local, *frame->row, record);
+    local->setName(values->name);
+    applyTaskProject(*local, *values, resolve(m_tables.projects, values->projectId));
+    finish(*local, *frame->row, *values);
 }
 
 void PullApplier::applyTaskProject(StoredTask &task, const TaskDTO &record,
@@ -942,24 +1019,25 @@ void PullApplier::applyEntry(const EntryDTO &record)
         m_context.insert(local);
         m_tables.entries.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
+    const auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
+    if (!values)
         return;
     const auto ownProject = local->project();
     const auto ownTask = local->task();
-    local->setSpentDate(*day);
-    local->setNotes(record.notes);
-    local->setFromHome(record.fromHome.value_or(false));
-    applyTiming(*local, record);
-    applyEntryReferences(*local, record);
-    finish(*local, *frame->row, record);
+    local->setSpentDate(normalizedDayString(values->spentDate).value_or(*day));
+    local->setNotes(values->notes);
+    local->setFromHome(values->fromHome.value_or(false));
+    applyTiming(*local, *values);
+    applyEntryReferences(*local, *values);
+    finish(*local, *frame->row, *values);
     // A project of this device, and a task of it, the server took the entry on before it held them.
-    const bool keepsProject = letGoElsewhere(*frame, SyncRecordKind::project, record.projectId, ownProject, record.rev);
+    const bool keepsProject = letGoElsewhere(*frame, SyncRecordKind::project, values->projectId, ownProject, record.rev);
     if (keepsProject)
         local->setProject(ownProject);
     const bool keepsTask =
         ownTask && ownTask->project() && ownTask->project() == local->project()
-        && (keepsProject ? !record.taskId
-                         : letGoElsewhere(*frame, SyncRecordKind::task, record.taskId, ownTask, record.rev));
+        && (keepsProject ? !values->taskId
+                         : letGoElsewhere(*frame, SyncRecordKind::task, values->taskId, ownTask, record.rev));
     if (keepsTask)
         local->setTask(ownTask);
     if (keepsProject || keepsTask)
@@ -1008,25 +1086,31 @@ void PullApplier::applyBreak(const BreakDTO &record)
                    qUtf8Printable(record.spentDate));
         return;
     }
-    const QDateTime start = parsedDate(record.startedAt).value_or(dateFromDayKey(*day).value_or(m_now));
-    const QDateTime end = parsedDate(record.endedAt).value_or(start);
+    const auto interval = [this](const BreakDTO &values, const QString &dayKey) {
+        const QDateTime start = parsedDate(values.startedAt).value_or(dateFromDayKey(dayKey).value_or(m_now));
+        return std::pair(start, parsedDate(values.endedAt).value_or(start));
+    };
     auto local = m_tables.breaks.value(frame->id);
     const bool existed = local != nullptr;
     if (!local) {
+        const auto [start, end] = interval(record, *day);
         local = StoredBreak::init(frame->id, *day, start, end, std::nullopt, BreakKind::regular);
         m_context.insert(local);
         // Entered like the other kinds, so the same break on a later page finds this row.
         m_tables.breaks.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
+    const auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
+    if (!values)
         return;
-    local->setSpentDate(*day);
+    const QString dayKey = normalizedDayString(values->spentDate).value_or(*day);
+    const auto [start, end] = interval(*values, dayKey);
+    local->setSpentDate(dayKey);
     local->setStartedAt(start);
     local->setEndedAt(end);
-    local->setNotes(record.notes);
-    if (record.kind)
-        local->setKind(enumFromRaw<BreakKind>(*record.kind).value_or(BreakKind::regular));
-    finish(*local, *frame->row, record);
+    local->setNotes(values->notes);
+    if (values->kind)
+        local->setKind(enumFromRaw<BreakKind>(*values->kind).value_or(BreakKind::regular));
+    finish(*local, *frame->row, *values);
 }
 
 void PullApplier::applyDayOff(const DayOffDTO &record)
@@ -1047,10 +1131,11 @@ void PullApplier::applyDayOff(const DayOffDTO &record)
         m_context.insert(local);
         m_tables.daysOff.insert(frame->id, local);
     }
-    if (keepLocalChanges(*frame->row, record, existed ? local.get() : nullptr))
+    const auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
+    if (!values)
         return;
-    local->setDate(*day);
-    if (record.secondsOff)
-        local->setSecondsOff(std::max<qint64>(0, *record.secondsOff));
-    finish(*local, *frame->row, record);
+    local->setDate(normalizedDayString(values->date).value_or(*day));
+    if (values->secondsOff)
+        local->setSecondsOff(std::max<qint64>(0, *values->secondsOff));
+    finish(*local, *frame->row, *values);
 }

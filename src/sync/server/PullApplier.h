@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QSet>
 #include <QUuid>
 #include <memory>
@@ -19,7 +20,6 @@ class StoredDayOff;
 class StoredEntry;
 class StoredProject;
 class StoredTask;
-class QJsonObject;
 class Record;
 class StoredTevraChangeBase;
 class StoredTevraPendingReference;
@@ -30,8 +30,10 @@ class StoredTevraSyncRecord;
 // rows, resolves references within the page and the store, and moves each record's bookkeeping row
 // to the server's revision. One rule settles a record the feed names: a change made here and not
 // sent yet (a dirty row) wins, on the pulled revision, and goes out in the same run; otherwise the
-// pulled values stand, also over a change sent without an answer (the server holds it, or values
-// written after it or instead of it: an entry's change they replaced is kept for recovery). Changes
+// pulled values stand. A change sent without an answer is settled by the fields it altered: the
+// server holds it, or values written after it or instead of it (an entry's change they replaced is
+// kept for recovery); only one the feed shows never arrived beside another device's write of other
+// fields goes out again, those fields over the pulled values. Changes
 // the pull itself makes (a reference cleared with a deleted record) mark nothing due, and delete
 // nothing that a later page may still show alive (a task of a deleted project). Nothing is saved:
 // the pull commits the context. Main thread only; no suspension.
@@ -100,19 +102,28 @@ private:
     // Parses the id and settles the bookkeeping row; none when the record ends here (no valid id, a
     // deletion, or a change of a record whose local deletion still waits to be pushed).
     std::optional<Frame> begin(SyncRecordKind kind, const FeedRecordCommon &record);
-    // The settling rule: the local values stay and learn the pulled revision (true) for a change made
-    // here and not sent yet (a dirty row); otherwise the pulled values are to stand (false). An
-    // unanswered change is settled either way.
+    // The settling rule: the values to apply, none where the local values stay and learn the pulled
+    // revision (a change made here and not sent yet: a dirty row). Otherwise the pulled values, or
+    // for a change sent unanswered that never arrived, the pulled values with the fields it altered
+    // at its own, due again once `finish` settles the row. An unanswered change is settled either way.
     template <typename DTO>
-    bool keepLocalChanges(StoredTevraSyncRecord &row, const DTO &record, const Record *local);
+    std::optional<DTO> settle(StoredTevraSyncRecord &row, const DTO &record, const Record *local);
     // The local change goes out on the pulled revision, in this run, based on the pulled values.
     void rebase(StoredTevraSyncRecord &row, qint64 rev, const QJsonObject &pulled);
     void keepChangeBase(const StoredTevraSyncRecord &row, const QJsonObject &values);
     void dropChangeBase(const StoredTevraSyncRecord &row);
-    // An entry whose unanswered edit the server does not show is kept for recovery, as it was, and
-    // told once.
-    void keepReplacedChange(const StoredTevraSyncRecord &row, const Record &local, const StoredTevraSentChange &sent,
-                            const QJsonObject &pulled);
+    // The values that settle a change sent unanswered, by the fields it altered of the values it
+    // started from, as a push sends them. At its values: it arrived, the pulled values stand. At
+    // values it did not send: another device wrote them after it or instead of it; they stand, and an
+    // entry's change is kept for recovery and told once. Still at the values it started from while
+    // another field changed: it never arrived beside another device's write, and those fields go back
+    // to its values. At those values and nothing else changed: another device put them back, which
+    // stands (an entry's change kept).
+    QJsonObject settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
+                                 const StoredTevraSentChange &sent, const QJsonObject &pulled);
+    // The record with these values (as a push sends them); none when they do not read as one.
+    template <typename DTO>
+    static std::optional<DTO> withValues(const DTO &record, const QJsonObject &values);
     // Drops the unanswered change of the row, if any.
     void settleSentChange(const QString &rowID);
     // The unanswered changes the feed does not name were never applied: they go.
@@ -120,8 +131,9 @@ private:
     // Once the whole feed is read: a record a kept store held that the feed never named was never
     // on the server. Its deletion goes without a word, and the records are forgotten.
     void settleKeptRecords();
-    // The server's timestamps on the local row, and the row clean at the pulled revision.
-    void finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const;
+    // The server's timestamps on the local row, and the row clean at the pulled revision, or due on
+    // it with a change that never arrived.
+    void finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record);
     // Deletes the local row (archiving an entry with unpushed edits) and the bookkeeping row.
     void applyDeletion(SyncRecordKind kind, const QUuid &id);
     // The tasks of a pulled project deletion wait, held without it, for the rest of the feed.
@@ -200,6 +212,9 @@ private:
     QHash<QString, std::shared_ptr<StoredTevraSentChange>> m_sent;
     // The bases of the changes of the batch's records, by bookkeeping row id.
     QHash<QString, std::shared_ptr<StoredTevraChangeBase>> m_bases;
+    // Changes sent unanswered that never arrived, due again on the pulled values kept here, by
+    // bookkeeping row id.
+    QHash<QString, QJsonObject> m_goingOutAgain;
     // See `leftChangesForServer`.
     bool m_changesDue = false;
     // The batch ends the feed: what waited for the rest of it is settled now.

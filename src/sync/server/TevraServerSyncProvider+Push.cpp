@@ -4,6 +4,7 @@
 #include "ServerDates.h"
 #include "ServerLocalRecords.h"
 #include "ServerPushData.h"
+#include "SyncError.h"
 #include "TevraServerSyncProvider.h"
 #include "model/HasTimestamps.h"
 #include "model/StoreCoordinator.h"
@@ -298,9 +299,9 @@ QCoro::Task<bool> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope sc
             savePassWork(ctx);
         co_return false;
     }
-    // From here on the server may hold them, whatever answer comes back: each change of this device
-    // is kept exactly as sent and its row is clean, saved before the request, so a lost answer, a
-    // kill or a restart finds it, and an edit made from now on marks the row again.
+    // From here on the server may hold them until an answer says otherwise: each change of this
+    // device is kept exactly as sent and its row is clean, saved before the request, so a lost
+    // answer, a kill or a restart finds it, and an edit made from now on marks the row again.
     QStringList kept;
     for (const SentMutation &sent : plan.index) {
         if (sent.keptUntilAnswered && !sent.isRetry)
@@ -319,12 +320,39 @@ QCoro::Task<bool> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope sc
         savePassWork(ctx);
     PushBody body{deviceId(), plan.mutations};
     const QPointer<TevraServerSyncProvider> alive(this);
-    const PushResponse response = co_await api.push(std::move(body));
+    std::optional<PushResponse> response;
+    try {
+        response = co_await api.push(std::move(body));
+    } catch (const SyncError &error) {
+        if (error.errorCase() == SyncError::Case::http && alive && isCurrent(scope))
+            takeBackRefusedRequest(plan);
+        throw;
+    }
     // Results of a pass whose store is gone stay unapplied: the rows go out again and the server
     // answers the repeat.
     if (!alive || !isCurrent(scope))
         co_return false;
-    co_return applyPushResults(plan, response);
+    co_return applyPushResults(plan, *response);
+}
+
+void TevraServerSyncProvider::takeBackRefusedRequest(const PushPlan &plan)
+{
+    // An error status is an answer: the server took nothing of the request. A first sending is due
+    // again as a change not sent yet; a repeat still leaves open whether its first sending was taken.
+    QStringList rowIDs;
+    for (const SentMutation &sent : plan.index) {
+        if (sent.keptUntilAnswered && !sent.isRetry)
+            rowIDs.append(sent.rowID);
+    }
+    if (rowIDs.isEmpty())
+        return;
+    StoreContext &ctx = context();
+    for (const auto &change : fetchMapByIDs<StoredTevraSentChange>(ctx, rowIDs))
+        ctx.deleteRecord(change);
+    for (const Row &row : rowsByID(rowIDs))
+        row->setIsDirty(true);
+    if (ctx.hasChanges())
+        savePassWork(ctx);
 }
 
 bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushResponse &response)

@@ -11,12 +11,17 @@
 #include "model/StoredProject.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
+#include "model/StoredTevraChangeBase.h"
 #include "model/StoredTevraPendingReference.h"
+#include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "platform/store/Predicate.h"
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreError.h"
 #include "sync/server/PullApplier.h"
+#include "sync/server/ServerLocalRecords.h"
+#include "sync/server/ServerPushData.h"
+#include "sync/server/SyncMutation.h"
 #include "text/UuidText.h"
 
 #include <QJsonArray>
@@ -221,6 +226,121 @@ private slots:
         QCOMPARE(row->isDirty(), keepsLocal);
         QCOMPARE(client->name(), keepsLocal ? QStringLiteral("Local") : QStringLiteral("Pulled"));
         QCOMPARE(client->code(), keepsLocal ? std::optional<QString>(QStringLiteral("L")) : std::nullopt);
+    }
+
+    // An edit of one field sent without an answer, then a feed that shows: the edit beside another
+    // device's write of another field (arrived); another value in the edited field (written over);
+    // the edited field as it was beside another field written (never arrived: it goes out again on
+    // the pulled revision, over those values); or the record as it was (put back elsewhere). Only a
+    // replaced entry's edit is kept for recovery.
+    void anUnansweredEditIsSettledByTheFieldItAltered_data()
+    {
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("editedKey");
+        QTest::addColumn<QJsonValue>("sentValue");
+        QTest::addColumn<QJsonValue>("otherValue");
+        QTest::addColumn<QString>("writtenKey");
+        QTest::addColumn<QJsonValue>("writtenValue");
+        QTest::addColumn<QString>("feed");
+        const QString otherProject = uuidUpper(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000002}")));
+        const struct {
+            const char *array;
+            SyncRecordKind kind;
+            const char *editedKey;
+            QJsonValue sent, other;
+            const char *writtenKey;
+            QJsonValue written;
+        } kinds[] = {
+            {"clients", SyncRecordKind::client, "name", "A's", "B's", "code", "B"},
+            {"projects", SyncRecordKind::project, "name", "A's", "B's", "colorHex", "#336699"},
+            {"tasks", SyncRecordKind::task, "name", "A's", "B's", "projectId", otherProject},
+            {"entries", SyncRecordKind::entry, "notes", "A's", "B's", "fromHome", true},
+            {"breaks", SyncRecordKind::break_, "notes", "A's", "B's", "kind", "travel"},
+            {"daysOff", SyncRecordKind::dayOff, "secondsOff", 36000, 7200, "date", "2025-03-06"},
+        };
+        for (const auto &kind : kinds) {
+            for (const char *feed : {"arrived", "written over", "never arrived", "put back"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind.array), QLatin1String(feed))))
+                    << QString::fromLatin1(kind.array) << int(kind.kind) << QString::fromLatin1(kind.editedKey)
+                    << kind.sent << kind.other << QString::fromLatin1(kind.writtenKey) << kind.written
+                    << QString::fromLatin1(feed);
+        }
+    }
+    void anUnansweredEditIsSettledByTheFieldItAltered()
+    {
+        QFETCH(QString, array);
+        QFETCH(int, kind);
+        QFETCH(QString, editedKey);
+        QFETCH(QJsonValue, sentValue);
+        QFETCH(QJsonValue, otherValue);
+        QFETCH(QString, writtenKey);
+        QFETCH(QJsonValue, writtenValue);
+        QFETCH(QString, feed);
+        ApplyScene s;
+        const auto recordKind = SyncRecordKind(kind);
+        const QUuid id = QUuid::createUuid();
+        const QString rowID = StoredTevraSyncRecord::makeID(s.host.profileID, recordKind, id);
+        // Two projects, for a task to move between.
+        const QUuid home = QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000001}"));
+        const QUuid other = QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000002}"));
+        const QJsonArray projects{projectRecord(home, 1), projectRecord(other, 1)};
+        const QHash<QString, QJsonObject> made{
+            {"clients", clientRecord(id, 1, {{"name", "Made"}})},
+            {"projects", projectRecord(id, 1, {{"name", "Made"}})},
+            {"tasks", taskRecord(id, 1, {{"name", "Made"}, {"projectId", uuidUpper(home)}})},
+            {"entries", entryRecord(id, 1, {{"notes", "Made"}})},
+            {"breaks", breakRecord(id, 1, {{"notes", "Made"}, {"kind", "lunch"}})},
+            {"daysOff", dayOffRecord(id, 1, {{"secondsOff", 14400}})},
+        };
+        // The record as a push sends it, and as a feed that holds those values at a revision.
+        const auto held = [&] {
+            return SyncMutation::dataJson(pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)));
+        };
+        const auto atRevision = [](QJsonObject values, qint64 rev) {
+            values.insert("rev", rev);
+            return values;
+        };
+        s.apply({{"projects", projects}, {array, QJsonArray{made.value(array)}}});
+        const QJsonObject before = held();
+        QJsonObject edited = before;
+        edited.insert(editedKey, sentValue);
+        s.apply({{array, QJsonArray{atRevision(edited, 1)}}});
+        const QJsonObject sent = held();
+        QCOMPARE(sent.value(editedKey), sentValue);
+        s.context().insert(StoredTevraChangeBase::init(
+            rowID, s.host.profileID, QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact))));
+        s.context().insert(StoredTevraSentChange::init(
+            rowID, s.host.profileID,
+            SyncMutation::ofRecord(recordKind, id, std::optional<qint64>(1),
+                                   pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)))
+                .toText()));
+        s.context().save();
+
+        QJsonObject pulled = feed == QLatin1String("arrived") ? sent : before;
+        if (feed == QLatin1String("written over"))
+            pulled.insert(editedKey, otherValue);
+        else if (feed != QLatin1String("put back"))
+            pulled.insert(writtenKey, writtenValue);
+        s.apply({{array, QJsonArray{atRevision(pulled, 2)}}});
+
+        const bool goesOut = feed == QLatin1String("never arrived");
+        QJsonObject expected = pulled;
+        if (goesOut)
+            expected.insert(editedKey, sentValue);
+        QCOMPARE(held(), expected);
+        const auto row = s.row(recordKind, id);
+        QCOMPARE(row->serverRev(), 2);
+        QCOMPARE(row->isDirty(), goesOut);
+        QCOMPARE(s.context().fetchCount<StoredTevraSentChange>(), 0);
+        // The change that goes out again is based on the pulled values.
+        const auto bases = s.context().fetch<StoredTevraChangeBase>();
+        QCOMPARE(bases.size(), std::size_t(goesOut ? 1 : 0));
+        if (goesOut)
+            QCOMPARE(QJsonDocument::fromJson(bases.front()->dataJSON().toUtf8()).object(), pulled);
+        const bool kept = recordKind == SyncRecordKind::entry
+                          && (feed == QLatin1String("written over") || feed == QLatin1String("put back"));
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
     }
 
     void aChangeOfARecordDeletedHereKeepsTheDeletionPending()

@@ -616,10 +616,10 @@ private slots:
 
     // A's change never reached the server (the push hung before it arrived) while B deleted what the
     // record names, clearing it there. The server refuses A's repeat as a conflict, and the feed
-    // shows the value A changed as it was before: it reads as A's change put back elsewhere, so the
-    // feed's values stand on every device. An entry's change is kept in Recover Entries, told once,
-    // and restored it comes back whole; B's deletion stands.
-    void aRefusedRetryOfAChangeThatNeverArrivedSettlesAtTheFeed_data()
+    // shows the value A changed as it was before, beside B's write of another field: A's change never
+    // arrived, and goes out again over B's values. It stands on every device, with nothing kept or
+    // told, and B's deletion stands.
+    void aRefusedRetryOfAChangeThatNeverArrivedGoesOutAgain_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("replay");
@@ -635,7 +635,7 @@ private slots:
             }
         }
     }
-    void aRefusedRetryOfAChangeThatNeverArrivedSettlesAtTheFeed()
+    void aRefusedRetryOfAChangeThatNeverArrivedGoesOutAgain()
     {
         QFETCH(QString, kind);
         QFETCH(bool, replay);
@@ -667,29 +667,100 @@ private slots:
             a.makeProvider();
         a.sync();
         const std::optional<QString> told = a.provider->lastError();
-        QCOMPARE(told && told->contains(localizedText("recovery.title")), ofEntry);
+        QVERIFY2(!told, qPrintable(told.value_or(QString())));
         for (int round = 0; round < 2; ++round) {
             b.sync();
             a.sync();
         }
         verifySettled(a, b);
-        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("made")));
-        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("made")));
-        if (!ofEntry) {
-            QCOMPARE(recoverableNotes(a.context()), QStringList());
-            return;
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("A's change")));
+        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("A's change")));
+        QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("A's change")));
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+        if (ofEntry)
+            QCOMPARE(b.entry(entry->id())->project(), nullptr);
+        else
+            QCOMPARE(b.local<StoredProject>(project->id())->client(), nullptr);
+    }
+
+    // A changed a record while the server could not take the push (a 500 reply, or no answer to a
+    // request it never read), and B changed another field of it meanwhile. The server
+    // never held A's change: A's next run refuses its repeat as a conflict, and the change must still
+    // reach the server and B, as a change not sent yet does, not give way to the feed unseen.
+    void aChangeWhosePushFailedStandsBesideAnotherDevicesEdit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("hung");
+        QTest::addColumn<bool>("replay");
+        for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            // A hung request waits out its time: two kinds show it.
+            const bool hangs = kind == QLatin1String("project") || kind == QLatin1String("entry");
+            for (const bool hung : hangs ? QList<bool>{false, true} : QList<bool>{false}) {
+                for (const bool replay : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(kind, hung ? "no answer" : "a 500 reply",
+                                                      replay ? "a server replaying retries" : "no replay")))
+                        << kind << hung << replay;
+            }
         }
-        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's change")});
-        const auto kept = a.context().fetch<StoredRecoverableEntry>();
-        QCOMPARE(EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc()), entry);
+    }
+    void aChangeWhosePushFailedStandsBesideAnotherDevicesEdit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, hung);
+        QFETCH(bool, replay);
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
         a.save();
         a.sync();
         b.sync();
-        verifySettled(a, b);
-        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("A's change")));
-        QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("A's change")));
-        QCOMPARE(b.entry(entry->id())->project(), nullptr);
-        QCOMPARE(recoverableNotes(a.context()), QStringList());
+
+        record.write(a.context(), QStringLiteral("A's change"));
+        a.save();
+        a.server.scriptNext(QStringLiteral("v1/sync/push"), hung ? FakeHttpServer::Reply::hang()
+                                                                    : FakeHttpServer::Reply::json(500, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Made")));
+
+        // B's change of a field A left alone.
+        StoreContext &onB = b.context();
+        if (kind == QLatin1String("client")) {
+            record.local<StoredClient>(onB)->setCode(QStringLiteral("B"));
+        } else if (kind == QLatin1String("project")) {
+            record.local<StoredProject>(onB)->setColorHex(QStringLiteral("#336699"));
+        } else if (kind == QLatin1String("task")) {
+            const auto moved = StoredProject::init(QUuid::createUuid(), QStringLiteral("B's project"), std::nullopt,
+                                                   nullptr, true, std::nullopt);
+            onB.insert(moved);
+            record.local<StoredTask>(onB)->setProject(moved);
+        } else if (kind == QLatin1String("entry")) {
+            record.local<StoredEntry>(onB)->setFromHome(true);
+        } else if (kind == QLatin1String("break")) {
+            record.local<StoredBreak>(onB)->setKind(BreakKind::travel);
+        } else {
+            record.local<StoredDayOff>(onB)->setDate(QStringLiteral("2025-03-06"));
+        }
+        b.save();
+        b.sync();
+
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        const QJsonValue expected = record.expected(QStringLiteral("A's change"));
+        const auto text = [](const QJsonValue &value) {
+            return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+        };
+        const QJsonValue held = record.onServer(a.server), onA = record.read(a.context()), shownOnB = record.read(onB);
+        QVERIFY2(held == expected && onA == expected && shownOnB == expected,
+                 qPrintable(QStringLiteral("A changed it to %1; the server holds %2, A shows %3, B %4; kept: %5")
+                                .arg(text(expected), text(held), text(onA), text(shownOnB),
+                                     recoverableNotes(a.context()).join(QStringLiteral(", ")))));
+        verifyConverged(a, b);
     }
 
     // A's edit of an entry reached the server and its answer was lost; B pulled it, edited the entry
@@ -792,10 +863,10 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
-    // As above, but B, holding A's edit from the feed, moved the entry (half an hour on, or onto
-    // another project) instead of touching its notes. A's edit is kept and told all the same (the
-    // server cannot say it holds it); restored from Recover Entries, it belongs to that entry: the
-    // hour worked is logged once, on every device, never a second time beside it.
+    // As above, but B, holding A's edit from the feed, also moved the entry (half an hour on, or onto
+    // another project). A's edit is kept and told (the server cannot say it ever held it); restored
+    // from Recover Entries, it belongs to that entry: the hour worked is logged once, where B moved
+    // it, on every device, never a second time beside it.
     void aReplacedChangeOfAnEntryMovedElsewhereComesBackWithoutLoggingTheHourTwice_data()
     {
         QTest::addColumn<bool>("anotherProject");
@@ -819,6 +890,7 @@ private slots:
             onB->setProject(b.local<StoredProject>(other->id()));
         else
             onB->setInterval(onB->startedAt()->addSecs(1800), onB->endedAt()->addSecs(1800));
+        onB->setNotes(QStringLiteral("B's notes"));
         const QString expected = QStringLiteral("%1 %2 A's edit")
                                      .arg(onB->startedAt()->toString(QStringLiteral("HH:mm")), onB->project()->name());
         b.save();
@@ -848,10 +920,10 @@ private slots:
     }
 
     // A moved the entry an hour on and the answer was lost; B, holding the move from the feed, then
-    // typed new notes, or moved it onto another project. A's move is kept in Recover Entries. What
-    // A did was the move: restored, it comes back (or the restore is refused and the move stays
-    // kept), and what B did stays on the entry on both devices: notes A never touched never go back
-    // over B's.
+    // moved it on another hour and typed new notes, or moved it onto another project. A's move is
+    // kept in Recover Entries. What A did was the move: restored, it comes back (or the restore is
+    // refused and the move stays kept), and the rest of what B did stays on the entry on both
+    // devices: notes A never touched never go back over B's.
     void aRestoredMoveComesBackAndKeepsTheNotesTypedElsewhere_data()
     {
         QTest::addColumn<QString>("onB");
@@ -876,6 +948,7 @@ private slots:
             onBEntry->setNotes(notes);
         else
             onBEntry->setProject(b.local<StoredProject>(other->id()));
+        onBEntry->setInterval(movedTo.addSecs(3600), movedTo.addSecs(7200));
         b.save();
         b.sync();
         a.sync();
@@ -915,6 +988,148 @@ private slots:
             QCOMPARE(a.context().fetch<StoredRecoverableEntry>().size(), std::size_t(1));
         }
         QVERIFY2(describe(a.context()).contains(notes), qPrintable(describe(a.context())));
+        verifySettled(a, b);
+    }
+
+    // A stopped a running timer while the server failed the push; B, still showing it running, typed
+    // notes into it. The timer A stopped must not run again on any device.
+    void aTimerStoppedWhileThePushFailedStaysStopped()
+    {
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const QDateTime start = QDateTime(QDate(2025, 3, 3), QTime(9, 0), Qt::UTC);
+        const auto running =
+            a.insert(StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-03-03"), start, std::nullopt,
+                                       QStringLiteral("running")));
+        a.save();
+        a.sync();
+        b.sync();
+        QVERIFY(b.entry(running->id())->isRunning());
+        running->setInterval(start, start.addSecs(1800));
+        a.save();
+        a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.entry(running->id())->setNotes(QStringLiteral("B's notes"));
+        b.save();
+        b.sync();
+        a.sync();
+        b.sync();
+        QVERIFY2(!running->isRunning() && !b.entry(running->id())->isRunning(),
+                 qPrintable(QStringLiteral("stopped on A at 09:30; running on A: %1, on B: %2")
+                                .arg(running->isRunning())
+                                .arg(b.entry(running->id())->isRunning())));
+        QCOMPARE(running->endedAt(), std::optional(start.addSecs(1800)));
+        verifyConverged(a, b);
+    }
+
+    // A typed notes into an entry both devices hold, and B deleted it before the server held A's
+    // notes: not sent yet, or their push failed (a 500 reply, or no answer to a request the server
+    // never read). The deletion stands, and A's notes stay in Recover Entries either way.
+    void anEditTheServerNeverHeldIsKeptWhenAnotherDeviceDeletesTheEntry_data()
+    {
+        QTest::addColumn<QString>("push");
+        QTest::newRow("not sent yet") << "not sent";
+        QTest::newRow("its push failed") << "500";
+        QTest::newRow("its push had no answer") << "hung";
+    }
+    void anEditTheServerNeverHeldIsKeptWhenAnotherDeviceDeletesTheEntry()
+    {
+        QFETCH(QString, push);
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
+        SecondDevice b(a);
+        const auto shared = a.entry(QStringLiteral("original"));
+        a.save();
+        a.sync();
+        b.sync();
+        shared->setNotes(QStringLiteral("A's edit"));
+        a.save();
+        if (push != QLatin1String("not sent")) {
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), push == QLatin1String("hung")
+                                                                    ? FakeHttpServer::Reply::hang()
+                                                                    : FakeHttpServer::Reply::json(500, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+        }
+        b.remove(b.entry(shared->id()));
+        b.sync();
+        a.sync();
+        a.sync();
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 0);
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+        verifySettled(a, b);
+    }
+
+    // A edited one field of an entry and the answer was lost; B, holding A's edit from the feed,
+    // changed another field. The feed shows A's value in every field A changed: the server holds A's
+    // edit, nothing of it was replaced, and A is told nothing and keeps nothing to recover. The entry
+    // shows both edits on every device, and its hour is logged once.
+    void anEditTheFeedShowsBesideAnotherFieldChangedElsewhereIsNotKeptAsReplaced_data()
+    {
+        QTest::addColumn<QString>("onA");
+        QTest::addColumn<QString>("onB");
+        QTest::newRow("A typed notes, B marked it from home") << "notes" << "fromHome";
+        QTest::newRow("A marked it from home, B typed notes") << "fromHome" << "notes";
+        QTest::newRow("A moved it, B typed notes") << "times" << "notes";
+        QTest::newRow("A typed notes, B moved it") << "notes" << "times";
+        QTest::newRow("A typed notes, B moved it onto another project") << "notes" << "project";
+        QTest::newRow("A moved it, B moved it onto another project") << "times" << "project";
+        QTest::newRow("A typed notes, B deleted its project") << "notes" << "project deleted";
+    }
+    void anEditTheFeedShowsBesideAnotherFieldChangedElsewhereIsNotKeptAsReplaced()
+    {
+        QFETCH(QString, onA);
+        QFETCH(QString, onB);
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const QDateTime from = QDateTime(QDate(2025, 3, 3), QTime(9, 0), Qt::UTC);
+        const bool projectDeleted = onB == QLatin1String("project deleted");
+        const auto project = projectDeleted ? a.project(QStringLiteral("Site")) : nullptr;
+        const auto other = a.project(QStringLiteral("Other"));
+        const auto edit = [&from, &b, &other](StoredEntry &entry, const QString &field, const QString &notes) {
+            if (field == QLatin1String("notes"))
+                entry.setNotes(notes);
+            else if (field == QLatin1String("fromHome"))
+                entry.setFromHome(true);
+            else if (field == QLatin1String("project"))
+                entry.setProject(b.local<StoredProject>(other->id()));
+            else
+                entry.setInterval(from.addSecs(3600), from.addSecs(7200));
+        };
+        const auto shared = editWithTheAnswerLost(
+            a, b, [&edit, &onA](StoredEntry &entry) { edit(entry, onA, QStringLiteral("A's edit")); }, project);
+        QVERIFY(a.provider->lastError());
+        if (projectDeleted)
+            b.remove(b.local<StoredProject>(project->id()));
+        else
+            edit(*b.entry(shared->id()), onB, QStringLiteral("B's edit"));
+        b.save();
+        b.sync();
+        a.sync();
+        const std::optional<QString> told = a.provider->lastError();
+        a.sync();
+        b.sync();
+        QVERIFY2(!told || !told->contains(localizedText("recovery.title")), qPrintable(told.value_or(QString())));
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+        const auto describe = [](const StoredEntry &entry) {
+            return QStringLiteral("%1 %2, %3")
+                .arg(entry.startedAt()->toString(QStringLiteral("HH:mm")), entry.notes().value_or(QString()),
+                     entry.fromHome() ? QStringLiteral("from home") : QStringLiteral("at work"));
+        };
+        const auto by = [&](const QString &field) { return onA == field || onB == field; };
+        const QString expected =
+            QStringLiteral("%1 %2, %3")
+                .arg(by(QStringLiteral("times")) ? QStringLiteral("10:00") : QStringLiteral("09:00"),
+                     onA == QLatin1String("notes")   ? QStringLiteral("A's edit")
+                     : onB == QLatin1String("notes") ? QStringLiteral("B's edit")
+                                                     : QStringLiteral("original"),
+                     by(QStringLiteral("fromHome")) ? QStringLiteral("from home") : QStringLiteral("at work"));
+        QCOMPARE(describe(*shared), expected);
+        QCOMPARE(describe(*b.entry(shared->id())), expected);
+        QCOMPARE(shared->project(), onB == QLatin1String("project") ? other : nullptr);
+        QCOMPARE(a.context().fetchCount<StoredEntry>(), 1);
         verifySettled(a, b);
     }
 
