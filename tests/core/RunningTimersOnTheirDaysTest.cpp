@@ -6,6 +6,7 @@
 #include "day/ToolbarValues.h"
 #include "month/MonthContentModel.h"
 #include "prefs/MainWindowLayout.h"
+#include "stats/StatsView.h"
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
 #include "time/TimeTexts.h"
@@ -178,6 +179,59 @@ private slots:
                 wrong << QStringLiteral("%1\n  instead of %2").arg(shown.at(i), meant.at(i));
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // A hidden weekday holding time shows in the week view and the statistics; time a timer ran on it
+    // is such time, wherever the timer is stored (a pull brought it after midnight, say).
+    void aHiddenDayATimerRanOnShows_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addRow("Friday night into Saturday") << berlin(3, 13, 21) << berlin(3, 14, 10);
+        QTest::addRow("Friday night into Sunday") << berlin(3, 13, 21) << berlin(3, 15, 2);
+        QTest::addRow("Saturday into Sunday") << berlin(3, 14, 21) << berlin(3, 15, 2);
+    }
+
+    void aHiddenDayATimerRanOnShows()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(now);
+        AppModelFixture f;
+        f.model.prefs().setHiddenWeekdays({1, 7});
+        f.running(start);
+        f.commit();
+        f.model.reloadFromStore();
+        f.model.setNow(now);
+        const SecondsByDay ran = ranOnEachDay({start}, now);
+
+        MainWindowLayout layout;
+        WeekContentModel week(f.model, layout);
+        week.rebuildNow();
+        StatsView stats(f.model);
+        SecondsByDay columns;
+        SecondsByDay statsRows;
+        for (auto day = ran.keyBegin(); day != ran.keyEnd(); ++day) {
+            const QDateTime at = LocalCalendar::startOfDay(*day);
+            if (const WeekDay *column = week.dayOf(at))
+                columns[*day] = qRound64(column->totalSeconds);
+            for (const auto &row : stats.sidebarRows()) {
+                if (row.day && LocalCalendar::localDate(*row.day) == *day)
+                    statsRows[*day] = qRound64(f.model.selectedWeekTrackedSecondsByDay().value(at));
+            }
+        }
+        qint64 total = 0;
+        for (const qint64 seconds : ran)
+            total += seconds;
+        // Every view at once, so a failure names each one that is wrong.
+        const QString shown = QStringLiteral("week columns: %1; statistics rows: %2; statistics week: %3 s")
+                                  .arg(describe(columns), describe(statsRows))
+                                  .arg(qRound64(stats.weekTrackedSeconds()));
+        const QString meant = QStringLiteral("week columns: %1; statistics rows: %1; statistics week: %2 s")
+                                  .arg(describe(ran))
+                                  .arg(total);
+        QCOMPARE(shown, meant);
     }
 };
 
