@@ -233,6 +233,72 @@ private slots:
                                   .arg(total);
         QCOMPARE(shown, meant);
     }
+
+    // The clock carries a timer over each midnight while the app runs; a timer it did not carry (a
+    // pull brought it after midnight, or its question waits) ran the same hours, and the user's goal
+    // sees the same days: expected time of each day worked, today's from its midnight.
+    void aTimerNotCarriedOverMeetsTheGoalAsOneCarriedOver_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addRow("over one midnight") << berlin(3, 10, 23) << berlin(3, 11, 14);
+        QTest::addRow("over two midnights") << berlin(3, 9, 23) << berlin(3, 11, 14);
+    }
+
+    void aTimerNotCarriedOverMeetsTheGoalAsOneCarriedOver()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        QCOMPARE(seenWithTheTimer(start, now, false).goal, seenWithTheTimer(start, now, true).goal);
+    }
+
+private:
+    struct Seen {
+        QString goal;
+        QString weekColumns;
+    };
+
+    // The week's goal figures and columns with one timer run from `start` to `now`, carried over each
+    // midnight by the clock or left whole.
+    static Seen seenWithTheTimer(const QDateTime &start, const QDateTime &now, bool carried)
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(now);
+        AppModelFixture f;
+        f.model.prefs().setHiddenWeekdays({1, 7});
+        f.model.prefs().setGoalMode(GoalMode::weekly);
+        f.model.prefs().setWeeklyGoalHours(60);
+        f.model.prefs().setWorkDaysPerWeek(5);
+        f.model.prefs().setWeeklyOnlyWorkedDays(true);
+        f.model.prefs().setUsualStartMinutes(9 * 60);
+        f.model.prefs().setBreakAllowanceMinutes(0);
+        QDateTime from = start;
+        for (QDate day = LocalCalendar::localDate(start).addDays(1); carried && day <= LocalCalendar::localDate(now);
+             day = day.addDays(1)) {
+            const QDateTime midnight = LocalCalendar::startOfDay(day);
+            f.entry(from, from.secsTo(midnight));
+            from = midnight;
+        }
+        f.running(from);
+        f.commit();
+        f.model.reloadFromStore();
+        f.model.setNow(now);
+        MainWindowLayout layout;
+        WeekContentModel week(f.model, layout);
+        week.rebuildNow();
+        QStringList days;
+        for (const WeekDay &day : week.days()) {
+            if (day.totalSeconds > 0)
+                days << QStringLiteral("%1 %2 s in %3 blocks")
+                            .arg(day.dayKey)
+                            .arg(qRound64(day.totalSeconds))
+                            .arg(day.items.size());
+        }
+        return {QStringLiteral("expected by now %1 s, goal colour %2")
+                    .arg(qRound64(f.model.weekExpectedSeconds()))
+                    .arg(f.model.goalStatusColor().name()),
+                days.join(QStringLiteral(", "))};
+    }
 };
 
 TICKWELL_TEST(RunningTimersOnTheirDaysTest)
