@@ -252,6 +252,14 @@ private slots:
         QCOMPARE(seenWithTheTimer(start, now, false).goal, seenWithTheTimer(start, now, true).goal);
     }
 
+    // A day a timer ran through whole shows the block of it in the week, as the carried-over parts do.
+    void aDayATimerRanThroughShowsItsBlock()
+    {
+        const QDateTime start = berlin(3, 9, 23);
+        const QDateTime now = berlin(3, 11, 14);
+        QCOMPARE(seenWithTheTimer(start, now, false).weekColumns, seenWithTheTimer(start, now, true).weekColumns);
+    }
+
 private:
     struct Seen {
         QString goal;
