@@ -80,6 +80,8 @@ private slots:
             {"the other from last month", berlin(4, 1, 2), berlin(4, 1, 1), berlin(3, 31, 21)},
             {"the other over two midnights", berlin(3, 11, 2), berlin(3, 11, 1), berlin(3, 9, 21)},
             {"the other over the spring night", berlin(3, 29, 5), berlin(3, 29, 4), berlin(3, 28, 21)},
+            {"the other over the autumn night", berlin(10, 25, 5), berlin(10, 25, 4), berlin(10, 24, 21)},
+            {"the shown one alone over the autumn night", berlin(10, 25, 5), berlin(10, 24, 21), std::nullopt},
         };
         for (const Scene &scene : scenes) {
             QTest::addRow("%s", scene.name) << scene.now << scene.shown << scene.other << false;
