@@ -236,6 +236,37 @@ private slots:
         QCOMPARE(shown, meant);
     }
 
+    // Stepping day by day stops on each hidden day the week view draws a column for, and a hidden day
+    // selected stays selected while it shows.
+    void aHiddenDayATimerRanOnIsSteppedTo_data() { aHiddenDayATimerRanOnShows_data(); }
+
+    void aHiddenDayATimerRanOnIsSteppedTo()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(now);
+        AppModelFixture f;
+        f.model.prefs().setHiddenWeekdays({1, 7});
+        f.running(start);
+        f.commit();
+        f.model.reloadFromStore();
+        f.model.setNow(now);
+        const SecondsByDay ran = ranOnEachDay({start}, now);
+
+        f.model.selectDay(start);
+        QStringList steppedTo;
+        QStringList meant;
+        for (auto day = std::next(ran.keyBegin()); day != ran.keyEnd(); ++day) {
+            f.model.stepSelectedDaySkippingHidden(1);
+            steppedTo << LocalCalendar::localDate(f.model.selectedDate()).toString(Qt::ISODate);
+            meant << day->toString(Qt::ISODate);
+        }
+        QCOMPARE(steppedTo, meant);
+        f.model.ensureSelectedDayVisible();
+        QCOMPARE(LocalCalendar::localDate(f.model.selectedDate()), ran.lastKey());
+    }
+
     // The clock carries a timer over each midnight while the app runs; a timer it did not carry (a
     // pull brought it after midnight, or its question waits) ran the same hours, and the user's goal
     // sees the same days: expected time of each day worked, today's from its midnight.
