@@ -179,12 +179,21 @@ double AppModel::weekExpectedSeconds()
         if (const auto start = dateFromDayKey(entry->spentDate()))
             workedDays.insert(*start);
     }
+    // A day a timer ran on is a day worked, wherever the timer is stored.
+    for (const QDateTime &day : days) {
+        if (!runningEntriesListedElsewhere(*this, day).empty())
+            workedDays.insert(LocalCalendar::startOfDay(day));
+    }
     DaySeconds timeOff;
     for (const QDateTime &day : days)
         timeOff.insert(day, weekData(Week(day)).timeOffSeconds(day));
     std::optional<QDateTime> firstStart;
-    for (const auto &entry : caches().todayEntries()) {
-        const auto start = entry->startedAt();
+    const QDateTime startOfToday = LocalCalendar::startOfDay(m_now);
+    for (const auto &entry : todayListedEntries(*this)) {
+        auto start = entry->startedAt();
+        // A timer stored under an earlier day began today's work at midnight.
+        if (start && entry->spentDate() != dayKey(startOfToday))
+            start = std::max(*start, startOfToday);
         if (start && (!firstStart || *start < *firstStart))
             firstStart = start;
     }

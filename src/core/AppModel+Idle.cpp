@@ -243,14 +243,16 @@ bool AppModel::mayWriteLastSeen()
     if (!keepsNotes() || !m_timeAwayChecked || m_pending.idle)
         return false;
     // Only a running timer's time away depends on it.
-    const auto running = caches().runningEntry();
-    if (!running)
-        return false;
+    return !caches().runningEntries().empty();
+}
+
+bool AppModel::maySeeAtWorkWith(const StoredEntry &timer)
+{
     // The question about this timer still waits for its answer: its time away stays as it began. Set
     // aside, it is about time before the timer's start, and the user works on after it. One about
     // another timer is kept for when that timer comes back.
-    if (questionKeptFor(*running))
-        return bool(m_timeAwayAsked);
+    if (questionKeptFor(timer))
+        return m_timeAwayAsked && m_timeAwayAsked->entry && m_timeAwayAsked->entry->id() == timer.id();
     return true;
 }
 
@@ -259,15 +261,37 @@ void AppModel::writeLastSeen()
     const auto latest = m_lastSeen.latest();
     if (!latest || !mayWriteLastSeen())
         return;
-    // Only ever written while a timer runs (see above), for that timer; seen past the midnight after
-    // its run's start (also a run the clock carried over one), the moment stays known for it whatever
-    // runs since.
-    const auto running = caches().runningEntry();
-    const bool pastMidnight =
-        overnightAwayStart(*firstPartOfRun(context(), running, partsNamedSince()), *latest).has_value();
-    ProfileLastSeen::note(m_activeProfileID, *latest, running->id(), pastMidnight,
-                          pastMidnight ? runsIn(context(), partsNamedSince()) : std::function<bool(const QUuid &)>());
-    m_lastSeen.markWritten(*latest);
+    // Only ever written while a timer runs (see above), for each timer running: the user at work is at
+    // work with every one, also those a sync pull brought beside the one shown, which may be shown
+    // again once the others stop. Seen past the midnight after its run's start (also a run the clock
+    // carried over one), the moment stays known for that timer whatever runs since. The one shown is
+    // noted last, as the moment's own timer.
+    const auto &shown = caches().runningEntry();
+    std::vector<std::shared_ptr<StoredEntry>> timers;
+    for (const auto &timer : caches().runningEntries()) {
+        if (timer != shown)
+            timers.push_back(timer);
+    }
+    if (shown)
+        timers.push_back(shown);
+    std::function<bool(const QUuid &)> stillRuns;
+    bool noted = false;
+    for (const auto &timer : timers) {
+        if (!maySeeAtWorkWith(*timer))
+            continue;
+        const bool pastMidnight =
+            overnightAwayStart(*firstPartOfRun(context(), timer, partsNamedSince()), *latest).has_value();
+        // Another timer's moment before its midnight says no more than that midnight does.
+        if (!pastMidnight && timer != shown)
+            continue;
+        if (pastMidnight && !stillRuns)
+            stillRuns = runsIn(context(), partsNamedSince());
+        ProfileLastSeen::note(m_activeProfileID, *latest, timer->id(), pastMidnight,
+                              pastMidnight ? stillRuns : std::function<bool(const QUuid &)>());
+        noted = true;
+    }
+    if (noted)
+        m_lastSeen.markWritten(*latest);
 }
 
 void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)

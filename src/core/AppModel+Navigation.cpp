@@ -1,6 +1,7 @@
 // Moving the selected day and the displayed month, and the rule of hidden weekdays.
 #include "AppModel.h"
 
+#include "TodayListedEntries.h"
 #include "model/StoredEntry.h"
 #include "platform/AppError.h"
 #include "platform/store/StoreContext.h"
@@ -19,11 +20,12 @@ bool isHidden(const QSet<int> &hidden, const QDateTime &day)
     return weekday && hidden.contains(*weekday);
 }
 
-// Day navigation stops on a visible weekday, and on a hidden one holding entries: the week view
-// draws it as a column. Read from the store, as the day may lie in a week no view has loaded.
-bool isNavigable(const QSet<int> &hidden, StoreContext &context, const QDateTime &day)
+// Day navigation stops on a visible weekday, and on a hidden one holding entries or listing a timer
+// that ran on it: the week view draws it as a column. Read from the store, as the day may lie in a
+// week no view has loaded.
+bool isNavigable(AppModel &app, const QSet<int> &hidden, StoreContext &context, const QDateTime &day)
 {
-    if (!isHidden(hidden, day))
+    if (!isHidden(hidden, day) || !runningEntriesListedElsewhere(app, day).empty())
         return true;
     try {
         return !context.fetch<StoredEntry>(FetchDescriptor(field("spentDate") == dayKey(day), {}, 1)).empty();
@@ -53,7 +55,7 @@ QList<QDateTime> AppModel::shownDays(const Week &week)
     const WeekData data = weekData(week);
     QList<QDateTime> result;
     for (const QDateTime &day : week.days()) {
-        if (!isHidden(hidden, day) || !data.entriesOn(day).empty())
+        if (!isHidden(hidden, day) || !data.entriesOn(day).empty() || !runningEntriesListedElsewhere(*this, day).empty())
             result.append(day);
     }
     return result;
@@ -102,7 +104,7 @@ void AppModel::stepSelectedDaySkippingHidden(int step)
         if (!next)
             return;
         candidate = LocalCalendar::startOfDay(*next);
-        if (isNavigable(hidden, context(), candidate))
+        if (isNavigable(*this, hidden, context(), candidate))
             break;
     }
     storeSelectedDate(candidate);
@@ -110,7 +112,7 @@ void AppModel::stepSelectedDaySkippingHidden(int step)
 
 void AppModel::ensureSelectedDayVisible()
 {
-    if (isNavigable(m_prefs.hiddenWeekdays(), context(), m_selectedDate))
+    if (isNavigable(*this, m_prefs.hiddenWeekdays(), context(), m_selectedDate))
         return;
     const QList<QDateTime> visible = visibleDays(Week(m_selectedDate));
     if (!visible.isEmpty())

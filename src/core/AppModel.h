@@ -712,6 +712,8 @@ private:
     bool keepsNotes() const;
     // Whether the last moment at work may be written for the open profile now.
     bool mayWriteLastSeen();
+    // Whether the moment the user was seen at work may be noted with that running timer.
+    bool maySeeAtWorkWith(const StoredEntry &timer);
     void writeLastSeen();
     // A save here made a timer run (started, typed with a start in the past, resumed): the user was
     // at work with it as they did, which is its first moment seen. A timer a restore or a sync pull

@@ -11,10 +11,12 @@
 std::vector<std::shared_ptr<StoredEntry>> runningEntriesListedElsewhere(AppModel &app, const QDateTime &day)
 {
     std::vector<std::shared_ptr<StoredEntry>> listed;
-    if (LocalCalendar::localDate(day) != LocalCalendar::localDate(AppClock::now()))
-        return listed;
+    const QDate date = LocalCalendar::localDate(day);
+    const bool today = date == LocalCalendar::localDate(AppClock::now());
     for (const auto &running : app.caches().runningEntries()) {
-        if (running->spentDate() != dayKey(day))
+        // Today it is what happens now; any other day lists it where it ran, as it lists a part the
+        // clock carried over midnight.
+        if (running->spentDate() != dayKey(day) && (today || secondsOnDay(*running, date, app.now()) > 0))
             listed.push_back(running);
     }
     return listed;

@@ -11,7 +11,8 @@ class StoredEntry;
 // it is stored under another day (left running past midnight, started in another time zone, or
 // brought by a sync pull from another device); every "today" figure counts what the rows list.
 
-// When `day` is today, the running entries stored under another day; else none.
+// The running entries stored under another day that `day` lists: when it is today, all of them; else
+// those that ran on it.
 std::vector<std::shared_ptr<StoredEntry>> runningEntriesListedElsewhere(AppModel &app, const QDateTime &day);
 // The entries stored under today, then the running entries listed there from another day.
 std::vector<std::shared_ptr<StoredEntry>> todayListedEntries(AppModel &app);

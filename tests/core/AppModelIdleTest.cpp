@@ -1795,6 +1795,86 @@ private slots:
                                 .arg(keptSeconds(s.f))));
     }
 
+    // Timer A (Monday 9 March 2026 at 21:00, Berlin) runs here and the clock carries it over midnight;
+    // the user works on with it Tuesday morning. At 10:00 a sync pull brings timer B from another device,
+    // the one shown since; the user goes on working until 17:55, when the other device stops B and a
+    // pull brings that. A is shown again: the user was at work with it all day, nothing is away.
+    void aTimerShownAgainAfterAPullStopsTheOtherAsksNoTimeTheUserWorked()
+    {
+        WorkScene s(9, 21);
+        const auto first = s.f.running(local(9, 21));
+        first->setProject(s.acme);
+        first->setTask(s.design);
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        s.clock.set(local(10, 0));
+        const auto timerA = continueOnDay(s.f.context(), *first, local(10, 0));
+        s.f.commit();
+        s.f.model.runningEntryDidChange();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        for (const int hour : {8, 9}) {
+            s.clock.set(local(10, hour, 30));
+            s.f.model.noteUserAtWork(local(10, hour, 30));
+        }
+
+        s.clock.set(local(10, 10));
+        const auto timerB = s.f.running(local(10, 10));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        QVERIFY(!s.f.model.pending().idle);
+        for (const int hour : {11, 13, 15, 17}) {
+            s.clock.set(local(10, hour, 55));
+            s.f.model.noteUserAtWork(local(10, hour, 55));
+        }
+
+        s.clock.set(local(10, 18));
+        timerB->stop(local(10, 17, 58));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(!asked,
+                 qPrintable(QStringLiteral("asked about time away from %1 to %2, the user at work until 17:55")
+                                .arg(asked ? asked->idleStart.toLocalTime().toString(Qt::ISODate) : QString(),
+                                     asked ? asked->idleEnd.toLocalTime().toString(Qt::ISODate) : QString())));
+    }
+
+    // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about time away from 23:30 and the
+    // question left unanswered by a quit; a pull brought timer B (Tuesday 00:05), shown since. The user works all day beside A; once B stops, A's question is asked again
+    // whole: until it is answered, the moment A was last seen with stays as it was.
+    void aTimerWhoseQuestionWaitsKeepsItsMomentWhileTheUserWorksBesideIt()
+    {
+        WorkScene s(10, 8);
+        const auto timerA = s.f.running(local(9, 21));
+        const auto timerB = s.f.running(local(10, 0, 5));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::noteUnanswered(
+            profile, {timerA->id(), local(9, 23, 30), QStringLiteral("overnight"), std::optional(local(10, 8))});
+        const auto seenBefore = ProfileLastSeen::readFor(profile, timerA->id());
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        QVERIFY(!s.f.model.pending().idle);
+        for (const int hour : {9, 12, 17}) {
+            s.clock.set(local(10, hour, 55));
+            s.f.model.noteUserAtWork(local(10, hour, 55));
+        }
+        QCOMPARE(ProfileLastSeen::readFor(profile, timerA->id()), seenBefore);
+
+        s.clock.set(local(10, 18));
+        timerB->stop(local(10, 17, 58));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked && asked->entry == timerA);
+        QCOMPARE(asked->idleStart.toLocalTime(), local(9, 23, 30).toLocalTime());
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");

@@ -6,6 +6,7 @@
 #include "day/ToolbarValues.h"
 #include "month/MonthContentModel.h"
 #include "prefs/MainWindowLayout.h"
+#include "stats/StatsView.h"
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
 #include "time/TimeTexts.h"
@@ -79,6 +80,8 @@ private slots:
             {"the other from last month", berlin(4, 1, 2), berlin(4, 1, 1), berlin(3, 31, 21)},
             {"the other over two midnights", berlin(3, 11, 2), berlin(3, 11, 1), berlin(3, 9, 21)},
             {"the other over the spring night", berlin(3, 29, 5), berlin(3, 29, 4), berlin(3, 28, 21)},
+            {"the other over the autumn night", berlin(10, 25, 5), berlin(10, 25, 4), berlin(10, 24, 21)},
+            {"the shown one alone over the autumn night", berlin(10, 25, 5), berlin(10, 24, 21), std::nullopt},
         };
         for (const Scene &scene : scenes) {
             QTest::addRow("%s", scene.name) << scene.now << scene.shown << scene.other << false;
@@ -178,6 +181,164 @@ private slots:
                 wrong << QStringLiteral("%1\n  instead of %2").arg(shown.at(i), meant.at(i));
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // A hidden weekday holding time shows in the week view and the statistics; time a timer ran on it
+    // is such time, wherever the timer is stored (a pull brought it after midnight, say).
+    void aHiddenDayATimerRanOnShows_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addRow("Friday night into Saturday") << berlin(3, 13, 21) << berlin(3, 14, 10);
+        QTest::addRow("Friday night into Sunday") << berlin(3, 13, 21) << berlin(3, 15, 2);
+        QTest::addRow("Saturday into Sunday") << berlin(3, 14, 21) << berlin(3, 15, 2);
+    }
+
+    void aHiddenDayATimerRanOnShows()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(now);
+        AppModelFixture f;
+        f.model.prefs().setHiddenWeekdays({1, 7});
+        f.running(start);
+        f.commit();
+        f.model.reloadFromStore();
+        f.model.setNow(now);
+        const SecondsByDay ran = ranOnEachDay({start}, now);
+
+        MainWindowLayout layout;
+        WeekContentModel week(f.model, layout);
+        week.rebuildNow();
+        StatsView stats(f.model);
+        SecondsByDay columns;
+        SecondsByDay statsRows;
+        for (auto day = ran.keyBegin(); day != ran.keyEnd(); ++day) {
+            const QDateTime at = LocalCalendar::startOfDay(*day);
+            if (const WeekDay *column = week.dayOf(at))
+                columns[*day] = qRound64(column->totalSeconds);
+            for (const auto &row : stats.sidebarRows()) {
+                if (row.day && LocalCalendar::localDate(*row.day) == *day)
+                    statsRows[*day] = qRound64(f.model.selectedWeekTrackedSecondsByDay().value(at));
+            }
+        }
+        qint64 total = 0;
+        for (const qint64 seconds : ran)
+            total += seconds;
+        // Every view at once, so a failure names each one that is wrong.
+        const QString shown = QStringLiteral("week columns: %1; statistics rows: %2; statistics week: %3 s")
+                                  .arg(describe(columns), describe(statsRows))
+                                  .arg(qRound64(stats.weekTrackedSeconds()));
+        const QString meant = QStringLiteral("week columns: %1; statistics rows: %1; statistics week: %2 s")
+                                  .arg(describe(ran))
+                                  .arg(total);
+        QCOMPARE(shown, meant);
+    }
+
+    // Stepping day by day stops on each hidden day the week view draws a column for, and a hidden day
+    // selected stays selected while it shows.
+    void aHiddenDayATimerRanOnIsSteppedTo_data() { aHiddenDayATimerRanOnShows_data(); }
+
+    void aHiddenDayATimerRanOnIsSteppedTo()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(now);
+        AppModelFixture f;
+        f.model.prefs().setHiddenWeekdays({1, 7});
+        f.running(start);
+        f.commit();
+        f.model.reloadFromStore();
+        f.model.setNow(now);
+        const SecondsByDay ran = ranOnEachDay({start}, now);
+
+        f.model.selectDay(start);
+        QStringList steppedTo;
+        QStringList meant;
+        for (auto day = std::next(ran.keyBegin()); day != ran.keyEnd(); ++day) {
+            f.model.stepSelectedDaySkippingHidden(1);
+            steppedTo << LocalCalendar::localDate(f.model.selectedDate()).toString(Qt::ISODate);
+            meant << day->toString(Qt::ISODate);
+        }
+        QCOMPARE(steppedTo, meant);
+        f.model.ensureSelectedDayVisible();
+        QCOMPARE(LocalCalendar::localDate(f.model.selectedDate()), ran.lastKey());
+    }
+
+    // The clock carries a timer over each midnight while the app runs; a timer it did not carry (a
+    // pull brought it after midnight, or its question waits) ran the same hours, and the user's goal
+    // sees the same days: expected time of each day worked, today's from its midnight.
+    void aTimerNotCarriedOverMeetsTheGoalAsOneCarriedOver_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addRow("over one midnight") << berlin(3, 10, 23) << berlin(3, 11, 14);
+        QTest::addRow("over two midnights") << berlin(3, 9, 23) << berlin(3, 11, 14);
+    }
+
+    void aTimerNotCarriedOverMeetsTheGoalAsOneCarriedOver()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        QCOMPARE(seenWithTheTimer(start, now, false).goal, seenWithTheTimer(start, now, true).goal);
+    }
+
+    // A day a timer ran through whole shows the block of it in the week, as the carried-over parts do.
+    void aDayATimerRanThroughShowsItsBlock()
+    {
+        const QDateTime start = berlin(3, 9, 23);
+        const QDateTime now = berlin(3, 11, 14);
+        QCOMPARE(seenWithTheTimer(start, now, false).weekColumns, seenWithTheTimer(start, now, true).weekColumns);
+    }
+
+private:
+    struct Seen {
+        QString goal;
+        QString weekColumns;
+    };
+
+    // The week's goal figures and columns with one timer run from `start` to `now`, carried over each
+    // midnight by the clock or left whole.
+    static Seen seenWithTheTimer(const QDateTime &start, const QDateTime &now, bool carried)
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        FixedClock clock(now);
+        AppModelFixture f;
+        f.model.prefs().setHiddenWeekdays({1, 7});
+        f.model.prefs().setGoalMode(GoalMode::weekly);
+        f.model.prefs().setWeeklyGoalHours(60);
+        f.model.prefs().setWorkDaysPerWeek(5);
+        f.model.prefs().setWeeklyOnlyWorkedDays(true);
+        f.model.prefs().setUsualStartMinutes(9 * 60);
+        f.model.prefs().setBreakAllowanceMinutes(0);
+        QDateTime from = start;
+        for (QDate day = LocalCalendar::localDate(start).addDays(1); carried && day <= LocalCalendar::localDate(now);
+             day = day.addDays(1)) {
+            const QDateTime midnight = LocalCalendar::startOfDay(day);
+            f.entry(from, from.secsTo(midnight));
+            from = midnight;
+        }
+        f.running(from);
+        f.commit();
+        f.model.reloadFromStore();
+        f.model.setNow(now);
+        MainWindowLayout layout;
+        WeekContentModel week(f.model, layout);
+        week.rebuildNow();
+        QStringList days;
+        for (const WeekDay &day : week.days()) {
+            if (day.totalSeconds > 0)
+                days << QStringLiteral("%1 %2 s in %3 blocks")
+                            .arg(day.dayKey)
+                            .arg(qRound64(day.totalSeconds))
+                            .arg(day.items.size());
+        }
+        return {QStringLiteral("expected by now %1 s, goal colour %2")
+                    .arg(qRound64(f.model.weekExpectedSeconds()))
+                    .arg(f.model.goalStatusColor().name()),
+                days.join(QStringLiteral(", "))};
     }
 };
 
