@@ -925,6 +925,68 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // Another client moves a task onto a project of its own; before this device reads either, the
+    // user here deletes the task's old project. The task goes only because its project did: the
+    // server holds it on the other project, so it stays there, with the other client's entry on it,
+    // and comes back here under that project.
+    void deletingAProjectHereKeepsATaskMovedOffItUnreadHere_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("cascading");
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("replay") << true << false << false;
+        QTest::newRow("no replay") << false << false << false;
+        QTest::newRow("cascading") << true << true << false;
+        QTest::newRow("no replay, cascading, restarted") << false << true << true;
+    }
+    void deletingAProjectHereKeepsATaskMovedOffItUnreadHere()
+    {
+        QFETCH(bool, replay);
+        QFETCH(bool, cascading);
+        QFETCH(bool, restarted);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        s.server.cascadeDeletions = cascading;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredTask>(), 1);
+
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
+        task.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        QJsonObject othersEntry = entryFields(QStringLiteral("On T, elsewhere"));
+        othersEntry.insert("projectId", uuidUpper(newProject));
+        othersEntry.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), othersEntry);
+
+        // As the model deletes a project: its tasks' deletions recorded first, then its own.
+        const auto projects = s.context().fetch<StoredProject>();
+        QCOMPARE(projects.size(), size_t(1));
+        s.provider->recordDeletion({SyncRecordKind::task, taskID});
+        s.remove(projects.front());
+        if (restarted)
+            s.makeProvider();
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QVERIFY(s.server.record(QStringLiteral("project"), uuidUpper(oldProject))->deleted);
+        const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        QVERIFY2(!onServer->deleted, "the task the other client moved is deleted on the server");
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+        const auto entry = s.server.record(QStringLiteral("entry"), othersEntry.value("id").toString());
+        QCOMPARE(entry->fields.value("taskId").toString(), uuidUpper(taskID));
+        const auto held = s.context().fetch<StoredTask>();
+        QCOMPARE(held.size(), size_t(1));
+        QVERIFY(held.front()->project());
+        QCOMPARE(held.front()->project()->id(), newProject);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // The same through the application model: the user deletes the old project of a task that waits
     // under it, with an entry of theirs and a favourite on the task. The task is held out of sight (no
     // project lists it, no favourite offers it) and the entry loses it with the project; the feed then
