@@ -928,22 +928,25 @@ private slots:
     // Another client moves a task onto a project of its own; before this device reads either, the
     // user here deletes the task's old project. The task goes only because its project did: the
     // server holds it on the other project, so it stays there, with the other client's entry on it,
-    // and comes back here under that project.
+    // and comes back here under that project. Deleted by the user before, the task goes everywhere.
     void deletingAProjectHereKeepsATaskMovedOffItUnreadHere_data()
     {
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("cascading");
         QTest::addColumn<bool>("restarted");
-        QTest::newRow("replay") << true << false << false;
-        QTest::newRow("no replay") << false << false << false;
-        QTest::newRow("cascading") << true << true << false;
-        QTest::newRow("no replay, cascading, restarted") << false << true << true;
+        QTest::addColumn<bool>("taskDeletedFirst");
+        QTest::newRow("replay") << true << false << false << false;
+        QTest::newRow("no replay") << false << false << false << false;
+        QTest::newRow("cascading") << true << true << false << false;
+        QTest::newRow("no replay, cascading, restarted") << false << true << true << false;
+        QTest::newRow("the task deleted by the user first") << false << false << true << true;
     }
     void deletingAProjectHereKeepsATaskMovedOffItUnreadHere()
     {
         QFETCH(bool, replay);
         QFETCH(bool, cascading);
         QFETCH(bool, restarted);
+        QFETCH(bool, taskDeletedFirst);
         ServerSyncScene s;
         s.server.replay = replay;
         s.server.cascadeDeletions = cascading;
@@ -965,7 +968,10 @@ private slots:
         // As the model deletes a project: its tasks' deletions recorded first, then its own.
         const auto projects = s.context().fetch<StoredProject>();
         QCOMPARE(projects.size(), size_t(1));
-        s.provider->recordDeletion({SyncRecordKind::task, taskID});
+        if (taskDeletedFirst)
+            s.remove(s.context().fetch<StoredTask>().front());
+        else
+            s.provider->recordDeletion({SyncRecordKind::task, taskID});
         s.remove(projects.front());
         if (restarted)
             s.makeProvider();
@@ -975,6 +981,14 @@ private slots:
         QCOMPARE(s.provider->lastError(), std::nullopt);
         QVERIFY(s.server.record(QStringLiteral("project"), uuidUpper(oldProject))->deleted);
         const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        QString why;
+        // The user's own deletion of the task stands wherever the server holds it.
+        if (taskDeletedFirst) {
+            QVERIFY(onServer->deleted);
+            QCOMPARE(s.context().fetchCount<StoredTask>(), 0);
+            QVERIFY2(s.converged(&why), qPrintable(why));
+            return;
+        }
         QVERIFY2(!onServer->deleted, "the task the other client moved is deleted on the server");
         QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
         const auto entry = s.server.record(QStringLiteral("entry"), othersEntry.value("id").toString());
@@ -983,7 +997,6 @@ private slots:
         QCOMPARE(held.size(), size_t(1));
         QVERIFY(held.front()->project());
         QCOMPARE(held.front()->project()->id(), newProject);
-        QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
