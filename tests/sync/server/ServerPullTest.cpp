@@ -7,6 +7,7 @@
 #include "model/StoredFavorite.h"
 #include "model/StoredTevraDeletedProject.h"
 #include "model/StoredTevraPendingReference.h"
+#include "model/SyncConfig.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/Predicate.h"
@@ -933,19 +934,21 @@ private slots:
     {
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("cascading");
-        QTest::addColumn<bool>("restarted");
+        // Before the next run: nothing, a restart, or a reconnect keeping the data.
+        QTest::addColumn<QString>("between");
         QTest::addColumn<bool>("taskDeletedFirst");
-        QTest::newRow("replay") << true << false << false << false;
-        QTest::newRow("no replay") << false << false << false << false;
-        QTest::newRow("cascading") << true << true << false << false;
-        QTest::newRow("no replay, cascading, restarted") << false << true << true << false;
-        QTest::newRow("the task deleted by the user first") << false << false << true << true;
+        QTest::newRow("replay") << true << false << QString() << false;
+        QTest::newRow("no replay") << false << false << QString() << false;
+        QTest::newRow("cascading") << true << true << QString() << false;
+        QTest::newRow("no replay, cascading, restarted") << false << true << "restart" << false;
+        QTest::newRow("reconnected keeping the data") << false << false << "reconnect" << false;
+        QTest::newRow("the task deleted by the user first") << false << false << "restart" << true;
     }
     void deletingAProjectHereKeepsATaskMovedOffItUnreadHere()
     {
         QFETCH(bool, replay);
         QFETCH(bool, cascading);
-        QFETCH(bool, restarted);
+        QFETCH(QString, between);
         QFETCH(bool, taskDeletedFirst);
         ServerSyncScene s;
         s.server.replay = replay;
@@ -973,8 +976,14 @@ private slots:
         else
             s.provider->recordDeletion({SyncRecordKind::task, taskID});
         s.remove(projects.front());
-        if (restarted)
+        if (between == QLatin1String("restart"))
             s.makeProvider();
+        // As pairing again with the same server does: the feed read from its start.
+        if (between == QLatin1String("reconnect")) {
+            SyncConfig{s.host.profileID}.setCursor(std::nullopt);
+            QVERIFY(awaitTask(s.provider->prepareFirstSync(false, true)));
+            awaitTask(s.provider->runFirstSync(false));
+        }
         s.sync();
         s.sync();
 
