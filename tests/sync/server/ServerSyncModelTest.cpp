@@ -1658,6 +1658,10 @@ private slots:
         // renamed it while the first project was deleted: the rename stands on the project the
         // task was moved to, which the walk took for a lost edit (93100332).
         seeds.append({93100332, ServerMode::refusing, true});
+        // A project deleted on one device before its push went out, then its task moved to another
+        // project by another client: the task's deletion, refused, went out again on the move's
+        // revision and took the task from the project it was moved to (12102412).
+        seeds.append({12102412, ServerMode::lenient, true, false});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {
