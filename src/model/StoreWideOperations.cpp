@@ -22,6 +22,7 @@
 #include "StoredTevraReplacedChange.h"
 #include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
+#include "StoredTevraTaskDeletedWithProject.h"
 #include "platform/AppError.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
@@ -69,6 +70,7 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
     deleteAllRecords(StoredTevraChangeBase::recordDescriptor(), context);
     deleteAllRecords(StoredTevraKeptRecord::recordDescriptor(), context);
     deleteAllRecords(StoredTevraDeletedProject::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraTaskDeletedWithProject::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);

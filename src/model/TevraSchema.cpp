@@ -22,6 +22,7 @@
 #include "StoredTevraReplacedChange.h"
 #include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
+#include "StoredTevraTaskDeletedWithProject.h"
 
 const StoreSchema &tevraSchemaV3()
 {
@@ -51,6 +52,7 @@ const StoreSchema &tevraSchemaV3()
             &StoredTevraReplacedChange::recordDescriptor(),
             &StoredTevraKeptRecord::recordDescriptor(),
             &StoredTevraDeletedProject::recordDescriptor(),
+            &StoredTevraTaskDeletedWithProject::recordDescriptor(),
         },
         {},
         // Client through HarvestPendingDay: the tables version 3 was first written with.

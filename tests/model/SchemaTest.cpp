@@ -36,6 +36,7 @@ private slots:
             "StoredTevraReplacedChange",
             "StoredTevraKeptRecord",
             "StoredTevraDeletedProject",
+            "StoredTevraTaskDeletedWithProject",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -70,6 +71,7 @@ private slots:
         QTest::newRow("replaced server change untold") << "StoredTevraReplacedChange" << 3;
         QTest::newRow("record of a kept store") << "StoredTevraKeptRecord" << 2;
         QTest::newRow("project gone while tasks wait") << "StoredTevraDeletedProject" << 3;
+        QTest::newRow("task deleted with its project") << "StoredTevraTaskDeletedWithProject" << 3;
     }
     void tablesHoldEveryField()
     {

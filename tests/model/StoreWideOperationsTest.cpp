@@ -17,6 +17,7 @@
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
+#include "model/StoredTevraTaskDeletedWithProject.h"
 #include "platform/store/StoreError.h"
 
 #include <QSqlQuery>
@@ -63,6 +64,7 @@ struct FullStore : StoreFixture {
         context.insert(StoredTevraChangeBase::init(rowID, profile, QStringLiteral("{}")));
         context.insert(StoredTevraKeptRecord::init(rowID, profile));
         context.insert(StoredTevraDeletedProject::init(profile, QUuid::createUuid()));
+        context.insert(StoredTevraTaskDeletedWithProject::init(profile, build->id(), site->id()));
         StoredHarvestPendingDay::enqueue(context, profile, QStringLiteral("2024-03-04"));
         context.insert(StoredHarvestDurationEntry::init(profile, 9, {}));
         StoredRecoverableEntry::archive(*work, *link, EntryRecoveryReason::duplicateRepair, context, later);

@@ -19,6 +19,7 @@
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
+#include "model/StoredTevraTaskDeletedWithProject.h"
 #include "platform/store/Predicate.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
@@ -120,6 +121,12 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
     m_tables.daysOff = fetchMapByIDs<StoredDayOff>(context, pulledUUIDs(dayOffTexts));
     m_tables.tevraRecords = fetchMapByIDs<StoredTevraSyncRecord>(context, keys);
     m_bases = fetchMapByIDs<StoredTevraChangeBase>(context, keys);
+    QList<std::optional<QString>> pulledTasks;
+    appendIDs(pulledTasks, batch.tasks);
+    QStringList taskKeys;
+    for (const QUuid &id : pulledUUIDs(pulledTasks))
+        taskKeys.append(StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::task, id));
+    m_deletedWithProject = fetchMapByIDs<StoredTevraTaskDeletedWithProject>(context, taskKeys);
     for (auto &reference :
          context.fetch<StoredTevraPendingReference>(FetchDescriptor(field("connectionID") == profileID)))
         m_pending.insert(reference->id(), reference);
@@ -718,6 +725,8 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
     settleSentChange(key);
     if (const auto base = m_bases.take(key))
         m_context.deleteRecord(base);
+    if (const auto noted = m_deletedWithProject.take(key))
+        m_context.deleteRecord(noted);
     std::shared_ptr<Record> local;
     switch (kind) {
     case SyncRecordKind::client:
@@ -945,6 +954,7 @@ void PullApplier::applyProject(const ProjectDTO &record)
 
 void PullApplier::applyTask(const TaskDTO &record)
 {
+    giveWayToMove(record);
     const auto frame = begin(SyncRecordKind::task, record);
     if (!frame)
         return;
@@ -986,6 +996,26 @@ void PullApplier::applyTask(const TaskDTO &record)
     local->setName(values->name);
     applyTaskProject(*local, *values, resolve(m_tables.projects, values->projectId));
     finish(*local, *frame->row, *values);
+}
+
+void PullApplier::giveWayToMove(const TaskDTO &record)
+{
+    const auto id = uuidFromText(record.id);
+    const auto projectID = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
+    if (!id || !projectID || record.deletedAt)
+        return;
+    const QString key = StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, *id);
+    const auto noted = m_deletedWithProject.value(key);
+    const auto row = m_tables.tevraRecords.value(key);
+    if (!noted || *projectID == noted->projectID() || !row || !row->isDeletionPending())
+        return;
+    // Another client moved the task off the project deleted here before this device read it: it
+    // was not that project's to take. The deletion is dropped and the task comes back as pulled.
+    m_deletedWithProject.remove(key);
+    m_context.deleteRecord(noted);
+    settleSentChange(key);
+    row->setIsDeletionPending(false);
+    row->setIsDirty(false);
 }
 
 void PullApplier::applyTaskProject(StoredTask &task, const TaskDTO &record,

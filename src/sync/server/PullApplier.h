@@ -25,6 +25,7 @@ class StoredTevraChangeBase;
 class StoredTevraPendingReference;
 class StoredTevraSentChange;
 class StoredTevraSyncRecord;
+class StoredTevraTaskDeletedWithProject;
 
 // Applies one page of the changes feed to a profile's store: it creates, updates and deletes local
 // rows, resolves references within the page and the store, and moves each record's bookkeeping row
@@ -33,10 +34,11 @@ class StoredTevraSyncRecord;
 // pulled values stand. A change sent without an answer is settled by the fields it altered: the
 // server holds it, or values written after it or instead of it (an entry's change they replaced is
 // kept for recovery); only one the feed shows never arrived beside another device's write of other
-// fields goes out again, those fields over the pulled values. Changes
-// the pull itself makes (a reference cleared with a deleted record) mark nothing due, and delete
-// nothing that a later page may still show alive (a task of a deleted project). Nothing is saved:
-// the pull commits the context. Main thread only; no suspension.
+// fields goes out again, those fields over the pulled values. A deletion here wins on the pulled
+// revision, but that of a task made only with its project gives way to the server holding the task
+// on another project. Changes the pull itself makes (a reference cleared with a deleted record) mark
+// nothing due, and delete nothing that a later page may still show alive (a task of a deleted
+// project). Nothing is saved: the pull commits the context. Main thread only; no suspension.
 //
 // The store is read up front, one sliced fetch per kind and one for the bookkeeping rows; a read
 // that fails throws before anything changes, since "absent" would create rows that exist already.
@@ -158,6 +160,9 @@ private:
     void resolveWaitingTask(const std::shared_ptr<StoredTevraPendingReference> &reference,
                             const std::shared_ptr<StoredTask> &task, const std::shared_ptr<StoredProject> &project,
                             bool projectGone);
+    // A task deleted here only with its project, which the server holds on another one: its
+    // deletion gives way, and the task is pulled as any other.
+    void giveWayToMove(const TaskDTO &record);
     // The task's project as the pulled record names it: held, or kept while not held yet.
     void applyTaskProject(StoredTask &task, const TaskDTO &record, const std::shared_ptr<StoredProject> &project);
     // Deleted by this batch, or on an earlier page while tasks of it waited, or here with the
@@ -225,6 +230,8 @@ private:
     QSet<QString> m_createsNamedByFeed;
     // The project each live task of the batch names.
     QHash<QUuid, QUuid> m_taskProjects;
+    // The batch's tasks whose deletion here waits and was made with their project, by row id.
+    QHash<QString, std::shared_ptr<StoredTevraTaskDeletedWithProject>> m_deletedWithProject;
     // Whether a project's deletion is kept from an earlier page, by its bookkeeping row id.
     QHash<QString, bool> m_deletedProjects;
 };

@@ -18,6 +18,7 @@
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
+#include "model/StoredTevraTaskDeletedWithProject.h"
 #include "model/SyncConfig.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
@@ -316,8 +317,13 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
             if (waiting.isEmpty() || gone->connectionID() != profileID)
                 ctx.deleteRecord(gone);
         }
-        for (const auto &[kind, id] : deletions)
+        // A task deleted with its project stays so: the server may hold it on another one.
+        QSet<QString> deletionKeys;
+        for (const auto &[kind, id] : deletions) {
             keepForUpload(ctx, profileID, kind, id, true);
+            deletionKeys.insert(StoredTevraSyncRecord::makeID(profileID, kind, id));
+        }
+        dropAllBut<StoredTevraTaskDeletedWithProject>(ctx, deletionKeys);
         markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client, pendingChanges, edited);
         markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project, pendingChanges, edited);
         markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task, pendingChanges, edited);

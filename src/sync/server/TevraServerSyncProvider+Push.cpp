@@ -18,6 +18,7 @@
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
+#include "model/StoredTevraTaskDeletedWithProject.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/Predicate.h"
@@ -385,6 +386,13 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
     }
     const auto cleared = fetchMapByIDs<StoredTevraPendingReference>(context(), clearedKeys);
     const auto bases = fetchMapByIDs<StoredTevraChangeBase>(context(), rowIDs);
+    const auto deletedWithProject = fetchMapByIDs<StoredTevraTaskDeletedWithProject>(context(), rowIDs);
+    // A deletion the server took leaves nothing to keep of the record.
+    const auto forget = [&ctx, &deletedWithProject](const Row &row) {
+        ctx.deleteRecord(row);
+        if (const auto noted = deletedWithProject.value(row->id()))
+            ctx.deleteRecord(noted);
+    };
     QHash<QString, const SyncMutation *> mutations;
     for (const SyncMutation &mutation : plan.mutations)
         mutations.insert(mutation.clientMutationId, &mutation);
@@ -425,7 +433,7 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
             else if (const auto base = bases.value(sent->rowID); base && !base->isDeleted())
                 ctx.deleteRecord(base);
             if (sent->isDeletion) {
-                ctx.deleteRecord(row);
+                forget(row);
                 continue;
             }
             settleCleared(sent.key(), *row);
@@ -444,7 +452,7 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         } else if (sent->isDeletion && saysNotFound(result)) {
             // Gone from the server, or never there: nothing is left to delete.
             answered(*sent, *row, true);
-            ctx.deleteRecord(row);
+            forget(row);
         } else {
             // A refusal of a first sending is a definite answer: the server does not hold the
             // change, which is due again. A refused retry leaves open whether the first sending was

@@ -12,6 +12,7 @@
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
+#include "model/StoredTevraTaskDeletedWithProject.h"
 #include "platform/AppError.h"
 #include "platform/store/StoreContainer.h"
 #include "sync/SyncHost.h"
@@ -151,8 +152,15 @@ void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &referenc
     const QString key = StoredTevraSyncRecord::makeID(profileID, reference.kind, reference.localID);
     // Throws when unreadable: a deletion the server never hears of would come back at the next pull.
     const auto row = rowsByID({key}).value(key);
-    if (reference.kind == SyncRecordKind::project)
+    // The user's own deletion of the task, unless its project's deletion, recorded after it, says so.
+    if (reference.kind == SyncRecordKind::task) {
+        if (const auto noted = fetchMapByIDs<StoredTevraTaskDeletedWithProject>(context(), QStringList{key}).value(key))
+            context().deleteRecord(noted);
+    }
+    if (reference.kind == SyncRecordKind::project) {
         holdTasksMovedAway(profileID, reference.localID);
+        noteTasksDeletedWith(profileID, reference.localID);
+    }
     if (!row)
         return;
     // A record the server never acknowledged and was never sent is surely not on the server: it
@@ -208,5 +216,27 @@ void TevraServerSyncProvider::holdTasksMovedAway(const QUuid &profileID, const Q
             row->setIsDeletionPending(last->isDeletionPending());
         }
         task->setProject(nullptr);
+    }
+}
+
+void TevraServerSyncProvider::noteTasksDeletedWith(const QUuid &profileID, const QUuid &projectID)
+{
+    const auto record = fetchLocalRecords(context(), SyncRecordKind::project, {projectID}).value(projectID);
+    const auto *project = dynamic_cast<const StoredProject *>(record.get());
+    if (!project)
+        return;
+    QStringList keys;
+    for (const auto &task : project->tasks())
+        keys.append(StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::task, task->id()));
+    if (keys.isEmpty())
+        return;
+    const auto noted = fetchMapByIDs<StoredTevraTaskDeletedWithProject>(context(), keys);
+    for (const auto &row : rowsByID(keys)) {
+        if (!row->isDeletionPending())
+            continue;
+        if (const auto existing = noted.value(row->id()))
+            existing->setProjectID(projectID);
+        else
+            context().insert(StoredTevraTaskDeletedWithProject::init(profileID, row->localID(), projectID));
     }
 }

@@ -336,6 +336,9 @@ private:
     // project, the task is held without one, out of sight, and joins its own when the feed brings it;
     // its entries here lose it. Called before the project is deleted. Throws the store's error.
     void holdTasksMovedAway(const QUuid &profileID, const QUuid &projectID);
+    // The deletions of the project's tasks recorded before its own are noted as made with it: one
+    // the server refuses, holding the task on another project, gives way. Throws the store's error.
+    void noteTasksDeletedWith(const QUuid &profileID, const QUuid &projectID);
     // Keeps `values` as the base of the row's change, replacing any kept before.
     void keepChangeBase(const QString &rowID, const QUuid &profileID, const QJsonObject &values);
 

@@ -7,6 +7,7 @@
 #include "model/StoredFavorite.h"
 #include "model/StoredTevraDeletedProject.h"
 #include "model/StoredTevraPendingReference.h"
+#include "model/SyncConfig.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/Predicate.h"
@@ -922,6 +923,89 @@ private slots:
         }
         QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
         QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // Another client moves a task onto a project of its own; before this device reads either, the
+    // user here deletes the task's old project. The task goes only because its project did: the
+    // server holds it on the other project, so it stays there, with the other client's entry on it,
+    // and comes back here under that project. Deleted by the user before, the task goes everywhere.
+    void deletingAProjectHereKeepsATaskMovedOffItUnreadHere_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("cascading");
+        // Before the next run: nothing, a restart, or a reconnect keeping the data.
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<bool>("taskDeletedFirst");
+        QTest::newRow("replay") << true << false << QString() << false;
+        QTest::newRow("no replay") << false << false << QString() << false;
+        QTest::newRow("cascading") << true << true << QString() << false;
+        QTest::newRow("no replay, cascading, restarted") << false << true << "restart" << false;
+        QTest::newRow("reconnected keeping the data") << false << false << "reconnect" << false;
+        QTest::newRow("the task deleted by the user first") << false << false << "restart" << true;
+    }
+    void deletingAProjectHereKeepsATaskMovedOffItUnreadHere()
+    {
+        QFETCH(bool, replay);
+        QFETCH(bool, cascading);
+        QFETCH(QString, between);
+        QFETCH(bool, taskDeletedFirst);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        s.server.cascadeDeletions = cascading;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredTask>(), 1);
+
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
+        task.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        QJsonObject othersEntry = entryFields(QStringLiteral("On T, elsewhere"));
+        othersEntry.insert("projectId", uuidUpper(newProject));
+        othersEntry.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), othersEntry);
+
+        // As the model deletes a project: its tasks' deletions recorded first, then its own.
+        const auto projects = s.context().fetch<StoredProject>();
+        QCOMPARE(projects.size(), size_t(1));
+        if (taskDeletedFirst)
+            s.remove(s.context().fetch<StoredTask>().front());
+        else
+            s.provider->recordDeletion({SyncRecordKind::task, taskID});
+        s.remove(projects.front());
+        if (between == QLatin1String("restart"))
+            s.makeProvider();
+        // As pairing again with the same server does: the feed read from its start.
+        if (between == QLatin1String("reconnect")) {
+            SyncConfig{s.host.profileID}.setCursor(std::nullopt);
+            QVERIFY(awaitTask(s.provider->prepareFirstSync(false, true)));
+            awaitTask(s.provider->runFirstSync(false));
+        }
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QVERIFY(s.server.record(QStringLiteral("project"), uuidUpper(oldProject))->deleted);
+        const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        QString why;
+        // The user's own deletion of the task stands wherever the server holds it.
+        if (taskDeletedFirst) {
+            QVERIFY(onServer->deleted);
+            QCOMPARE(s.context().fetchCount<StoredTask>(), 0);
+            QVERIFY2(s.converged(&why), qPrintable(why));
+            return;
+        }
+        QVERIFY2(!onServer->deleted, "the task the other client moved is deleted on the server");
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+        const auto entry = s.server.record(QStringLiteral("entry"), othersEntry.value("id").toString());
+        QCOMPARE(entry->fields.value("taskId").toString(), uuidUpper(taskID));
+        const auto held = s.context().fetch<StoredTask>();
+        QCOMPARE(held.size(), size_t(1));
+        QVERIFY(held.front()->project());
+        QCOMPARE(held.front()->project()->id(), newProject);
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 

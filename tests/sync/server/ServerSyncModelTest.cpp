@@ -1003,15 +1003,17 @@ private:
             break;
         case Op::deleteProject:
             if (const auto project = picked<StoredProject>(ctx, step.pick)) {
-                // The model tells the provider of each task the project takes with it. One this
-                // device knows the server holds on another project is not the project's to take.
+                // The model tells the provider of each task the project takes with it.
+                QList<QUuid> tasks;
                 for (const auto &task : project->tasks()) {
                     d.provider->recordDeletion(*SyncRecordReference::of(*task));
-                    if (!waitsForAnotherProject(ctx, *task))
-                        markDeleted(task->id(), step.device);
+                    tasks.append(task->id());
                 }
-                markDeleted(project->id(), step.device);
+                const QUuid projectID = project->id();
+                markDeleted(projectID, step.device);
                 d.remove(project, label);
+                for (const QUuid &task : std::as_const(tasks))
+                    markDeletedWith(task, projectID, step.device);
             }
             break;
         case Op::deleteTask:
@@ -1130,19 +1132,44 @@ private:
     // The day of an instant where the device is, as the application files what the user tracks.
     static QString localDay(const QDateTime &instant) { return instant.toLocalTime().date().toString(Qt::ISODate); }
 
-    // The device keeps a note that the server holds the task on a project it has still to read.
-    static bool waitsForAnotherProject(StoreContext &ctx, const StoredTask &task)
-    {
-        const auto kept = ctx.fetch<StoredTevraPendingReference>(FetchDescriptor(field("localID") == task.id()));
-        return std::any_of(kept.cbegin(), kept.cend(), [](const auto &reference) {
-            return reference->fieldName() == QLatin1String("projectId") && !reference->clearsOnServer();
-        });
-    }
-
     void markDeleted(const QUuid &id, int index)
     {
         m_deleted.insert(id);
         m_deletedBy[id].insert(index);
+        m_deletedWith[id].remove(index);
+    }
+
+    // A task a device deletes only with its project is the project's to take while the server holds
+    // it there: one that another client moves onto another project before the deletion reaches the
+    // server stays, on that project.
+    void markDeletedWith(const QUuid &task, const QUuid &project, int index)
+    {
+        markDeleted(task, index);
+        m_deletedWith[task].insert(index, project);
+        followServerProject(task);
+    }
+    void followServerProject(const QUuid &task)
+    {
+        const auto held = m_server.record(QStringLiteral("task"), uuidUpper(task));
+        if (!m_deletedWith.contains(task) || !held || held->deleted)
+            return;
+        const QUuid onServer(held->fields.value("projectId").toString());
+        auto &devices = m_deletedBy[task];
+        for (auto [index, project] : m_deletedWith.value(task).asKeyValueRange()) {
+            // Held here for the project the server holds it on, or back there: its deletion gave way.
+            if (!m_devices[size_t(index)]->context().fetch<StoredTask>(FetchDescriptor(field("id") == task)).empty()) {
+                m_deletedWith[task].remove(index);
+                devices.remove(index);
+            } else if (onServer.isNull() || onServer == project) {
+                devices.insert(index);
+            } else {
+                devices.remove(index);
+            }
+        }
+        if (devices.isEmpty())
+            m_deleted.remove(task);
+        else
+            m_deleted.insert(task);
     }
 
     // What a disconnect throws away (the user is told how many changes did not reach the server):
@@ -1173,6 +1200,7 @@ private:
                 continue;
             if (devices.remove(index))
                 m_forgotten[id].deletedBy.insert(index);
+            m_deletedWith[id].remove(index);
             if (devices.isEmpty())
                 m_deleted.remove(id);
         }
@@ -1283,6 +1311,7 @@ private:
         }
         m_taskProject.insert(task, project);
         m_movedTasks.insert(task);
+        followServerProject(task);
     }
 
     // An entry whose edit that stands wrote a project ends on none anywhere while that project
@@ -1596,6 +1625,8 @@ private:
     };
     QHash<QUuid, Forgotten> m_forgotten;
     QHash<QUuid, QSet<int>> m_deletedBy;
+    // The tasks each device deleted only with their project, and that project: see markDeletedWith.
+    QHash<QUuid, QHash<int, QUuid>> m_deletedWith;
     QSet<QUuid> m_movedTasks;
     std::vector<QByteArray> m_backups{2};
     bool m_pagesShort = false;
@@ -1694,6 +1725,10 @@ private slots:
         // renamed it while the first project was deleted: the rename stands on the project the
         // task was moved to, which the walk took for a lost edit (93100332).
         seeds.append({93100332, ServerMode::refusing, true});
+        // A project deleted on one device before its push went out, then its task moved to another
+        // project by another client: the task's deletion, refused, went out again on the move's
+        // revision and took the task from the project it was moved to (12102412).
+        seeds.append({12102412, ServerMode::lenient, true, false});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {
