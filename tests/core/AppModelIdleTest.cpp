@@ -1178,6 +1178,58 @@ private slots:
                                          : QString())));
     }
 
+    // As above, but back at 08:00 the user first types in the open editor when they really began
+    // (07:30) or when to end the part (08:00), then answers the question. The editor turns to the Monday
+    // part A ends in: what the user typed must not be swapped for that part's times without a word.
+    void anAnswerThatRemovesThePartOpenInTheEditorKeepsOrNamesTheTimesTyped_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("start typed, discarded") << false << "start" << "07:30";
+        QTest::newRow("start typed, a break") << true << "start" << "07:30";
+        QTest::newRow("end typed, discarded") << false << "end" << "08:00";
+    }
+
+    void anAnswerThatRemovesThePartOpenInTheEditorKeepsOrNamesTheTimesTyped()
+    {
+        QFETCH(bool, asBreak);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        s.clock.set(local(10, 0).addSecs(15));
+        s.f.model.noteUserAtWork(AppClock::now());
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closed(&editor, &EntryEditorModel::closeRequested);
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(10, 0).addSecs(15), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        editor.setNotes(QStringLiteral("sprint planning"));
+        if (field == QLatin1String("start"))
+            editor.setStartText(typed);
+        else
+            editor.setEndText(typed);
+
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY(tuesday->isDeleted());
+        QVERIFY(closed.isEmpty());
+        QCOMPARE(editor.notes(), QStringLiteral("sprint planning"));
+        const QString shown = field == QLatin1String("start") ? editor.startText() : editor.endText();
+        const auto said = editor.refusalText() ? editor.refusalText() : editor.saveRefusalText();
+        QVERIFY2(shown == typed || said,
+                 qPrintable(QStringLiteral("the %1 typed, %2, now reads %3 (%4 – %5 on %6) and nothing says so")
+                                .arg(field, typed, shown, editor.startText(), editor.endText(),
+                                     editor.day().toString(Qt::ISODate))));
+    }
+
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
     // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
     // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
