@@ -1230,6 +1230,67 @@ private slots:
                                      editor.day().toString(Qt::ISODate))));
     }
 
+    // Back at `back` from time away since `awayFrom`, the user opens the part of the timer that began
+    // before it (the Monday part the clock ended at midnight, or the timer itself when it never
+    // crossed one) to type when they really began, answers Discard in the day panel, and saves the
+    // editor: the part ends where the time away began, and the save must not bring that time back.
+    void anAnswerLeavesThePartOpenInTheEditorEndingWhereTheTimeAwayBegan_data()
+    {
+        // Hours on Monday 9 March; `back` on Tuesday when it is before `started`.
+        QTest::addColumn<int>("started");
+        QTest::addColumn<int>("awayFromMinute");
+        QTest::addColumn<int>("back");
+        QTest::addColumn<QString>("typedStart");
+        QTest::newRow("Monday part, Tuesday part removed") << 21 << 23 * 60 + 30 << 8 << QStringLiteral("20:45");
+        QTest::newRow("a timer of one day") << 9 << 12 * 60 << 14 << QStringLiteral("08:45");
+    }
+
+    void anAnswerLeavesThePartOpenInTheEditorEndingWhereTheTimeAwayBegan()
+    {
+        QFETCH(int, started);
+        QFETCH(int, awayFromMinute);
+        QFETCH(int, back);
+        QFETCH(QString, typedStart);
+        WorkScene s(9, started);
+        const QDateTime awayFrom = local(9, 0).addSecs(awayFromMinute * 60);
+        const QDateTime backAt = back < started ? local(10, back) : local(9, back);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto opened = s.f.model.caches().runningEntry();
+        s.clock.set(awayFrom);
+        s.f.model.noteUserAtWork(awayFrom);
+        ClockController midnights(s.f.model);
+        if (back < started) {
+            s.clock.set(local(10, 0).addSecs(1));
+            midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        }
+        s.clock.set(backAt);
+        s.f.model.presentIdleEvent(awayFrom, backAt, IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(opened), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        const QString shownBefore = editor.startText() + QStringLiteral(" – ") + editor.endText();
+        editor.setStartText(typedStart);
+
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        QCOMPARE(opened->endedAt(), std::optional(awayFrom));
+        s.clock.set(backAt.addSecs(30));
+        const bool saved = editor.commit();
+        const QDateTime typedAt = local(9, 0).addSecs(QTime(0, 0).secsTo(QTime::fromString(typedStart, QStringLiteral("HH:mm"))));
+        QVERIFY2(saved && opened->startedAt() == std::optional(typedAt) && opened->endedAt() == std::optional(awayFrom)
+                     && keptSeconds(s.f) == typedAt.secsTo(awayFrom),
+                 qPrintable(QStringLiteral("the editor showed %1, start %2 typed; Save %3; the part reads %4 – %5 "
+                                           "(end shown %6), %7 min stored")
+                                .arg(shownBefore, typedStart, saved ? QStringLiteral("saves") : QStringLiteral("refused"),
+                                     opened->startedAt() ? opened->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm"))
+                                                         : QString(),
+                                     opened->endedAt() ? opened->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm"))
+                                                       : QStringLiteral("running"),
+                                     editor.endText())
+                                .arg(keptSeconds(s.f) / 60)));
+    }
+
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
     // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
     // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
