@@ -1291,6 +1291,48 @@ private slots:
                                 .arg(keptSeconds(s.f) / 60)));
     }
 
+    // A timer runs since Monday 21:00 and the user was away from then until Tuesday 08:00: Discard
+    // takes every part of it, also the Tuesday part open in the editor. The editor says nothing of the
+    // timer was kept; the user then types what they did do, 08:00 to 08:20 and a note. That range
+    // holds none of the time away: Save must keep it rather than refuse and lose it.
+    void anEditorLeftWithNothingOfItsTimerSavesARangeTypedOutsideTheTimeAway()
+    {
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(9, 21), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(s.f), 0);
+        QVERIFY(editor.saveRefusalText());
+
+        s.clock.set(local(10, 8, 25));
+        const QString note = QStringLiteral("answered the support queue");
+        editor.setNotes(note);
+        editor.setStartText(QStringLiteral("08:00"));
+        editor.setEndText(QStringLiteral("08:20"));
+        const bool saved = editor.commit();
+        std::shared_ptr<StoredEntry> kept;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted() && entry->notes() == note)
+                kept = entry;
+        }
+        QVERIFY2(saved && kept, qPrintable(QStringLiteral("Save %1 (%2); the note and 08:00 – 08:20 are stored nowhere")
+                                               .arg(saved ? QStringLiteral("saves") : QStringLiteral("refused"),
+                                                    editor.saveRefusalText().value_or(QString()))));
+        QCOMPARE(kept->startedAt(), std::optional(local(10, 8)));
+        QCOMPARE(kept->endedAt(), std::optional(local(10, 8, 20)));
+        QCOMPARE(keptSeconds(s.f), 20 * 60);
+    }
+
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
     // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
     // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
