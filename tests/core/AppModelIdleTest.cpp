@@ -1333,6 +1333,41 @@ private slots:
         QCOMPARE(keptSeconds(s.f), 20 * 60);
     }
 
+    // As above, but the first answer fails to save (a full disk) and the user answers again: the
+    // editor then follows the part A ends in, with the note typed, and its Save keeps the night away.
+    void anAnswerThatFailsToSaveLeavesTheEditorToFollowTheNextOne_data() { discardedOrABreak(); }
+
+    void anAnswerThatFailsToSaveLeavesTheEditorToFollowTheNextOne()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto monday = s.f.model.caches().runningEntry();
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        s.clock.set(local(10, 0).addSecs(15));
+        s.f.model.noteUserAtWork(AppClock::now());
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(10, 0).addSecs(15), local(10, 8), IdleEvent::Reason::idle);
+        editor.setNotes(QStringLiteral("sprint planning"));
+        QVERIFY(answerAsSaveFails(s.f.model, asBreak));
+        QVERIFY(!tuesday->isDeleted());
+        QCOMPARE(editor.target().entry(), tuesday);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY(tuesday->isDeleted());
+        QCOMPARE(editor.target().entry()->id(), monday->id());
+        QVERIFY(editor.commit());
+        QCOMPARE(monday->notes(), std::optional(QStringLiteral("sprint planning")));
+        QCOMPARE(keptSeconds(s.f), 3 * 3600);
+    }
+
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
     // unanswered by a quit; a sync pull then brought timer B (Monday 22:00), running on another device.
     // The Tuesday 08:00 launch asks about B; once B is answered or stopped, A runs again and its
