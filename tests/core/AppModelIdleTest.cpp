@@ -1123,7 +1123,9 @@ private slots:
         QCOMPARE(editor.saveRefusalText().has_value(), nothingLeft);
         QCOMPARE(editor.commit(), !nothingLeft);
         if (nothingLeft) {
-            QCOMPARE(*editor.saveRefusalText(), localizedText(QStringLiteral("entry.editor.run_gone_with_time_away")));
+            // Stopped behind the question, the time away runs until the stop.
+            QCOMPARE(*editor.saveRefusalText(), localizedText(QStringLiteral("entry.editor.run_gone_with_time_away"),
+                                                              {QStringLiteral("Mon 21:00"), QStringLiteral("Tue 08:01")}));
         } else {
             QCOMPARE(partsOfA.front()->endedAt(), std::optional(awayFrom));
             QVERIFY(edit == QLatin1String("notes") ? partsOfA.front()->notes() == note
