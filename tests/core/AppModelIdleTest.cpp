@@ -1293,6 +1293,99 @@ private slots:
                                 .arg(keptSeconds(s.f) / 60)));
     }
 
+    // A timer runs since Monday 09:00; away from 12:00, the user is back at 14:00, opens it in the editor,
+    // types an end, then answers. An end at or before 12:00 is what the user did and stays; one past it
+    // lies in the time away: the editor names it and the part keeps ending at 12:00.
+    void anEndTypedBeforeAnAnswerStaysOnlyOutsideTheTimeAway_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<int>("storedEndMinute");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("before the time away") << false << QStringLiteral("11:30") << 11 * 60 + 30 << false;
+        QTest::newRow("where it began") << false << QStringLiteral("12:00") << 12 * 60 << false;
+        QTest::newRow("inside it, discarded") << false << QStringLiteral("13:30") << 12 * 60 << true;
+        QTest::newRow("inside it, a break") << true << QStringLiteral("13:30") << 12 * 60 << true;
+        QTest::newRow("after it") << false << QStringLiteral("14:00") << 12 * 60 << true;
+    }
+
+    void anEndTypedBeforeAnAnswerStaysOnlyOutsideTheTimeAway()
+    {
+        QFETCH(bool, asBreak);
+        QFETCH(QString, typedEnd);
+        QFETCH(int, storedEndMinute);
+        QFETCH(bool, named);
+        WorkScene s(9, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        s.clock.set(local(9, 12));
+        s.f.model.noteUserAtWork(local(9, 12));
+        s.clock.set(local(9, 14));
+        s.f.model.presentIdleEvent(local(9, 12), local(9, 14), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setNotes(QStringLiteral("wireframes"));
+        editor.setEndText(typedEnd);
+
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        const QString said = editor.refusalText().value_or(QString());
+        QVERIFY2(said.contains(localizedText(QStringLiteral("entry.editor.typed_end_in_time_away"), {typedEnd})) == named,
+                 qPrintable(QStringLiteral("end %1 typed; the editor reads %2 and says \"%3\"")
+                                .arg(typedEnd, editor.endText(), said)));
+        QVERIFY(editor.commit());
+        const QDateTime storedEnd = local(9, 0).addSecs(storedEndMinute * 60);
+        QCOMPARE(timer->endedAt(), std::optional(storedEnd));
+        QCOMPARE(timer->notes(), std::optional(QStringLiteral("wireframes")));
+        QCOMPARE(keptSeconds(s.f), local(9, 9).secsTo(storedEnd));
+    }
+
+    // With nothing of the timer left (away Monday 21:00 to Tuesday 08:00), Save refuses a range that
+    // holds any of the time away and keeps one outside it as a new entry.
+    void anEditorLeftWithNothingOfItsTimerRefusesOnlyRangesInsideTheTimeAway_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("inside") << QStringLiteral("07:00") << QStringLiteral("07:45") << false;
+        QTest::newRow("over its end") << QStringLiteral("07:50") << QStringLiteral("08:10") << false;
+        QTest::newRow("from its end") << QStringLiteral("08:00") << QStringLiteral("08:10") << true;
+        QTest::newRow("running from its end") << QStringLiteral("08:00") << QString() << true;
+        QTest::newRow("running from inside it") << QStringLiteral("07:55") << QString() << false;
+    }
+
+    void anEditorLeftWithNothingOfItsTimerRefusesOnlyRangesInsideTheTimeAway()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(bool, saves);
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(9, 21), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QVERIFY(s.f.model.discardIdleTime(*question));
+
+        s.clock.set(local(10, 8, 25));
+        editor.setStartText(start);
+        editor.setEndText(end);
+        QCOMPARE(editor.canSave(), saves);
+        QCOMPARE(editor.saveRefusalText().has_value(), !saves);
+        QCOMPARE(editor.commit(), saves);
+        QCOMPARE(keptSeconds(s.f), saves && !end.isEmpty() ? 10 * 60 : 0);
+        QCOMPARE(s.f.model.caches().runningEntry() != nullptr, saves && end.isEmpty());
+    }
+
     // A timer runs since Monday 21:00 and the user was away from then until Tuesday 08:00: Discard
     // takes every part of it, also the Tuesday part open in the editor. The editor says nothing of the
     // timer was kept; the user then types what they did do, 08:00 to 08:20 and a note. That range
