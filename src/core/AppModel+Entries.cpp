@@ -137,7 +137,7 @@ Outcome AppModel::endTimerNow(const std::shared_ptr<StoredEntry> &timer)
         return Outcome::done();
     }
     try {
-        for (const auto &part : endRunWhereAwayBegan(timer, *awayFrom).inside) {
+        for (const auto &part : endRunWhereAwayBegan(timer, *awayFrom, AppClock::now()).inside) {
             if (SyncProvider *provider = syncProvider())
                 provider->recordDeletion({SyncRecordKind::entry, part->id()});
             context().deleteRecord(part);

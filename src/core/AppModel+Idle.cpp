@@ -362,7 +362,7 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
         context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(asked.idleStart)),
                                            asked.idleStart, asked.idleEnd, std::nullopt, BreakKind::regular));
     }
-    const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart).inside;
+    const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart, asked.idleEnd).inside;
     Outcome outcome = Outcome::done();
     if (!inside.empty()) {
         outcome = deleteAndSave(
@@ -390,18 +390,23 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     return outcome;
 }
 
-AppModel::RunCut AppModel::endRunWhereAwayBegan(const std::shared_ptr<StoredEntry> &timer, const QDateTime &awayFrom)
+AppModel::RunCut AppModel::endRunWhereAwayBegan(const std::shared_ptr<StoredEntry> &timer, const QDateTime &awayFrom,
+                                                const QDateTime &awayUntil)
 {
+    RunCut cut{{}, nullptr, {}, awayFrom, awayUntil};
     // An entry away from its first minute (a timer carried over midnight, away since then) would
     // keep nothing but a row reading 0:00: it goes instead.
     const auto startedAt = timer->startedAt();
     if (!startedAt || startedAt->secsTo(awayFrom) >= shortestKeptSeconds) {
         endOnEachDay(context(), *timer, awayFrom);
-        return {{}, timer};
+        cut.endsIn = timer;
+        cut.ended.append(timer->id());
+        m_unsavedRunCuts.push_back(cut);
+        return cut;
     }
     // A run the clock carried over midnight may have begun its time away on an earlier day: the
     // parts inside it go too, and the one it began in ends there.
-    RunCut cut{{timer}, nullptr};
+    cut.inside.push_back(timer);
     for (auto part = partContinued(context(), *timer, partsNamedSince()); part;
          part = partContinued(context(), *part, partsNamedSince())) {
         const auto partStart = part->startedAt();
@@ -411,8 +416,10 @@ AppModel::RunCut AppModel::endRunWhereAwayBegan(const std::shared_ptr<StoredEntr
         }
         if (!cut.endsIn)
             cut.endsIn = part;
-        if (part->endedAt() && *part->endedAt() > awayFrom)
+        if (part->endedAt() && *part->endedAt() > awayFrom) {
             part->stop(awayFrom);
+            cut.ended.append(part->id());
+        }
     }
     m_unsavedRunCuts.push_back(cut);
     return cut;

@@ -62,7 +62,7 @@ bool AppModel::save(const QString &label)
             QList<QUuid> removed;
             for (const auto &part : cut.inside)
                 removed.append(part->id());
-            emit runPartsGoneWithTimeAway(removed, cut.endsIn);
+            emit runCutWhereAwayBegan(removed, cut.ended, cut.endsIn, cut.awayFrom, cut.awayUntil);
         }
     }
     return saved;

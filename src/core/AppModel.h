@@ -640,10 +640,13 @@ signals:
     void quitRequested();
     // The open store became or stopped being a stand-in, or a save changed what the stand-in holds.
     void standInChanged();
-    // A save kept the end of a run where its time away began (an answer, or a stop behind another
-    // timer's question), and these parts, begun inside it, went with it; `endsIn` is the part the run
-    // ends in now, none when nothing of it is left.
-    void runPartsGoneWithTimeAway(const QList<QUuid> &removed, const std::shared_ptr<StoredEntry> &endsIn);
+    // A save kept the end of a run where its time away (`awayFrom` to `awayUntil`) began: an answer,
+    // or a stop behind another timer's question. The `removed` parts, begun inside it, went with it;
+    // the `ended` ones end where it began now; `endsIn` is the part the run ends in, none when nothing
+    // of it is left.
+    void runCutWhereAwayBegan(const QList<QUuid> &removed, const QList<QUuid> &ended,
+                              const std::shared_ptr<StoredEntry> &endsIn, const QDateTime &awayFrom,
+                              const QDateTime &awayUntil);
 
 private:
     // The pending state becomes `next`: once the work-lost notice was closed, its note is forgotten.
@@ -693,10 +696,15 @@ private:
         std::vector<std::shared_ptr<StoredEntry>> inside;
         // The part the run ends in from then on; none when every part began inside it.
         std::shared_ptr<StoredEntry> endsIn;
+        // The parts whose end moved back to where the time away began.
+        QList<QUuid> ended;
+        QDateTime awayFrom;
+        QDateTime awayUntil;
     };
     // Ends the run `timer` is the last part of where its time away began, without saving: the part
-    // it began in ends there. The cut is told (runPartsGoneWithTimeAway) once the next save keeps it.
-    RunCut endRunWhereAwayBegan(const std::shared_ptr<StoredEntry> &timer, const QDateTime &awayFrom);
+    // it began in ends there. The cut is told (runCutWhereAwayBegan) once the next save keeps it.
+    RunCut endRunWhereAwayBegan(const std::shared_ptr<StoredEntry> &timer, const QDateTime &awayFrom,
+                                const QDateTime &awayUntil);
     // Where the time away of the question kept unanswered for the running `timer` begins, as far as
     // the timer holds it, when no answer on screen waits for it (a question about another timer does).
     std::optional<QDateTime> awayLeftUnanswered(const std::shared_ptr<StoredEntry> &timer);

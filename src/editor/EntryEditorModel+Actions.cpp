@@ -119,6 +119,8 @@ bool EntryEditorModel::stopTimer()
         return false;
     // Held: a stop that takes the part with its time away turns the editor to another.
     const auto entry = m_target.entry();
+    // Cleared first: a stop where the time away began says so while it is carried out.
+    m_refusalText.reset();
     if (const Outcome stopped = m_app.stopEntry(entry); !stopped)
         return refuse(stopped);
     // Away since its first minute, the part went with the time away: the editor shows the part the
@@ -128,7 +130,6 @@ bool EntryEditorModel::stopTimer()
     m_endText = shortTimeFormatter().format(entry->endedAt().value_or(m_app.now()));
     // The stopped entry is what an untouched save keeps from now on.
     m_baseline = baselineOf(*entry);
-    m_refusalText.reset();
     emit changed();
     return true;
 }

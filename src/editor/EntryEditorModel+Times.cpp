@@ -8,6 +8,7 @@
 #include "model/StoredEntry.h"
 #include "platform/LocalizedText.h"
 #include "time/AppClock.h"
+#include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
 #include "time/TimeTexts.h"
 
@@ -120,8 +121,19 @@ std::optional<QString> EntryEditorModel::modelRefusal() const
 
 EntryEditorModel::SaveVerdict EntryEditorModel::saveVerdict() const
 {
-    if (m_runGoneWithTimeAway)
-        return {false, localizedText(QStringLiteral("entry.editor.run_gone_with_time_away"))};
+    if (m_runGoneWithTimeAway && isTimeTextValid(m_startText) && isTimeTextValid(m_endText)) {
+        // Saved anew, a range inside the time away would bring it back as work; one outside it is
+        // what the user says they did.
+        const EntryTimeRange typed = composedTimes();
+        const TimeAway &away = *m_runGoneWithTimeAway;
+        if (typed.startedAt < away.until && typed.endedAt.value_or(AppClock::now()) > away.from) {
+            const auto shown = [](const QDateTime &at) {
+                return weekdayShortFormatter().format(at) + QLatin1Char(' ') + shortTimeFormatter().format(at);
+            };
+            return {false,
+                    localizedText(QStringLiteral("entry.editor.run_gone_with_time_away"), {shown(away.from), shown(away.until)})};
+        }
+    }
     if (editedEntry() && !isEditable())
         return {false, localizedText(QStringLiteral("entry.refusal.locked"))};
     if (!m_projectId)

@@ -1,6 +1,7 @@
 #include "EntryEditorModel.h"
 
 #include "ProjectTaskPickerModel.h"
+#include "SmartTimeFieldReading.h"
 #include "core/AppModel.h"
 #include "core/WorkFromHomeReading.h"
 #include "model/StoreCoordinator.h"
@@ -14,7 +15,10 @@
 #include "time/AppClock.h"
 #include "time/DateFormatter.h"
 #include "time/DayKey.h"
+#include "time/EntryTimeRange.h"
 #include "time/LocalCalendar.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -44,7 +48,7 @@ EntryEditorModel::EntryEditorModel(AppModel &app, EditTarget target, Presentatio
     connect(&m_app, &AppModel::nowChanged, this, &EntryEditorModel::changed);
     // Another profile's store: nothing the editor holds belongs to it.
     connect(&m_app, &AppModel::storeGenerationChanged, this, &EntryEditorModel::closeRequested);
-    connect(&m_app, &AppModel::runPartsGoneWithTimeAway, this, &EntryEditorModel::followRunCut);
+    connect(&m_app, &AppModel::runCutWhereAwayBegan, this, &EntryEditorModel::followRunCut);
 }
 
 EntryEditorModel::~EntryEditorModel() = default;
@@ -115,29 +119,86 @@ EntryEditorModel::Baseline EntryEditorModel::baselineOf(const StoredEntry &entry
     return baseline;
 }
 
-void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const std::shared_ptr<StoredEntry> &endsIn)
+void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUuid> &ended,
+                                    const std::shared_ptr<StoredEntry> &endsIn, const QDateTime &awayFrom,
+                                    const QDateTime &awayUntil)
 {
     const auto &entry = m_target.entry();
-    if (m_entryVanished || !entry || !entry->isDeleted() || !removed.contains(entry->id()))
+    if (m_entryVanished || !entry)
+        return;
+    if (!entry->isDeleted() && ended.contains(entry->id())) {
+        takeEndWhereAwayBegan();
+        return;
+    }
+    if (!entry->isDeleted() || !removed.contains(entry->id()))
         return;
     m_confirmingDelete = false;
     if (!endsIn) {
-        // Saved anew, what the user typed would bring the time away back as work.
+        // Saved anew, times inside the time away would bring it back as work; others are the user's.
         m_entryVanished = true;
-        // Said in place of the reason Save is refused.
-        m_runGoneWithTimeAway = true;
+        m_runGoneWithTimeAway = TimeAway{awayFrom, awayUntil};
         m_refusalText.reset();
         emit changed();
         return;
     }
-    // What the user typed stays, for the part the timer ended in; its times are that part's.
+    turnToPartWhereRunEnds(endsIn);
+}
+
+void EntryEditorModel::takeEndWhereAwayBegan()
+{
+    const Baseline before = *m_baseline;
+    const Baseline after = baselineOf(*m_target.entry());
+    QStringList said{localizedText(QStringLiteral("entry.editor.ended_where_away_began"), {after.endText})};
+    if (m_endText != before.endText) {
+        // A typed end past the new one would store part of the time away as work again.
+        const auto typed = resolvedRange();
+        const bool unreadable = !isEndEmpty() && !SmartTimeFieldReading::resolve(m_endText);
+        if (!unreadable && (!typed || !after.endedAt || *typed->endedAt > *after.endedAt)) {
+            said.append(localizedText(QStringLiteral("entry.editor.typed_end_in_time_away"),
+                                      {isEndEmpty() ? localizedText(QStringLiteral("entry.time.running")) : m_endText}));
+            m_endText = after.endText;
+        }
+    } else {
+        m_endText = after.endText;
+    }
+    if (m_startText == before.startText)
+        m_startText = after.startText;
+    if (m_day == before.day)
+        m_day = after.day;
+    m_baseline = after;
+    m_refusalText = said.join(QLatin1Char(' '));
+    emit changed();
+}
+
+void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn)
+{
+    // Read before the baseline changes: the instants the user typed on the part that went.
+    const bool startTyped = m_day != m_baseline->day || m_startText != m_baseline->startText;
+    const bool endTyped = m_day != m_baseline->day || m_endText != m_baseline->endText;
+    const bool readable = isTimeTextValid(m_startText) && isTimeTextValid(m_endText);
+    const EntryTimeRange typed = composedTimes();
+    const Baseline part = baselineOf(*endsIn);
+    QStringList said{localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends"))};
+
+    // A typed time stays where it still bounds this part's day without reaching past its end.
+    const bool keepsStart = startTyped && readable && !isStartEmpty() && part.endedAt
+                            && LocalCalendar::localDate(typed.startedAt) == part.day && typed.startedAt < *part.endedAt;
+    const QDateTime startKept = keepsStart ? typed.startedAt : part.startedAt.value_or(typed.startedAt);
+    const bool keepsEnd = endTyped && readable && typed.endedAt && part.endedAt && *typed.endedAt > startKept
+                          && *typed.endedAt <= *part.endedAt;
+    if (startTyped && !keepsStart && m_startText != part.startText)
+        said.append(localizedText(QStringLiteral("entry.editor.typed_start_not_kept"), {m_startText}));
+    if (endTyped && !keepsEnd && m_endText != part.endText) {
+        said.append(localizedText(QStringLiteral("entry.editor.typed_end_not_kept"),
+                                  {isEndEmpty() ? localizedText(QStringLiteral("entry.time.running")) : m_endText}));
+    }
+
     m_target = EditTarget::existing(endsIn);
-    const Baseline baseline = baselineOf(*endsIn);
-    m_day = baseline.day;
-    m_startText = baseline.startText;
-    m_endText = baseline.endText;
-    m_baseline = baseline;
-    m_refusalText.reset();
+    m_baseline = part;
+    m_day = part.day;
+    m_startText = keepsStart ? shortTimeFormatter().format(typed.startedAt) : part.startText;
+    m_endText = keepsEnd ? shortTimeFormatter().format(*typed.endedAt) : part.endText;
+    m_refusalText = said.join(QLatin1Char(' '));
     emit changed();
 }
 

@@ -191,9 +191,16 @@ private:
 
     void fill();
     static Baseline baselineOf(const StoredEntry &entry);
-    // A run cut where its time away began took the edited part with it: the editor turns to the
-    // part the run ends in, keeping what the user typed, or says nothing of the run is left.
-    void followRunCut(const QList<QUuid> &removed, const std::shared_ptr<StoredEntry> &endsIn);
+    // A run cut where its time away began ended the edited part there, or took it: the editor takes
+    // the part's new end, or turns to the part the run ends in, or says nothing of the run is left.
+    // What the user typed stays where it fits what is left, and is named where it does not.
+    void followRunCut(const QList<QUuid> &removed, const QList<QUuid> &ended,
+                      const std::shared_ptr<StoredEntry> &endsIn, const QDateTime &awayFrom,
+                      const QDateTime &awayUntil);
+    // The edited part now ends where the time away began.
+    void takeEndWhereAwayBegan();
+    // The edited part went with the time away: the editor shows `endsIn` instead.
+    void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn);
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
     template <typename T>
     void update(T &field, const T &value);
@@ -242,6 +249,11 @@ private:
     std::optional<QString> m_refusalText;
     std::optional<Baseline> m_baseline;
     bool m_entryVanished = false;
-    // Every part of the run went with its time away: nothing is left to save what was typed on.
-    bool m_runGoneWithTimeAway = false;
+    struct TimeAway {
+        QDateTime from;
+        QDateTime until;
+    };
+    // Every part of the run went with this time away: what was typed saves as a new entry only
+    // outside it.
+    std::optional<TimeAway> m_runGoneWithTimeAway;
 };

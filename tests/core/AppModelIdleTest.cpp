@@ -1123,7 +1123,9 @@ private slots:
         QCOMPARE(editor.saveRefusalText().has_value(), nothingLeft);
         QCOMPARE(editor.commit(), !nothingLeft);
         if (nothingLeft) {
-            QCOMPARE(*editor.saveRefusalText(), localizedText(QStringLiteral("entry.editor.run_gone_with_time_away")));
+            // Stopped behind the question, the time away runs until the stop.
+            QCOMPARE(*editor.saveRefusalText(), localizedText(QStringLiteral("entry.editor.run_gone_with_time_away"),
+                                                              {QStringLiteral("Mon 21:00"), QStringLiteral("Tue 08:01")}));
         } else {
             QCOMPARE(partsOfA.front()->endedAt(), std::optional(awayFrom));
             QVERIFY(edit == QLatin1String("notes") ? partsOfA.front()->notes() == note
@@ -1176,6 +1178,289 @@ private slots:
                                      running && running->startedAt()
                                          ? running->startedAt()->toLocalTime().toString(Qt::ISODate)
                                          : QString())));
+    }
+
+    // As above, but back at 08:00 the user first types in the open editor when they really began
+    // (07:30) or when to end the part (08:00), then answers the question. The editor turns to the Monday
+    // part A ends in: what the user typed must not be swapped for that part's times without a word.
+    void anAnswerThatRemovesThePartOpenInTheEditorKeepsOrNamesTheTimesTyped_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("start typed, discarded") << false << "start" << "07:30";
+        QTest::newRow("start typed, a break") << true << "start" << "07:30";
+        QTest::newRow("end typed, discarded") << false << "end" << "08:00";
+    }
+
+    void anAnswerThatRemovesThePartOpenInTheEditorKeepsOrNamesTheTimesTyped()
+    {
+        QFETCH(bool, asBreak);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        s.clock.set(local(10, 0).addSecs(15));
+        s.f.model.noteUserAtWork(AppClock::now());
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closed(&editor, &EntryEditorModel::closeRequested);
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(10, 0).addSecs(15), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        editor.setNotes(QStringLiteral("sprint planning"));
+        if (field == QLatin1String("start"))
+            editor.setStartText(typed);
+        else
+            editor.setEndText(typed);
+
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY(tuesday->isDeleted());
+        QVERIFY(closed.isEmpty());
+        QCOMPARE(editor.notes(), QStringLiteral("sprint planning"));
+        const QString shown = field == QLatin1String("start") ? editor.startText() : editor.endText();
+        const auto said = editor.refusalText() ? editor.refusalText() : editor.saveRefusalText();
+        QVERIFY2(shown == typed || said,
+                 qPrintable(QStringLiteral("the %1 typed, %2, now reads %3 (%4 – %5 on %6) and nothing says so")
+                                .arg(field, typed, shown, editor.startText(), editor.endText(),
+                                     editor.day().toString(Qt::ISODate))));
+    }
+
+    // Back at `back` from time away since `awayFrom`, the user opens the part of the timer that began
+    // before it (the Monday part the clock ended at midnight, or the timer itself when it never
+    // crossed one) to type when they really began, answers Discard in the day panel, and saves the
+    // editor: the part ends where the time away began, and the save must not bring that time back.
+    void anAnswerLeavesThePartOpenInTheEditorEndingWhereTheTimeAwayBegan_data()
+    {
+        // Hours on Monday 9 March; `back` on Tuesday when it is before `started`.
+        QTest::addColumn<int>("started");
+        QTest::addColumn<int>("awayFromMinute");
+        QTest::addColumn<int>("back");
+        QTest::addColumn<QString>("typedStart");
+        QTest::newRow("Monday part, Tuesday part removed") << 21 << 23 * 60 + 30 << 8 << QStringLiteral("20:45");
+        QTest::newRow("a timer of one day") << 9 << 12 * 60 << 14 << QStringLiteral("08:45");
+    }
+
+    void anAnswerLeavesThePartOpenInTheEditorEndingWhereTheTimeAwayBegan()
+    {
+        QFETCH(int, started);
+        QFETCH(int, awayFromMinute);
+        QFETCH(int, back);
+        QFETCH(QString, typedStart);
+        WorkScene s(9, started);
+        const QDateTime awayFrom = local(9, 0).addSecs(awayFromMinute * 60);
+        const QDateTime backAt = back < started ? local(10, back) : local(9, back);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto opened = s.f.model.caches().runningEntry();
+        s.clock.set(awayFrom);
+        s.f.model.noteUserAtWork(awayFrom);
+        ClockController midnights(s.f.model);
+        if (back < started) {
+            s.clock.set(local(10, 0).addSecs(1));
+            midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        }
+        s.clock.set(backAt);
+        s.f.model.presentIdleEvent(awayFrom, backAt, IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(opened), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        const QString shownBefore = editor.startText() + QStringLiteral(" – ") + editor.endText();
+        editor.setStartText(typedStart);
+
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        QCOMPARE(opened->endedAt(), std::optional(awayFrom));
+        s.clock.set(backAt.addSecs(30));
+        const bool saved = editor.commit();
+        const QDateTime typedAt = local(9, 0).addSecs(QTime(0, 0).secsTo(QTime::fromString(typedStart, QStringLiteral("HH:mm"))));
+        QVERIFY2(saved && opened->startedAt() == std::optional(typedAt) && opened->endedAt() == std::optional(awayFrom)
+                     && keptSeconds(s.f) == typedAt.secsTo(awayFrom),
+                 qPrintable(QStringLiteral("the editor showed %1, start %2 typed; Save %3; the part reads %4 – %5 "
+                                           "(end shown %6), %7 min stored")
+                                .arg(shownBefore, typedStart, saved ? QStringLiteral("saves") : QStringLiteral("refused"),
+                                     opened->startedAt() ? opened->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm"))
+                                                         : QString(),
+                                     opened->endedAt() ? opened->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm"))
+                                                       : QStringLiteral("running"),
+                                     editor.endText())
+                                .arg(keptSeconds(s.f) / 60)));
+    }
+
+    // A timer runs since Monday 09:00; away from 12:00, the user is back at 14:00, opens it in the editor,
+    // types an end, then answers. An end at or before 12:00 is what the user did and stays; one past it
+    // lies in the time away: the editor names it and the part keeps ending at 12:00.
+    void anEndTypedBeforeAnAnswerStaysOnlyOutsideTheTimeAway_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<int>("storedEndMinute");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("before the time away") << false << QStringLiteral("11:30") << 11 * 60 + 30 << false;
+        QTest::newRow("where it began") << false << QStringLiteral("12:00") << 12 * 60 << false;
+        QTest::newRow("inside it, discarded") << false << QStringLiteral("13:30") << 12 * 60 << true;
+        QTest::newRow("inside it, a break") << true << QStringLiteral("13:30") << 12 * 60 << true;
+        QTest::newRow("after it") << false << QStringLiteral("14:00") << 12 * 60 << true;
+    }
+
+    void anEndTypedBeforeAnAnswerStaysOnlyOutsideTheTimeAway()
+    {
+        QFETCH(bool, asBreak);
+        QFETCH(QString, typedEnd);
+        QFETCH(int, storedEndMinute);
+        QFETCH(bool, named);
+        WorkScene s(9, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        s.clock.set(local(9, 12));
+        s.f.model.noteUserAtWork(local(9, 12));
+        s.clock.set(local(9, 14));
+        s.f.model.presentIdleEvent(local(9, 12), local(9, 14), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setNotes(QStringLiteral("wireframes"));
+        editor.setEndText(typedEnd);
+
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        const QString said = editor.refusalText().value_or(QString());
+        QVERIFY2(said.contains(localizedText(QStringLiteral("entry.editor.typed_end_in_time_away"), {typedEnd})) == named,
+                 qPrintable(QStringLiteral("end %1 typed; the editor reads %2 and says \"%3\"")
+                                .arg(typedEnd, editor.endText(), said)));
+        QVERIFY(editor.commit());
+        const QDateTime storedEnd = local(9, 0).addSecs(storedEndMinute * 60);
+        QCOMPARE(timer->endedAt(), std::optional(storedEnd));
+        QCOMPARE(timer->notes(), std::optional(QStringLiteral("wireframes")));
+        QCOMPARE(keptSeconds(s.f), local(9, 9).secsTo(storedEnd));
+    }
+
+    // With nothing of the timer left (away Monday 21:00 to Tuesday 08:00), Save refuses a range that
+    // holds any of the time away and keeps one outside it as a new entry.
+    void anEditorLeftWithNothingOfItsTimerRefusesOnlyRangesInsideTheTimeAway_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("inside") << QStringLiteral("07:00") << QStringLiteral("07:45") << false;
+        QTest::newRow("over its end") << QStringLiteral("07:50") << QStringLiteral("08:10") << false;
+        QTest::newRow("from its end") << QStringLiteral("08:00") << QStringLiteral("08:10") << true;
+        QTest::newRow("running from its end") << QStringLiteral("08:00") << QString() << true;
+        QTest::newRow("running from inside it") << QStringLiteral("07:55") << QString() << false;
+    }
+
+    void anEditorLeftWithNothingOfItsTimerRefusesOnlyRangesInsideTheTimeAway()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(bool, saves);
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(9, 21), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QVERIFY(s.f.model.discardIdleTime(*question));
+
+        s.clock.set(local(10, 8, 25));
+        editor.setStartText(start);
+        editor.setEndText(end);
+        QCOMPARE(editor.canSave(), saves);
+        QCOMPARE(editor.saveRefusalText().has_value(), !saves);
+        QCOMPARE(editor.commit(), saves);
+        QCOMPARE(keptSeconds(s.f), saves && !end.isEmpty() ? 10 * 60 : 0);
+        QCOMPARE(s.f.model.caches().runningEntry() != nullptr, saves && end.isEmpty());
+    }
+
+    // A timer runs since Monday 21:00 and the user was away from then until Tuesday 08:00: Discard
+    // takes every part of it, also the Tuesday part open in the editor. The editor says nothing of the
+    // timer was kept; the user then types what they did do, 08:00 to 08:20 and a note. That range
+    // holds none of the time away: Save must keep it rather than refuse and lose it.
+    void anEditorLeftWithNothingOfItsTimerSavesARangeTypedOutsideTheTimeAway()
+    {
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(9, 21), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        QCOMPARE(keptSeconds(s.f), 0);
+        QVERIFY(editor.saveRefusalText());
+
+        s.clock.set(local(10, 8, 25));
+        const QString note = QStringLiteral("answered the support queue");
+        editor.setNotes(note);
+        editor.setStartText(QStringLiteral("08:00"));
+        editor.setEndText(QStringLiteral("08:20"));
+        const bool saved = editor.commit();
+        std::shared_ptr<StoredEntry> kept;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted() && entry->notes() == note)
+                kept = entry;
+        }
+        QVERIFY2(saved && kept, qPrintable(QStringLiteral("Save %1 (%2); the note and 08:00 – 08:20 are stored nowhere")
+                                               .arg(saved ? QStringLiteral("saves") : QStringLiteral("refused"),
+                                                    editor.saveRefusalText().value_or(QString()))));
+        QCOMPARE(kept->startedAt(), std::optional(local(10, 8)));
+        QCOMPARE(kept->endedAt(), std::optional(local(10, 8, 20)));
+        QCOMPARE(keptSeconds(s.f), 20 * 60);
+    }
+
+    // As above, but the first answer fails to save (a full disk) and the user answers again: the
+    // editor then follows the part A ends in, with the note typed, and its Save keeps the night away.
+    void anAnswerThatFailsToSaveLeavesTheEditorToFollowTheNextOne_data() { discardedOrABreak(); }
+
+    void anAnswerThatFailsToSaveLeavesTheEditorToFollowTheNextOne()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(9, 21);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto monday = s.f.model.caches().runningEntry();
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        s.clock.set(local(10, 0).addSecs(15));
+        s.f.model.noteUserAtWork(AppClock::now());
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(10, 0).addSecs(15), local(10, 8), IdleEvent::Reason::idle);
+        editor.setNotes(QStringLiteral("sprint planning"));
+        QVERIFY(answerAsSaveFails(s.f.model, asBreak));
+        QVERIFY(!tuesday->isDeleted());
+        QCOMPARE(editor.target().entry(), tuesday);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY(tuesday->isDeleted());
+        QCOMPARE(editor.target().entry()->id(), monday->id());
+        QVERIFY(editor.commit());
+        QCOMPARE(monday->notes(), std::optional(QStringLiteral("sprint planning")));
+        QCOMPARE(keptSeconds(s.f), 3 * 3600);
     }
 
     // Timer A (Monday 09:00) was asked about time away from 11:30 to 12:10 and the question left
