@@ -191,6 +191,47 @@ private slots:
         QTRY_VERIFY(!question);
         QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("x"), 3000);
     }
+
+    // A key typed while the question is still out of sight (the window manager kept from showing it
+    // for seconds) was typed long before it had the keyboard, for the window the user sees: it
+    // answers nothing once the question shows.
+    void aKeyTypedSecondsBeforeTheQuestionShowsAnswersNothing()
+    {
+        WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        owner.setGeometry(400, 60, 360, 420);
+        auto *field = new QLineEdit(&owner);
+        (new QVBoxLayout(&owner))->addWidget(field);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        QTRY_VERIFY(owner.isActiveWindow());
+        field->setFocus();
+
+        QPointer<QMessageBox> question =
+            new QMessageBox(QMessageBox::Question, QStringLiteral("Delete?"), QStringLiteral("Delete the entry?"),
+                            QMessageBox::Ok | QMessageBox::Cancel, &owner);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setDefaultButton(QMessageBox::Ok);
+        keepCentredOverItsWindow(*question);
+        bool answered = false;
+        connect(question, &QMessageBox::finished, this, [&] { answered = true; });
+        {
+            WindowManagerProcess::Pause late(openbox);
+            QVERIFY(late.isPaused());
+            question->open();
+            QTest::qWait(500);
+            QVERIFY(RealInput::press("Return"));
+            // Nothing of the question is on the screen meanwhile.
+            QTest::qWait(3000);
+        }
+        QTRY_VERIFY(!question || question->isActiveWindow());
+        QTest::qWait(500);
+        QVERIFY2(!answered, "A key typed three seconds before the question showed answered it");
+        QVERIFY(question);
+        question->close();
+    }
 };
 
 TICKWELL_TEST(QuestionTakesKeysTypedAsItShowsTest)
