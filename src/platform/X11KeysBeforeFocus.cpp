@@ -47,7 +47,7 @@ public:
         qGuiApp->installNativeEventFilter(this);
         // Hidden before it had the keyboard: what was typed meanwhile answers nothing.
         connect(&question, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (!visible)
+            if (!visible && !m_given)
                 finish();
         });
         question.installEventFilter(this);
@@ -75,7 +75,7 @@ public:
         // the question for focused before the server gives it the keyboard (and give it the key
         // meanwhile, unseen): the server's word counts.
         const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
-        if (key->event != xcb_window_t(m_blocked->winId()))
+        if (m_given || key->event != xcb_window_t(m_blocked->winId()))
             return false;
         const auto now = std::chrono::steady_clock::now();
         dropOlderThan(now - focusPatience);
@@ -86,8 +86,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A key given reaches a window: the next is given once it has done what it does.
+        if (m_given && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            && watched->isWindowType() && event->spontaneous())
+            QMetaObject::invokeMethod(this, &KeysUntilFocused::giveNext, Qt::QueuedConnection);
         // Shown to the user: not merely mapped (kept out of sight until framed, it maps unseen).
-        if (watched == m_question && event->type() == QEvent::Expose && m_question->isExposed()
+        if (watched == m_question && event->type() == QEvent::Expose && m_question->isExposed() && !m_given
             && !m_patience.isActive() && isViewable())
             m_patience.start(focusPatience);
         return QObject::eventFilter(watched, event);
@@ -98,6 +102,7 @@ private:
     void finish()
     {
         qGuiApp->removeNativeEventFilter(this);
+        qGuiApp->removeEventFilter(this);
         m_patience.stop();
         deleteLater();
     }
@@ -149,21 +154,46 @@ private:
     // Once the question has the keyboard, and the toolkit has read that it has.
     void give()
     {
-        if (!m_question || !m_question->handle())
+        if (!m_question || !m_question->handle() || m_given)
             return;
+        m_given = true;
         dropOlderThan(std::chrono::steady_clock::now() - focusPatience);
-        // Sent back through the server to the question, which now has the keyboard: the toolkit
-        // reads them as it reads keys typed there, after any it already had.
-        const auto id = xcb_window_t(m_question->winId());
-        for (const KeptKey &kept : m_kept) {
-            xcb_key_press_event_t key = kept.key;
-            key.event = id;
-            key.child = XCB_WINDOW_NONE;
-            xcb_send_event(m_x11.connection, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&key));
+        // It sees them given even if a key closes the question, deleting the window.
+        setParent(nullptr);
+        qGuiApp->installEventFilter(this);
+        giveNext();
+    }
+
+    // Sent back through the server to the question, which now has the keyboard, one at a time: the
+    // toolkit reads them as it reads keys typed there. Once one of them closed it, the rest were
+    // typed for the window it blocked, whose focused field has them.
+    void giveNext()
+    {
+        m_patience.stop();
+        if (m_kept.empty() || !m_blocked) {
+            finish();
+            return;
+        }
+        if (m_question && m_question->isVisible() && m_question->handle()) {
+            send(m_kept.front().key, xcb_window_t(m_question->winId()));
+            m_kept.erase(m_kept.begin());
+            // Read by the toolkit in no time, unless it drops it.
+            m_patience.start(focusPatience);
+        } else {
+            for (const KeptKey &kept : m_kept)
+                send(kept.key, xcb_window_t(m_blocked->winId()));
+            m_kept.clear();
         }
         xcb_flush(m_x11.connection);
-        m_kept.clear();
-        finish();
+        if (m_kept.empty() && !m_patience.isActive())
+            finish();
+    }
+
+    void send(xcb_key_press_event_t key, xcb_window_t to)
+    {
+        key.event = to;
+        key.child = XCB_WINDOW_NONE;
+        xcb_send_event(m_x11.connection, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&key));
     }
 
     QPointer<QWindow> m_question;
@@ -172,6 +202,8 @@ private:
     std::vector<KeptKey> m_kept;
     QTimer m_patience;
     std::optional<xcb_timestamp_t> m_serverTime;
+    // Given to the question: from then on no key is kept.
+    bool m_given = false;
 };
 
 } // namespace
