@@ -1,8 +1,6 @@
+#include "QuestionOverPanel.h"
 #include "TestRegistry.h"
-#include "ui/theme/CentredOverWindow.h"
 
-#include <QDialog>
-#include <QPointer>
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
@@ -90,20 +88,14 @@ private slots:
     {
         SilentWindowManager silent;
         QVERIFY2(silent.isListed(), "The window manager is not listed");
-        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        owner.setGeometry(400, 60, 360, 420);
-        owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        QPointer<QDialog> question = new QDialog(&owner);
-        question->setAttribute(Qt::WA_DeleteOnClose);
-        question->setFixedSize(320, 140);
-        question->setWindowModality(Qt::WindowModal);
-        keepCentredOverItsWindow(*question);
+        QuestionOverPanel over;
+        QVERIFY(over.show());
+        const QPointer<QDialog> &question = over.question;
         question->show();
         QVERIFY2(QTest::qWaitFor([&] { return question && silent.isViewable(question->winId()); }, 8000),
                  "The question is not on the screen eight seconds after it was asked");
         // Placed as over a window that has no frame: centred over it.
-        QTRY_VERIFY2((question->geometry().center() - owner.geometry().center()).manhattanLength() <= 2,
+        QTRY_VERIFY2((question->geometry().center() - over.panel.geometry().center()).manhattanLength() <= 2,
                      qPrintable(QStringLiteral("The question is at %1,%2")
                                     .arg(question->geometry().x())
                                     .arg(question->geometry().y())));

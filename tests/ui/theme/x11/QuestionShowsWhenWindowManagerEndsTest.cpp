@@ -1,6 +1,6 @@
+#include "QuestionOverPanel.h"
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
-#include "ui/theme/CentredOverWindow.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -28,23 +28,17 @@ private slots:
         QFETCH(bool, askedBefore);
         WindowManagerProcess openbox;
         QVERIFY2(openbox.isFraming(), "openbox frames no window");
-        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        owner.setGeometry(400, 60, 360, 420);
-        owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QuestionOverPanel over;
+        QVERIFY(over.show());
         if (askedBefore) {
-            QDialog before(&owner);
+            QDialog before(&over.panel);
             before.setFixedSize(200, 100);
             keepCentredOverItsWindow(before);
             before.show();
             QVERIFY(QTest::qWaitForWindowExposed(&before));
             before.close();
         }
-        QPointer<QDialog> question = new QDialog(&owner);
-        question->setAttribute(Qt::WA_DeleteOnClose);
-        question->setFixedSize(320, 140);
-        question->setWindowModality(Qt::WindowModal);
-        keepCentredOverItsWindow(*question);
+        const QPointer<QDialog> &question = over.question;
         {
             std::optional<WindowManagerProcess::Pause> late(std::in_place, openbox);
             QVERIFY(late->isPaused());
