@@ -21,8 +21,7 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 Reply<xcb_get_property_reply_t> property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name,
                                          xcb_atom_t type, uint32_t length)
 {
-    return {xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, length),
-                                   nullptr),
+    return {xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, length), nullptr),
             &std::free};
 }
 
@@ -41,8 +40,7 @@ bool windowManagerAnswers(const X11Connection &x11, xcb_atom_t request)
     const xcb_atom_t supported = x11.atom("_NET_SUPPORTED");
     if (check == XCB_ATOM_NONE || supported == XCB_ATOM_NONE)
         return false;
-    const xcb_window_t manager =
-        windowIn(property(x11.connection, x11.root, check, XCB_ATOM_WINDOW, 1).get());
+    const xcb_window_t manager = windowIn(property(x11.connection, x11.root, check, XCB_ATOM_WINDOW, 1).get());
     if (manager == XCB_WINDOW_NONE
         || windowIn(property(x11.connection, manager, check, XCB_ATOM_WINDOW, 1).get()) != manager)
         return false;
@@ -81,35 +79,82 @@ std::optional<Extents> &lastAnswer()
     return answer;
 }
 
-// Keeps a top-level window that is about to map out of sight until the window manager says the
-// frame it will get. The window is moved into a window of this process that never maps: mapped
-// there, it shows nothing and asks the window manager nothing, while the toolkit takes it for
-// shown. Once the answer comes it is placed by it and moved back to the root window, which asks
-// the window manager to frame and map it where placed. Owned by the window.
-class HeldUntilFramed : public QObject
+// The window manager that runs: its check window, and the owner of its selection (a window manager
+// that replaces it takes the selection, and may leave the check window as it was).
+struct Manager {
+    xcb_window_t check = XCB_WINDOW_NONE;
+    xcb_window_t owner = XCB_WINDOW_NONE;
+    bool operator==(const Manager &) const = default;
+};
+
+Manager managerNow(const X11Connection &x11)
+{
+    Manager manager;
+    if (const xcb_atom_t check = x11.atom("_NET_SUPPORTING_WM_CHECK"); check != XCB_ATOM_NONE)
+        manager.check = windowIn(property(x11.connection, x11.root, check, XCB_ATOM_WINDOW, 1).get());
+    if (const xcb_atom_t selection = x11.atom("WM_S0"); selection != XCB_ATOM_NONE) {
+        const Reply<xcb_get_selection_owner_reply_t> reply(
+            xcb_get_selection_owner_reply(x11.connection, xcb_get_selection_owner(x11.connection, selection), nullptr),
+            &std::free);
+        manager.owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+    }
+    return manager;
+}
+
+// Sees a top-level window about to map onto the screen until it is there. A window manager that
+// ends before it mapped the window loses the request to map it: it is asked again, of the server or
+// of the window manager that replaced it. Owned by the window.
+//
+// Held (no frame said before), it is first kept out of sight until the window manager says the frame
+// it will get. The window is moved into a window of this process that never maps: mapped there, it
+// shows nothing and asks the window manager nothing, while the toolkit takes it for shown. Once the
+// answer comes it is placed by it and moved back to the root window, which asks the window manager
+// to frame and map it where placed.
+class ShownThroughWindowManager : public QObject
 {
     Q_OBJECT
 
 public:
-    // How often the window manager's answer is looked for: it comes once it runs again.
+    // How often the window manager's answer, and that it still runs, is looked for: it answers once
+    // it runs again.
     static constexpr std::chrono::milliseconds lookEvery{10};
+    // How long a window is held at most: a window manager may list the question as supported and
+    // still not answer it, for a window that is not a child of the root window or at all. The window
+    // is then placed as framed like the window it is asked over.
+    static constexpr std::chrono::milliseconds holdAtMost{2000};
 
-    HeldUntilFramed(QWindow &window, const X11Connection &x11, xcb_atom_t request, xcb_atom_t extents,
-                    std::function<void(const QMargins &)> answered)
-        : QObject(&window), m_window(&window), m_x11(x11), m_id(xcb_window_t(window.winId())), m_request(request),
-          m_extents(extents), m_answered(std::move(answered))
+    enum class Held { no, untilFramed };
+
+    ShownThroughWindowManager(QWindow &window, const X11Connection &x11, xcb_atom_t request, xcb_atom_t extents,
+                              std::function<void(const QMargins &)> answered, Held held)
+        : QObject(&window),
+          m_window(&window),
+          m_x11(x11),
+          m_id(xcb_window_t(window.winId())),
+          m_request(request),
+          m_extents(extents),
+          m_answered(std::move(answered)),
+          m_manager(managerNow(x11)),
+          m_held(held == Held::untilFramed)
     {
-        xcb_reparent_window(m_x11.connection, m_id, holder(m_x11), 0, 0);
-        xcb_flush(m_x11.connection);
-        connect(&m_look, &QTimer::timeout, this, &HeldUntilFramed::look);
+        if (m_held) {
+            xcb_reparent_window(m_x11.connection, m_id, holder(m_x11), 0, 0);
+            xcb_flush(m_x11.connection);
+            m_heldFor.start();
+        }
+        connect(&m_look, &QTimer::timeout, this, &ShownThroughWindowManager::look);
         m_look.start(lookEvery);
     }
 
-    // Shows the window now if it is held, unplaced (shown again, it is asked about again).
+    // Shows the window now if it is held, unplaced, and sees it no more (shown again, it is asked
+    // about again).
     static void letGo(QWindow &window)
     {
-        if (auto *held = window.findChild<HeldUntilFramed *>(QString(), Qt::FindDirectChildrenOnly))
-            held->release();
+        if (auto *seen = window.findChild<ShownThroughWindowManager *>(QString(), Qt::FindDirectChildrenOnly)) {
+            seen->release();
+            seen->setParent(nullptr);
+            seen->deleteLater();
+        }
     }
 
 private:
@@ -128,25 +173,47 @@ private:
         return made;
     }
 
-    // The window it holds is still the one it was given (not destroyed, nor made anew).
-    bool holdsItsWindow() const { return m_window && m_window->handle() && xcb_window_t(m_window->winId()) == m_id; }
+    // The window it sees is still the one it was given (not destroyed, nor made anew).
+    bool seesItsWindow() const { return m_window && m_window->handle() && xcb_window_t(m_window->winId()) == m_id; }
+
+    bool managerEnded() const { return !windowManagerAnswers(m_x11, m_request) || managerNow(m_x11) != m_manager; }
+
+    bool isViewable() const
+    {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(m_x11.connection, xcb_get_window_attributes(m_x11.connection, m_id),
+                                            nullptr),
+            &std::free);
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
 
     void look()
     {
-        if (!holdsItsWindow()) {
-            deleteLater();
+        // Held, it stays so while hidden: shown again, it is let go first.
+        if (!seesItsWindow() || (!m_held && !m_window->isVisible()) || (!m_held && isViewable())) {
+            done();
             return;
         }
-        if (const auto answer = extentsOn(m_x11, m_id, m_extents)) {
-            lastAnswer() = answer;
-            place(marginsOf(*answer, *m_window));
-        } else if (!windowManagerAnswers(m_x11, m_request)) {
-            // Gone: nothing frames it.
+        if (m_held) {
+            if (const auto answer = extentsOn(m_x11, m_id, m_extents)) {
+                lastAnswer() = answer;
+                place(marginsOf(*answer, *m_window));
+            } else if (managerEnded()) {
+                // Gone: nothing frames it.
+                place(QMargins());
+            } else if (m_heldFor.hasExpired(holdAtMost.count())) {
+                const QWindow *over = m_window->transientParent();
+                place(over ? over->frameMargins() : QMargins());
+            } else {
+                return;
+            }
+            release();
+        } else if (managerEnded()) {
             place(QMargins());
-        } else {
-            return;
+            xcb_map_window(m_x11.connection, m_id);
+            xcb_flush(m_x11.connection);
+            done();
         }
-        release();
     }
 
     void place(const QMargins &frame)
@@ -155,18 +222,26 @@ private:
             m_answered(frame);
     }
 
+    // Hands a held window to the window manager.
     void release()
     {
-        m_look.stop();
-        if (holdsItsWindow()) {
+        if (!m_held)
+            return;
+        m_held = false;
+        if (seesItsWindow()) {
             // Where it was placed inside the holder, which sits at the root window's corner; the
             // toolkit's move has reached the server before this reply.
-            const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> place(
+            const Reply<xcb_get_geometry_reply_t> place(
                 xcb_get_geometry_reply(m_x11.connection, xcb_get_geometry(m_x11.connection, m_id), nullptr),
                 &std::free);
             xcb_reparent_window(m_x11.connection, m_id, m_x11.root, place ? place->x : 0, place ? place->y : 0);
             xcb_flush(m_x11.connection);
         }
+    }
+
+    void done()
+    {
+        m_look.stop();
         setParent(nullptr);
         deleteLater();
     }
@@ -177,6 +252,9 @@ private:
     xcb_atom_t m_request;
     xcb_atom_t m_extents;
     std::function<void(const QMargins &)> m_answered;
+    Manager m_manager;
+    bool m_held;
+    QElapsedTimer m_heldFor;
     QTimer m_look;
 };
 
@@ -188,7 +266,7 @@ std::optional<QMargins> x11FrameExtentsBeforeMap(QWindow &window, std::chrono::m
     const auto x11 = X11Connection::current();
     if (!x11 || !window.handle())
         return std::nullopt;
-    HeldUntilFramed::letGo(window);
+    ShownThroughWindowManager::letGo(window);
     const xcb_atom_t request = x11->atom("_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = x11->atom("_NET_FRAME_EXTENTS");
     if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || !windowManagerAnswers(*x11, request))
@@ -201,17 +279,20 @@ std::optional<QMargins> x11FrameExtentsBeforeMap(QWindow &window, std::chrono::m
     // must not map before it, and a window manager answers within a few milliseconds.
     QElapsedTimer waited;
     waited.start();
+    std::optional<Extents> answer;
     do {
-        if (const auto answer = extentsOn(*x11, id, extents)) {
+        answer = extentsOn(*x11, id, extents);
+        if (answer)
             lastAnswer() = answer;
-            return marginsOf(*answer, window);
-        }
-        QThread::msleep(1);
-    } while (waited.elapsed() < patience.count());
-    if (lastAnswer())
-        return marginsOf(*lastAnswer(), window);
-    new HeldUntilFramed(window, *x11, request, extents, std::move(answered));
-    return std::nullopt;
+        else
+            QThread::msleep(1);
+    } while (!answer && waited.elapsed() < patience.count());
+    using Held = ShownThroughWindowManager::Held;
+    new ShownThroughWindowManager(window, *x11, request, extents, std::move(answered),
+                                  lastAnswer() ? Held::no : Held::untilFramed);
+    if (!lastAnswer())
+        return std::nullopt;
+    return marginsOf(*lastAnswer(), window);
 }
 
 #include "X11FrameExtents.moc"

@@ -8,9 +8,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -18,8 +20,21 @@ namespace {
 // How long a question on the screen may wait for the keyboard: the window manager gives it as it
 // maps the question, or the toolkit as soon as it reads the map. One that gives it later (the user
 // clicked it after typing into the window under it a while) gets no keys typed before: they were
-// not typed as it was asked.
+// not typed as it was asked. So too a key typed that long before it has the keyboard, while it was
+// still out of sight: it was typed for the window the user saw.
 constexpr std::chrono::milliseconds focusPatience{1000};
+
+// A key the question has not had yet, and when it came.
+struct KeptKey {
+    xcb_key_press_event_t key;
+    std::chrono::steady_clock::time_point came;
+};
+
+// How long before `later` the server's time `earlier` is (it wraps after 49 days).
+std::chrono::milliseconds serverTimeBetween(xcb_timestamp_t earlier, xcb_timestamp_t later)
+{
+    return std::chrono::milliseconds(int32_t(later - earlier));
+}
 
 class KeysUntilFocused : public QObject, public QAbstractNativeEventFilter
 {
@@ -30,10 +45,9 @@ public:
         : QObject(&question), m_question(&question), m_blocked(&blocked), m_x11(x11)
     {
         qGuiApp->installNativeEventFilter(this);
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeysUntilFocused::giveOnceFocused);
         // Hidden before it had the keyboard: what was typed meanwhile answers nothing.
         connect(&question, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (!visible)
+            if (!visible && !m_given)
                 finish();
         });
         question.installEventFilter(this);
@@ -48,21 +62,36 @@ public:
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         const uint8_t type = event->response_type & 0x7f;
+        noteServerTime(*event);
+        if (type == XCB_FOCUS_IN) {
+            const auto *focus = reinterpret_cast<const xcb_focus_in_event_t *>(event);
+            if (focus->event == xcb_window_t(m_question->winId()) && focus->detail != XCB_NOTIFY_DETAIL_POINTER)
+                QTimer::singleShot(0, this, &KeysUntilFocused::give);
+            return false;
+        }
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
             return false;
-        // Press and release alike, so that the question sees whole keystrokes.
+        // Press and release alike, so that the question sees whole keystrokes. The toolkit may take
+        // the question for focused before the server gives it the keyboard (and give it the key
+        // meanwhile, unseen): the server's word counts.
         const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
-        if (key->event != xcb_window_t(m_blocked->winId()) || QGuiApplication::focusWindow() == m_question)
+        if (m_given || key->event != xcb_window_t(m_blocked->winId()))
             return false;
-        m_kept.push_back(*key);
+        const auto now = std::chrono::steady_clock::now();
+        dropOlderThan(now - focusPatience);
+        m_kept.push_back({*key, now});
         return true;
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A key given reaches a window: the next is given once it has done what it does.
+        if (m_given && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            && watched->isWindowType() && event->spontaneous())
+            QMetaObject::invokeMethod(this, &KeysUntilFocused::giveNext, Qt::QueuedConnection);
         // Shown to the user: not merely mapped (kept out of sight until framed, it maps unseen).
-        if (watched == m_question && event->type() == QEvent::Expose && m_question->isExposed()
+        if (watched == m_question && event->type() == QEvent::Expose && m_question->isExposed() && !m_given
             && !m_patience.isActive() && isViewable())
             m_patience.start(focusPatience);
         return QObject::eventFilter(watched, event);
@@ -73,6 +102,7 @@ private:
     void finish()
     {
         qGuiApp->removeNativeEventFilter(this);
+        qGuiApp->removeEventFilter(this);
         m_patience.stop();
         deleteLater();
     }
@@ -87,28 +117,93 @@ private:
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
-    void giveOnceFocused(QWindow *focus)
+    // The server's latest time this process has heard of: the window manager's setting the
+    // question's state as it maps it tells it, when no key has been typed since.
+    void noteServerTime(const xcb_generic_event_t &event)
     {
-        if (!m_question || focus != m_question || !m_question->handle())
+        xcb_timestamp_t time = 0;
+        switch (event.response_type & 0x7f) {
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+        case XCB_MOTION_NOTIFY:
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY:
+            time = reinterpret_cast<const xcb_key_press_event_t &>(event).time;
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            time = reinterpret_cast<const xcb_property_notify_event_t &>(event).time;
+            break;
+        default:
             return;
-        // Sent back through the server to the question, which now has the keyboard: the toolkit
-        // reads them as it reads keys typed there, after any it already had.
-        const auto id = xcb_window_t(m_question->winId());
-        for (xcb_key_press_event_t key : m_kept) {
-            key.event = id;
-            key.child = XCB_WINDOW_NONE;
-            xcb_send_event(m_x11.connection, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&key));
+        }
+        if (!m_serverTime || serverTimeBetween(*m_serverTime, time).count() > 0)
+            m_serverTime = time;
+    }
+
+    // Keeps only keys typed at most the patience before now, by the clock here and the server's.
+    void dropOlderThan(std::chrono::steady_clock::time_point limit)
+    {
+        std::erase_if(m_kept, [&](const KeptKey &kept) {
+            return kept.came < limit
+                   || (m_serverTime && serverTimeBetween(kept.key.time, *m_serverTime) > focusPatience);
+        });
+    }
+
+    // Once the question has the keyboard, and the toolkit has read that it has.
+    void give()
+    {
+        if (!m_question || !m_question->handle() || m_given)
+            return;
+        m_given = true;
+        dropOlderThan(std::chrono::steady_clock::now() - focusPatience);
+        // It sees them given even if a key closes the question, deleting the window.
+        setParent(nullptr);
+        qGuiApp->installEventFilter(this);
+        giveNext();
+    }
+
+    // Sent back through the server to the question, which now has the keyboard, one at a time: the
+    // toolkit reads them as it reads keys typed there. Once one of them closed it, the rest were
+    // typed for the window it blocked, whose focused field has them.
+    void giveNext()
+    {
+        m_patience.stop();
+        if (m_kept.empty() || !m_blocked) {
+            finish();
+            return;
+        }
+        if (m_question && m_question->isVisible() && m_question->handle()) {
+            send(m_kept.front().key, xcb_window_t(m_question->winId()));
+            m_kept.erase(m_kept.begin());
+            // Read by the toolkit in no time, unless it drops it.
+            m_patience.start(focusPatience);
+        } else {
+            for (const KeptKey &kept : m_kept)
+                send(kept.key, xcb_window_t(m_blocked->winId()));
+            m_kept.clear();
         }
         xcb_flush(m_x11.connection);
-        m_kept.clear();
-        finish();
+        if (m_kept.empty() && !m_patience.isActive())
+            finish();
+    }
+
+    void send(xcb_key_press_event_t key, xcb_window_t to)
+    {
+        key.event = to;
+        key.child = XCB_WINDOW_NONE;
+        xcb_send_event(m_x11.connection, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&key));
     }
 
     QPointer<QWindow> m_question;
     QPointer<QWindow> m_blocked;
     X11Connection m_x11;
-    std::vector<xcb_key_press_event_t> m_kept;
+    std::vector<KeptKey> m_kept;
     QTimer m_patience;
+    std::optional<xcb_timestamp_t> m_serverTime;
+    // Given to the question: from then on no key is kept.
+    bool m_given = false;
 };
 
 } // namespace

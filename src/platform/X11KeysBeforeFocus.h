@@ -6,6 +6,6 @@ class QWindow;
 // until the question has the keyboard: the window system still gives them to `blocked` (a window
 // manager kept busy maps and focuses the question late; without one, the toolkit focuses it only
 // once it has read that it maps), where they would reach no widget. Once the question has the
-// keyboard they are given to it, in the order typed; they are dropped if it hides before. Called
-// as the question shows; does nothing outside X11.
+// keyboard those typed at most a second before are given to it, in the order typed; they are
+// dropped if it hides before. Called as the question shows; does nothing outside X11.
 void x11KeepKeysUntilFocused(QWindow &question, QWindow &blocked);

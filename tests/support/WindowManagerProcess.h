@@ -51,6 +51,13 @@ public:
 
     bool isFraming() const { return m_framing; }
 
+    // Ends it at once, as a crash does, stopped or not: it cleans nothing up.
+    void endAbruptly()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
     // Stops the window manager while it lives, as a busy machine keeps it from answering: requests
     // to map, focus or move windows wait meanwhile.
     class Pause

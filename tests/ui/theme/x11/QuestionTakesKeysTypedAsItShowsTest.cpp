@@ -3,7 +3,9 @@
 #include "WindowManagerProcess.h"
 #include "ui/theme/CentredOverWindow.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -130,6 +132,104 @@ private slots:
         QTRY_VERIFY(!question || question->isActiveWindow());
         QTest::qWait(300);
         QVERIFY2(!answered, "A key typed two seconds before it had the keyboard answered it");
+        question->close();
+    }
+
+    // Keys typed after the one that answered the question, before it had the keyboard, were typed
+    // for the window it blocked, which has them again once the question is gone: a field there
+    // gets them, as it does when the question takes the keyboard at once.
+    void keysTypedAfterTheAnswerReachTheWindowBehind_data()
+    {
+        QTest::addColumn<Manager>("manager");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("window manager late, Escape then x") << Manager::late << "Escape";
+        QTest::newRow("window manager late, Return then x") << Manager::late << "Return";
+        QTest::newRow("no window manager, Escape then x") << Manager::none << "Escape";
+    }
+
+    void keysTypedAfterTheAnswerReachTheWindowBehind()
+    {
+        QFETCH(Manager, manager);
+        QFETCH(QString, answer);
+        std::unique_ptr<WindowManagerProcess> openbox;
+        if (manager == Manager::late) {
+            openbox = std::make_unique<WindowManagerProcess>();
+            QVERIFY2(openbox->isFraming(), "openbox frames no window");
+        }
+        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        owner.setGeometry(400, 60, 360, 420);
+        auto *field = new QLineEdit(&owner);
+        (new QVBoxLayout(&owner))->addWidget(field);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        QTRY_VERIFY(owner.isActiveWindow());
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+
+        QPointer<QMessageBox> question =
+            new QMessageBox(QMessageBox::Question, QStringLiteral("Delete?"), QStringLiteral("Delete the entry?"),
+                            QMessageBox::Ok | QMessageBox::Cancel, &owner);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setDefaultButton(QMessageBox::Ok);
+        question->setEscapeButton(QMessageBox::Cancel);
+        keepCentredOverItsWindow(*question);
+        bool answered = false;
+        connect(question, &QMessageBox::finished, this, [&] { answered = true; });
+        {
+            std::optional<WindowManagerProcess::Pause> late;
+            if (openbox) {
+                late.emplace(*openbox);
+                QVERIFY(late->isPaused());
+            }
+            question->open();
+            QVERIFY(RealInput::press(qPrintable(answer)));
+            QVERIFY(RealInput::press("x"));
+            QTest::qWait(300);
+        }
+        QTRY_VERIFY2(answered, "The question is still asked");
+        QTRY_VERIFY(!question);
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("x"), 3000);
+    }
+
+    // A key typed while the question is still out of sight (the window manager kept from showing it
+    // for seconds) was typed long before it had the keyboard, for the window the user sees: it
+    // answers nothing once the question shows.
+    void aKeyTypedSecondsBeforeTheQuestionShowsAnswersNothing()
+    {
+        WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        owner.setGeometry(400, 60, 360, 420);
+        auto *field = new QLineEdit(&owner);
+        (new QVBoxLayout(&owner))->addWidget(field);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        QTRY_VERIFY(owner.isActiveWindow());
+        field->setFocus();
+
+        QPointer<QMessageBox> question =
+            new QMessageBox(QMessageBox::Question, QStringLiteral("Delete?"), QStringLiteral("Delete the entry?"),
+                            QMessageBox::Ok | QMessageBox::Cancel, &owner);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setDefaultButton(QMessageBox::Ok);
+        keepCentredOverItsWindow(*question);
+        bool answered = false;
+        connect(question, &QMessageBox::finished, this, [&] { answered = true; });
+        {
+            WindowManagerProcess::Pause late(openbox);
+            QVERIFY(late.isPaused());
+            question->open();
+            QTest::qWait(500);
+            QVERIFY(RealInput::press("Return"));
+            // Nothing of the question is on the screen meanwhile.
+            QTest::qWait(3000);
+        }
+        QTRY_VERIFY(!question || question->isActiveWindow());
+        QTest::qWait(500);
+        QVERIFY2(!answered, "A key typed three seconds before the question showed answered it");
+        QVERIFY(question);
         question->close();
     }
 };
