@@ -875,6 +875,57 @@ private slots:
         QVERIFY2(held == expected, qPrintable(QStringLiteral("after the change came back: ") + held.join(u", ")));
     }
 
+    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
+    // the timer still going, and the clock carried it past midnight. Next morning the user rewrote the
+    // notes (or the project) of the day before's part, then restored the stop. The part after midnight
+    // is as the clock carried it on, untouched: the stop ends the run at 17:00, and Recover Entries
+    // says no later part was changed.
+    void aReplacedStopEndsTheRunAfterTheUserEditedThePartItWasMadeOn_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("notes of the day before rewritten") << "notes";
+        QTest::newRow("day before moved to another project") << "project";
+    }
+    void aReplacedStopEndsTheRunAfterTheUserEditedThePartItWasMadeOn()
+    {
+        QFETCH(QString, edit);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        timer->stop(onDay(QStringLiteral("17:00")));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")}, true);
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going && going->isRunning());
+        s.f.context.save();
+        if (edit == QLatin1String("notes"))
+            timer->setNotes(QStringLiteral("fixed"));
+        else
+            timer->setProject(s.other);
+        timer->setUpdatedAt(midnight.addSecs(9 * 3600));
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(10 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == QStringList{QStringLiteral("2024-03-04 08:00+32400")},
+                 qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
+    }
+
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed
     // it. The profile's data is then reset (starting fresh, or a backup restored over a disconnect)
     // and only the other entry comes back under its id: another device deleted the first on the
