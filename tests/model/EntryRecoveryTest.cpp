@@ -926,6 +926,50 @@ private slots:
         QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
     }
 
+    // A stop kept by the version before stops were marked as such (no mark: it reads as any change of
+    // times). Restored across the clock's carry-over, it must not count an hour twice, nor leave the
+    // timer the user stopped running on.
+    void aReplacedStopKeptByAnEarlierVersionNeitherOverlapsNorRunsOn_data()
+    {
+        QTest::addColumn<QString>("stop"); // "HH:mm" on the first day, "+1 HH:mm" a day later
+        QTest::newRow("stopped at 17:00") << "17:00";
+        QTest::newRow("stopped at 02:00 the next day") << "+1 02:00";
+    }
+    void aReplacedStopKeptByAnEarlierVersionNeitherOverlapsNorRunsOn()
+    {
+        QFETCH(QString, stop);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        timer->stop(onDay(stop.right(5)).addDays(stop.startsWith(QStringLiteral("+1 ")) ? 1 : 0));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")});
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        QVERIFY(continueOnDay(s.f.context, *timer, midnight));
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(10 * 3600));
+        s.f.context.save();
+        auto parts = s.f.all<StoredEntry>();
+        std::sort(parts.begin(), parts.end(),
+                  [](const auto &a, const auto &b) { return *a->startedAt() < *b->startedAt(); });
+        QStringList held;
+        for (const auto &entry : parts)
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        for (size_t i = 1; i < parts.size(); ++i)
+            QVERIFY2(*parts[i - 1]->endedAt() <= *parts[i]->startedAt(),
+                     qPrintable(QStringLiteral("counted twice: ") + held.join(u", ")));
+        for (const auto &part : parts)
+            QVERIFY2(!part->isRunning(), qPrintable(QStringLiteral("runs on: ") + held.join(u", ")));
+    }
+
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed
     // it. The profile's data is then reset (starting fresh, or a backup restored over a disconnect)
     // and only the other entry comes back under its id: another device deleted the first on the
