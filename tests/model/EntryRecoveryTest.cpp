@@ -585,15 +585,22 @@ private slots:
     // The user changed a running timer before midnight; the server replaced the change, and the clock
     // carried the timer on past midnight. The change was of the whole run: restored, it holds on the
     // day's part that ended at midnight as on the part still going, as if it had never been replaced.
+    // The user marking the day before's part as worked from home next morning leaves the part still
+    // going untouched: the change holds on it all the same.
     void aReplacedChangeOfATimerCarriedOverMidnightHoldsOnEveryPartOfTheRun_data()
     {
         QTest::addColumn<QStringList>("altered");
-        QTest::newRow("moved onto Other") << QStringList{QStringLiteral("project"), QStringLiteral("task")};
-        QTest::newRow("notes typed") << QStringList{QStringLiteral("notes")};
+        QTest::addColumn<bool>("dayBeforeEdited");
+        const QStringList project{QStringLiteral("project"), QStringLiteral("task")};
+        QTest::newRow("moved onto Other") << project << false;
+        QTest::newRow("notes typed") << QStringList{QStringLiteral("notes")} << false;
+        QTest::newRow("moved onto Other, the day before edited since") << project << true;
+        QTest::newRow("notes typed, the day before edited since") << QStringList{QStringLiteral("notes")} << true;
     }
     void aReplacedChangeOfATimerCarriedOverMidnightHoldsOnEveryPartOfTheRun()
     {
         QFETCH(QStringList, altered);
+        QFETCH(bool, dayBeforeEdited);
         FixedClock clock(archivedAt);
         Scene s;
         const QDateTime begin = onDay(QStringLiteral("08:00"));
@@ -612,6 +619,11 @@ private slots:
         const auto going = continueOnDay(s.f.context, *timer, midnight);
         QVERIFY(going && going->isRunning());
         s.f.context.save();
+        if (dayBeforeEdited) {
+            timer->setFromHome(true);
+            timer->setUpdatedAt(midnight.addSecs(7 * 3600));
+            s.f.context.save();
+        }
 
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
         EntryRecovery::restore(record, s.f.context, midnight.addSecs(8 * 3600));
@@ -826,7 +838,8 @@ private slots:
     // it as it is, stopped or still going.
     void aReplacedTimesChangeOfAPartBeforeMidnightLeavesTheNextPart_data()
     {
-        QTest::addColumn<QString>("change"); // the user's start and end of the day before's part
+        // The user's start and end of the day before's part; 25:00 is 01:00 the next day.
+        QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("stillGoing"); // the part after midnight runs on, else stopped at 02:00
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("start moved to 21:00, the next part stopped")
@@ -838,6 +851,10 @@ private slots:
         QTest::newRow("end moved to 23:30, the next part stopped")
             << "22:00-23:30" << false
             << QStringList{QStringLiteral("2024-03-04 22:00+5400"), QStringLiteral("2024-03-05 00:00+7200")};
+        // The hour past midnight is the next part's already: it is not counted twice.
+        QTest::newRow("end moved to 01:00 the next day, the next part stopped")
+            << "21:00-25:00" << false
+            << QStringList{QStringLiteral("2024-03-04 21:00+10800"), QStringLiteral("2024-03-05 00:00+7200")};
     }
     void aReplacedTimesChangeOfAPartBeforeMidnightLeavesTheNextPart()
     {
@@ -851,15 +868,19 @@ private slots:
         timer->setProject(s.site);
         s.f.context.insert(timer);
         s.f.context.save();
+        clock.set(midnight);
         const auto next = continueOnDay(s.f.context, *timer, midnight);
         QVERIFY(next && next->isRunning());
         if (!stillGoing)
             next->stop(midnight.addSecs(2 * 3600));
         s.f.context.save();
         const auto at = [&](const QString &clockTime) {
-            return clockTime == QLatin1String("24:00") ? midnight : onDay(clockTime);
+            const int hour = clockTime.left(2).toInt();
+            return hour >= 24 ? midnight.addSecs((hour - 24) * 3600) : onDay(clockTime);
         };
+        // The user's change, saved after the carry-over.
         timer->setInterval(at(change.left(5)), at(change.right(5)));
+        timer->setUpdatedAt(midnight.addSecs(3600));
         StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
                                                       QStringList{QStringLiteral("times")});
         timer->setInterval(onDay(QStringLiteral("22:00")), midnight);
