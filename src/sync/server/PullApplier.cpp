@@ -615,12 +615,23 @@ std::optional<QStringList> alteredFields(const std::shared_ptr<StoredTevraChange
     return altered;
 }
 
-// Whether the change stopped a timer still going in the values it started from.
-bool stoppedTimer(const std::shared_ptr<StoredTevraChangeBase> &base, const QJsonObject &sent)
+// Whether the change stopped a timer still going in the values it started from. The clock's own
+// carry-over past midnight ends the day's part where the part it carried on begins: no one stopped
+// the timer there.
+bool stoppedTimer(const std::shared_ptr<StoredTevraChangeBase> &base, const QJsonObject &sent, const StoredEntry &entry,
+                  StoreContext &context)
 {
     const QString running = QStringLiteral("isRunning");
-    return base && QJsonDocument::fromJson(base->dataJSON().toUtf8()).object().value(running).toBool()
-           && !sent.value(running).toBool();
+    if (!(base && QJsonDocument::fromJson(base->dataJSON().toUtf8()).object().value(running).toBool()
+          && !sent.value(running).toBool()))
+        return false;
+    const QJsonValue endText = sent.value(QStringLiteral("endedAt"));
+    const auto end = endText.isString() ? parseServerDate(endText.toString()) : std::nullopt;
+    const auto carried =
+        context.fetch<StoredEntry>(FetchDescriptor(field("id") == StoredEntry::carriedOnID(entry.id()), {}, 1));
+    // Whole seconds on the wire.
+    return !(end && !carried.empty() && carried.front()->startedAt()
+             && qAbs(end->msecsTo(*carried.front()->startedAt())) < 1000);
 }
 
 } // namespace
@@ -640,7 +651,7 @@ void PullApplier::keepReplacedChange(const StoredTevraSyncRecord &row, const Rec
         return;
     const auto base = m_bases.value(row.id());
     StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now, alteredFields(base, sentData),
-                                                  stoppedTimer(base, sentData));
+                                                  stoppedTimer(base, sentData, *entry, m_context));
 }
 
 void PullApplier::finish(HasTimestamps &model, StoredTevraSyncRecord &row, const FeedRecordCommon &record) const
