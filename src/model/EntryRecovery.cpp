@@ -182,9 +182,10 @@ std::vector<std::shared_ptr<StoredEntry>> runFrom(const std::shared_ptr<StoredEn
     return run;
 }
 
-// Whether `part` is still as the clock carried it on from `before`: the same work, notes and home
-// flag, starting where `before` ends, and still going or carried on again to `after`. Any other part
-// was changed since, by the user here or elsewhere.
+// Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
+// still going or carried on again to `after`, and holding the work, notes and home flag `before`
+// held then. Those are `before`'s own unless someone changed `before` after `part` was last changed:
+// that later edit is not `part`'s. Any other part was changed since, by the user here or elsewhere.
 bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *after)
 {
     // Whole seconds on the wire: a part's end and the next start may differ in a fraction of one.
@@ -192,9 +193,23 @@ bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const Store
         return end && start && qAbs(end->msecsTo(*start)) < 1000;
     };
     const bool goesOn = part.isRunning() || (after && meet(part.endedAt(), after->startedAt()));
-    return goesOn && meet(before.endedAt(), part.startedAt()) && part.project() == before.project()
-           && part.task() == before.task() && part.notes().value_or(QString()) == before.notes().value_or(QString())
-           && part.fromHome() == before.fromHome();
+    if (!goesOn || !meet(before.endedAt(), part.startedAt()))
+        return false;
+    return before.updatedAt() > part.updatedAt()
+           || (part.project() == before.project() && part.task() == before.task()
+               && part.notes().value_or(QString()) == before.notes().value_or(QString())
+               && part.fromHome() == before.fromHome());
+}
+
+// Whether the change stopped the timer. A change kept before stops were marked as such stopped it
+// when it gave the part an end and the clock has carried that part on since: the clock carries on
+// only a timer still going.
+bool isStop(const std::vector<std::shared_ptr<StoredEntry>> &run, const RecoverableEntryContents &contents,
+            const QStringList &fields)
+{
+    if (!(fields.contains(QStringLiteral("times")) && contents.startedAt && contents.durationSeconds))
+        return false;
+    return contents.stoppedTimer || (run.size() > 1 && run[1]->createdAt() >= contents.updatedAt);
 }
 
 // The run as it is after the change comes back. The change holds on the part it was made on and on
@@ -218,9 +233,7 @@ Restoring restoringOnto(const std::vector<std::shared_ptr<StoredEntry>> &run, co
            && asCarriedOn(**taking, **(taking - 1), taking + 1 != run.end() ? (taking + 1)->get() : nullptr))
         ++taking;
     Restoring restoring{{run.begin(), taking}, {}, {taking, run.end()}, std::nullopt};
-    const bool stops = contents.stoppedTimer && fields.contains(QStringLiteral("times")) && contents.startedAt
-                       && contents.durationSeconds;
-    if (!stops)
+    if (!isStop(run, contents, fields))
         return restoring;
     QDateTime end = contents.startedAt->addSecs(*contents.durationSeconds);
     if (const auto next = restoring.left.empty() ? std::nullopt : restoring.left.front()->startedAt();
@@ -248,9 +261,15 @@ void putBack(const Restoring &restoring, const RecoverableEntryContents &content
                 last.setInterval(*last.startedAt(), restoring.end);
             madeOn.setInterval(*contents.startedAt, &last == &madeOn ? restoring.end : madeOn.endedAt());
         } else if (contents.startedAt) {
-            madeOn.setInterval(*contents.startedAt, contents.durationSeconds ? std::optional(
-                                                        contents.startedAt->addSecs(*contents.durationSeconds))
-                                                                             : madeOn.endedAt());
+            std::optional<QDateTime> end = contents.durationSeconds
+                                               ? std::optional(contents.startedAt->addSecs(*contents.durationSeconds))
+                                               : madeOn.endedAt();
+            // The part the run goes on with holds the hours from its start: none is counted twice.
+            const auto next = restoring.kept.size() > 1 ? restoring.kept[1]
+                                                        : (restoring.left.empty() ? nullptr : restoring.left.front());
+            if (next && next->startedAt() && end && *next->startedAt() < *end)
+                end = std::max(*next->startedAt(), *contents.startedAt);
+            madeOn.setInterval(*contents.startedAt, end);
         } else {
             madeOn.setDurationOnly(contents.durationSeconds.value_or(0));
         }

@@ -18,7 +18,8 @@ class StoredRecoverableEntry;
 // (its notes and home flag where what it altered was not kept), leaving the rest as it is now. Where
 // the clock carried a timer on past midnight since the change, the change holds on the parts it
 // carried on that no one changed since: its work and details on each, and a stop of the timer ends
-// the run where it said, or where a part changed since begins, which stays as it is.
+// the run where it said, or where a part changed since begins, which stays as it is. No restore
+// makes a part of a run overlap the next.
 // Nothing is saved here; the caller saves, or rolls back on an error.
 namespace EntryRecovery {
 

@@ -585,15 +585,22 @@ private slots:
     // The user changed a running timer before midnight; the server replaced the change, and the clock
     // carried the timer on past midnight. The change was of the whole run: restored, it holds on the
     // day's part that ended at midnight as on the part still going, as if it had never been replaced.
+    // The user marking the day before's part as worked from home next morning leaves the part still
+    // going untouched: the change holds on it all the same.
     void aReplacedChangeOfATimerCarriedOverMidnightHoldsOnEveryPartOfTheRun_data()
     {
         QTest::addColumn<QStringList>("altered");
-        QTest::newRow("moved onto Other") << QStringList{QStringLiteral("project"), QStringLiteral("task")};
-        QTest::newRow("notes typed") << QStringList{QStringLiteral("notes")};
+        QTest::addColumn<bool>("dayBeforeEdited");
+        const QStringList project{QStringLiteral("project"), QStringLiteral("task")};
+        QTest::newRow("moved onto Other") << project << false;
+        QTest::newRow("notes typed") << QStringList{QStringLiteral("notes")} << false;
+        QTest::newRow("moved onto Other, the day before edited since") << project << true;
+        QTest::newRow("notes typed, the day before edited since") << QStringList{QStringLiteral("notes")} << true;
     }
     void aReplacedChangeOfATimerCarriedOverMidnightHoldsOnEveryPartOfTheRun()
     {
         QFETCH(QStringList, altered);
+        QFETCH(bool, dayBeforeEdited);
         FixedClock clock(archivedAt);
         Scene s;
         const QDateTime begin = onDay(QStringLiteral("08:00"));
@@ -612,6 +619,11 @@ private slots:
         const auto going = continueOnDay(s.f.context, *timer, midnight);
         QVERIFY(going && going->isRunning());
         s.f.context.save();
+        if (dayBeforeEdited) {
+            timer->setFromHome(true);
+            timer->setUpdatedAt(midnight.addSecs(7 * 3600));
+            s.f.context.save();
+        }
 
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
         EntryRecovery::restore(record, s.f.context, midnight.addSecs(8 * 3600));
@@ -826,7 +838,8 @@ private slots:
     // it as it is, stopped or still going.
     void aReplacedTimesChangeOfAPartBeforeMidnightLeavesTheNextPart_data()
     {
-        QTest::addColumn<QString>("change"); // the user's start and end of the day before's part
+        // The user's start and end of the day before's part; 25:00 is 01:00 the next day.
+        QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("stillGoing"); // the part after midnight runs on, else stopped at 02:00
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("start moved to 21:00, the next part stopped")
@@ -838,6 +851,10 @@ private slots:
         QTest::newRow("end moved to 23:30, the next part stopped")
             << "22:00-23:30" << false
             << QStringList{QStringLiteral("2024-03-04 22:00+5400"), QStringLiteral("2024-03-05 00:00+7200")};
+        // The hour past midnight is the next part's already: it is not counted twice.
+        QTest::newRow("end moved to 01:00 the next day, the next part stopped")
+            << "21:00-25:00" << false
+            << QStringList{QStringLiteral("2024-03-04 21:00+10800"), QStringLiteral("2024-03-05 00:00+7200")};
     }
     void aReplacedTimesChangeOfAPartBeforeMidnightLeavesTheNextPart()
     {
@@ -851,15 +868,19 @@ private slots:
         timer->setProject(s.site);
         s.f.context.insert(timer);
         s.f.context.save();
+        clock.set(midnight);
         const auto next = continueOnDay(s.f.context, *timer, midnight);
         QVERIFY(next && next->isRunning());
         if (!stillGoing)
             next->stop(midnight.addSecs(2 * 3600));
         s.f.context.save();
         const auto at = [&](const QString &clockTime) {
-            return clockTime == QLatin1String("24:00") ? midnight : onDay(clockTime);
+            const int hour = clockTime.left(2).toInt();
+            return hour >= 24 ? midnight.addSecs((hour - 24) * 3600) : onDay(clockTime);
         };
+        // The user's change, saved after the carry-over.
         timer->setInterval(at(change.left(5)), at(change.right(5)));
+        timer->setUpdatedAt(midnight.addSecs(3600));
         StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
                                                       QStringList{QStringLiteral("times")});
         timer->setInterval(onDay(QStringLiteral("22:00")), midnight);
@@ -873,6 +894,101 @@ private slots:
             held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
         held.sort();
         QVERIFY2(held == expected, qPrintable(QStringLiteral("after the change came back: ") + held.join(u", ")));
+    }
+
+    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
+    // the timer still going, and the clock carried it past midnight. Next morning the user rewrote the
+    // notes (or the project) of the day before's part, then restored the stop. The part after midnight
+    // is as the clock carried it on, untouched: the stop ends the run at 17:00, and Recover Entries
+    // says no later part was changed.
+    void aReplacedStopEndsTheRunAfterTheUserEditedThePartItWasMadeOn_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("notes of the day before rewritten") << "notes";
+        QTest::newRow("day before moved to another project") << "project";
+    }
+    void aReplacedStopEndsTheRunAfterTheUserEditedThePartItWasMadeOn()
+    {
+        QFETCH(QString, edit);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        timer->stop(onDay(QStringLiteral("17:00")));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")}, true);
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going && going->isRunning());
+        s.f.context.save();
+        if (edit == QLatin1String("notes"))
+            timer->setNotes(QStringLiteral("fixed"));
+        else
+            timer->setProject(s.other);
+        timer->setUpdatedAt(midnight.addSecs(9 * 3600));
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(10 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == QStringList{QStringLiteral("2024-03-04 08:00+32400")},
+                 qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
+    }
+
+    // A stop kept by the version before stops were marked as such (no mark: it reads as any change of
+    // times). Restored across the clock's carry-over, it must not count an hour twice, nor leave the
+    // timer the user stopped running on.
+    void aReplacedStopKeptByAnEarlierVersionNeitherOverlapsNorRunsOn_data()
+    {
+        QTest::addColumn<QString>("stop"); // "HH:mm" on the first day, "+1 HH:mm" a day later
+        QTest::newRow("stopped at 17:00") << "17:00";
+        QTest::newRow("stopped at 02:00 the next day") << "+1 02:00";
+    }
+    void aReplacedStopKeptByAnEarlierVersionNeitherOverlapsNorRunsOn()
+    {
+        QFETCH(QString, stop);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        timer->stop(onDay(stop.right(5)).addDays(stop.startsWith(QStringLiteral("+1 ")) ? 1 : 0));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")});
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        QVERIFY(continueOnDay(s.f.context, *timer, midnight));
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(10 * 3600));
+        s.f.context.save();
+        auto parts = s.f.all<StoredEntry>();
+        std::sort(parts.begin(), parts.end(),
+                  [](const auto &a, const auto &b) { return *a->startedAt() < *b->startedAt(); });
+        QStringList held;
+        for (const auto &entry : parts)
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        for (size_t i = 1; i < parts.size(); ++i)
+            QVERIFY2(*parts[i - 1]->endedAt() <= *parts[i]->startedAt(),
+                     qPrintable(QStringLiteral("counted twice: ") + held.join(u", ")));
+        for (const auto &part : parts)
+            QVERIFY2(!part->isRunning(), qPrintable(QStringLiteral("runs on: ") + held.join(u", ")));
     }
 
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed

@@ -609,12 +609,23 @@ bool holds(const QJsonObject &values, const QJsonObject &other, const QStringLis
                        [&](const QString &key) { return values.value(key) == other.value(key); });
 }
 
-// Whether the change stopped a timer still going in the values it started from.
-bool stoppedTimer(const std::shared_ptr<StoredTevraChangeBase> &base, const QJsonObject &sent)
+// Whether the change stopped a timer still going in the values it started from. The clock's own
+// carry-over past midnight ends the day's part where the part it carried on begins: no one stopped
+// the timer there.
+bool stoppedTimer(const std::shared_ptr<StoredTevraChangeBase> &base, const QJsonObject &sent, const StoredEntry &entry,
+                  StoreContext &context)
 {
     const QString running = QStringLiteral("isRunning");
-    return base && QJsonDocument::fromJson(base->dataJSON().toUtf8()).object().value(running).toBool()
-           && !sent.value(running).toBool();
+    if (!(base && QJsonDocument::fromJson(base->dataJSON().toUtf8()).object().value(running).toBool()
+          && !sent.value(running).toBool()))
+        return false;
+    const QJsonValue endText = sent.value(QStringLiteral("endedAt"));
+    const auto end = endText.isString() ? parseServerDate(endText.toString()) : std::nullopt;
+    const auto carried =
+        context.fetch<StoredEntry>(FetchDescriptor(field("id") == StoredEntry::carriedOnID(entry.id()), {}, 1));
+    // Whole seconds on the wire.
+    return !(end && !carried.empty() && carried.front()->startedAt()
+             && qAbs(end->msecsTo(*carried.front()->startedAt())) < 1000);
 }
 
 } // namespace
@@ -662,7 +673,7 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
     // can tell, so an entry's change stays recoverable, and the user is told.
     if (entry)
         StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now, names,
-                                                      stoppedTimer(base, sentData));
+                                                      stoppedTimer(base, sentData, *entry, m_context));
     return pulled;
 }
 

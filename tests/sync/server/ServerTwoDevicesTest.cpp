@@ -2732,11 +2732,12 @@ private slots:
     void aReplacedChangeKeepsWhetherItStoppedTheTimer_data()
     {
         QTest::addColumn<bool>("running");   // the timer was going when A changed it
-        QTest::addColumn<QString>("change"); // "stop", "notes" or "end"
+        QTest::addColumn<QString>("change"); // "stop", "notes", "end" or "midnight" (the clock's carry-over)
         QTest::addColumn<bool>("stopped");
         QTest::newRow("a running timer stopped") << true << "stop" << true;
         QTest::newRow("notes written on a running timer") << true << "notes" << false;
         QTest::newRow("a finished entry's end moved") << false << "end" << false;
+        QTest::newRow("the clock carried the timer past midnight") << true << "midnight" << false;
     }
     void aReplacedChangeKeepsWhetherItStoppedTheTimer()
     {
@@ -2746,7 +2747,9 @@ private slots:
         ServerSyncScene a;
         a.server.replay = false;
         SecondDevice b(a);
-        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        const QDateTime midnight(QDate::currentDate(), QTime(0, 0));
+        const QDateTime start = change == QLatin1String("midnight") ? midnight.addSecs(-7200).toUTC()
+                                                                    : QDateTime::currentDateTimeUtc().addSecs(-3600);
         const auto timer =
             a.insert(running ? StoredEntry::initRunning(QUuid::createUuid(), dayKey(start), start)
                              : StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(1800)));
@@ -2755,6 +2758,8 @@ private slots:
         b.sync();
         if (change == QLatin1String("notes"))
             timer->setNotes(QStringLiteral("A's edit"));
+        else if (change == QLatin1String("midnight"))
+            QVERIFY(continueOnDay(a.context(), *timer, midnight));
         else
             timer->stop(start.addSecs(change == QLatin1String("stop") ? 1800 : 2400));
         a.save();
