@@ -1,3 +1,4 @@
+#include "RealInput.h"
 #include "ShownFrames.h"
 #include "ShownPlaces.h"
 #include "TestRegistry.h"
@@ -181,6 +182,30 @@ private slots:
         const QList<QPoint> shown = places.of(client);
         QVERIFY2(shown.size() == 1,
                  qPrintable(QStringLiteral("About moved after it showed: ") + describePlaces(shown)));
+    }
+
+    // About opened from the tray while the main window is on another workspace: it shows on the
+    // workspace the user is on, not out of sight beside that window.
+    void aboutOverAWindowOnAnotherWorkspaceShowsWhereTheUserIs()
+    {
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        QWidget owner(nullptr, Qt::Window);
+        owner.setGeometry(40, 60, 300, 200);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        XServerProbe server;
+        const auto ownerWindow = quint32(owner.winId());
+        QVERIFY(RealInput::xdotoolWhileLive({"set_desktop_for_window", QString::number(ownerWindow), "1"}));
+        QTRY_VERIFY2(!shownFrame(server, ownerWindow), "The window still shows after it went to another workspace");
+        const auto about = ShellAlerts::makeAbout(&owner);
+        about->show();
+        const auto client = quint32(about->winId());
+        const std::optional<QRect> frame = waitForSteady([&] {
+            server.catchUp();
+            return shownFrame(server, client);
+        });
+        QVERIFY2(frame, "About does not show on the workspace the user is on");
     }
 
 private:
