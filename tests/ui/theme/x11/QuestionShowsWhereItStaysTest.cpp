@@ -184,10 +184,18 @@ private slots:
                  qPrintable(QStringLiteral("About moved after it showed: ") + describePlaces(shown)));
     }
 
-    // About opened from the tray while the main window is on another workspace: it shows on the
-    // workspace the user is on, not out of sight beside that window.
-    void aboutOverAWindowOnAnotherWorkspaceShowsWhereTheUserIs()
+    // About opened from the tray while the main window is out of the user's sight (on another
+    // workspace, or minimised): as over a window closed to the tray, it shows in the middle of the
+    // screen the user is on, not over the place that window has where the user does not see it.
+    void aboutOverAWindowOutOfSightShowsMidScreen_data()
     {
+        QTest::addColumn<QStringList>("hiding");
+        QTest::newRow("on another workspace") << QStringList{"set_desktop_for_window", "%1", "1"};
+        QTest::newRow("minimised") << QStringList{"windowminimize", "%1"};
+    }
+    void aboutOverAWindowOutOfSightShowsMidScreen()
+    {
+        QFETCH(QStringList, hiding);
         const WindowManagerProcess openbox;
         QVERIFY2(openbox.isFraming(), "openbox frames no window");
         QWidget owner(nullptr, Qt::Window);
@@ -196,8 +204,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         XServerProbe server;
         const auto ownerWindow = quint32(owner.winId());
-        QVERIFY(RealInput::xdotoolWhileLive({"set_desktop_for_window", QString::number(ownerWindow), "1"}));
-        QTRY_VERIFY2(!shownFrame(server, ownerWindow), "The window still shows after it went to another workspace");
+        for (QString &argument : hiding) {
+            if (argument == QLatin1String("%1"))
+                argument = QString::number(ownerWindow);
+        }
+        QVERIFY(RealInput::xdotoolWhileLive(hiding));
+        QTRY_VERIFY2(!shownFrame(server, ownerWindow), "The window still shows");
         const auto about = ShellAlerts::makeAbout(&owner);
         about->show();
         const auto client = quint32(about->winId());
@@ -206,6 +218,12 @@ private slots:
             return shownFrame(server, client);
         });
         QVERIFY2(frame, "About does not show on the workspace the user is on");
+        const QPoint off = frame->center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("About's frame at %1, off the screen's middle by %2,%3")
+                                .arg(describeRect(*frame))
+                                .arg(off.x())
+                                .arg(off.y())));
     }
 
 private:
