@@ -3,6 +3,7 @@
 #include "WindowFrame.h"
 #include "platform/X11FrameExtents.h"
 #include "platform/X11KeysBeforeFocus.h"
+#include "platform/X11Workspace.h"
 #include "shell/WindowFit.h"
 
 #include <QCursor>
@@ -66,7 +67,7 @@ CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
 QPoint CentredOverWindow::placeFor(const QMargins &frame) const
 {
     // A window partly off the screen keeps its alert on it, as near its centre as fits.
-    const QRect over = m_owner.isVisible() ? windowFrame(m_owner) : screenWithoutWindow(m_owner);
+    const QRect over = ownerShows() ? windowFrame(m_owner) : screenWithoutWindow(m_owner);
     const QScreen *screen = QGuiApplication::screenAt(over.center());
     if (!screen)
         screen = m_owner.screen();
@@ -76,6 +77,13 @@ QPoint CentredOverWindow::placeFor(const QMargins &frame) const
     return fittedWindowGeometry(m_dialog.windowHandle()->size(), over.center(), frame,
                                 screen ? screen->availableGeometry() : QRect())
         .topLeft();
+}
+
+bool CentredOverWindow::ownerShows() const
+{
+    // A window minimised or on another workspace is still visible to Qt.
+    const QWindow *handle = m_owner.windowHandle();
+    return m_owner.isVisible() && !m_owner.isMinimized() && (!handle || x11OnCurrentWorkspace(*handle));
 }
 
 void CentredOverWindow::watchWindow()
@@ -153,6 +161,13 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         // manager that does not say frames it most likely as it framed its window; one that says
         // it late, having said none before, gets it placed as it says, out of sight till then.
         if (event->type() == QEvent::Show) {
+            // Over a window the user does not see, it opens where they are, as an alert of no
+            // window: a window manager puts one that belongs with a window on that window's
+            // workspace. Shown again over a window that shows, it belongs with it again.
+            QWindow &window = *m_dialog.windowHandle();
+            if (window.transientParent())
+                m_transientParent = window.transientParent();
+            window.setTransientParent(ownerShows() ? m_transientParent.data() : nullptr);
             const auto said = x11FrameExtentsBeforeMap(*m_dialog.windowHandle(), frameAnswerPatience,
                                                        [this](const QMargins &frame) {
                                                            // Mapped out of sight meanwhile.

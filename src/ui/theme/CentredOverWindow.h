@@ -13,8 +13,9 @@ class QWidget;
 // it maps, once the window manager has framed it, when it changes its own size while it shows, and
 // whenever that window moves or is resized (a window opened at launch is placed by the window
 // manager only after it shows, so after the dialog took its place over it). Once the user moves or
-// resizes the dialog, it stays where they put it until it shows again. While that window does not
-// show, the dialog is centred on the screen the user points at instead.
+// resizes the dialog, it stays where they put it until it shows again. While the user does not see
+// that window (closed to the tray, minimised, or on another workspace), the dialog opens as one of no
+// window: in the middle of the screen the user points at, on the workspace they are on.
 // Qt centres a dialog by a frame it guesses, yet places a window not framed yet by its own corner,
 // which puts it a title bar too high. Before it maps, the window manager is asked the frame it will
 // get, so that it shows where it stays. A modal one also gets the keys typed at its window as it
@@ -30,6 +31,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Whether the user sees the window it asks over: shown, not minimised, on their workspace.
+    bool ownerShows() const;
     void watchWindow();
     void followOwner();
     // Whether the window system's report of the dialog's size or place is one this object or the
@@ -43,6 +46,8 @@ private:
     QWidget &m_dialog;
     QWidget &m_owner;
     QPointer<QWindow> m_window;
+    // The window it belongs with while that window shows.
+    QPointer<QWindow> m_transientParent;
     // The frame it was placed inside as it showed, before the window manager framed it.
     QMargins m_frameToCome;
     bool m_exposed = false;
@@ -54,6 +59,7 @@ private:
 };
 
 // Keeps a question or alert centred over the window of the widget it asks for (its parent), where it
-// has one, while that window shows; one asked for a window that does not show (closed to the tray)
-// shows in the middle of the screen, as an alert of no window. Before it opens.
+// has one, while that window shows; one asked for a window the user does not see (closed to the
+// tray, minimised, or on another workspace) shows in the middle of the screen where they are, as an
+// alert of no window. Before it opens.
 void keepCentredOverItsWindow(QWidget &dialog);

@@ -48,6 +48,40 @@ private slots:
             qPrintable(QStringLiteral("%1,%2 off after the resize").arg(offCentre().x()).arg(offCentre().y())));
     }
 
+    // A dialog that grows by a warning line, loses it and gets it again keeps following its window:
+    // the window manager's report of a size or place asked before is not the user's drag.
+    void aDialogThatGrowsTwiceBySameSizeStillFollowsItsWindow()
+    {
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        QWidget owner;
+        owner.setGeometry(300, 100, 400, 400);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QDialog dialog(&owner);
+        dialog.resize(240, 160);
+        keepCentredOverItsWindow(dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        XServerProbe server;
+        const auto frames = [&] {
+            return shownFrames(server, quint32(owner.winId()), [&] { return quint32(dialog.winId()); });
+        };
+        for (const QSize size : {QSize(240, 185), QSize(240, 160), QSize(240, 185)}) {
+            dialog.resize(size);
+            QTRY_COMPARE(dialog.windowHandle()->size(), size);
+            const auto shown = frames();
+            QVERIFY(shown);
+            const QString off = offCentre(shown->first, shown->second);
+            QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("at %1×%2: ").arg(size.width()).arg(size.height()) + off));
+        }
+        owner.move(owner.pos() + QPoint(60, -40));
+        const auto shown = frames();
+        QVERIFY(shown);
+        const QString off = offCentre(shown->first, shown->second);
+        QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("after its window moved: ") + off));
+    }
+
     // A sheet the user resizes by its left edge (the entry editor's): the edge follows the pointer
     // and the right edge stays where it is, as the window manager draws the drag.
     void aSheetTheUserResizesGrowsOnTheSideDragged()

@@ -1,3 +1,4 @@
+#include "RealInput.h"
 #include "ShownFrames.h"
 #include "ShownPlaces.h"
 #include "TestRegistry.h"
@@ -181,6 +182,48 @@ private slots:
         const QList<QPoint> shown = places.of(client);
         QVERIFY2(shown.size() == 1,
                  qPrintable(QStringLiteral("About moved after it showed: ") + describePlaces(shown)));
+    }
+
+    // About opened from the tray while the main window is out of the user's sight (on another
+    // workspace, or minimised): as over a window closed to the tray, it shows in the middle of the
+    // screen the user is on, not over the place that window has where the user does not see it.
+    void aboutOverAWindowOutOfSightShowsMidScreen_data()
+    {
+        QTest::addColumn<QStringList>("hiding");
+        QTest::newRow("on another workspace") << QStringList{"set_desktop_for_window", "%1", "1"};
+        QTest::newRow("minimised") << QStringList{"windowminimize", "%1"};
+    }
+    void aboutOverAWindowOutOfSightShowsMidScreen()
+    {
+        QFETCH(QStringList, hiding);
+        const WindowManagerProcess openbox;
+        QVERIFY2(openbox.isFraming(), "openbox frames no window");
+        QWidget owner(nullptr, Qt::Window);
+        owner.setGeometry(40, 60, 300, 200);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        XServerProbe server;
+        const auto ownerWindow = quint32(owner.winId());
+        for (QString &argument : hiding) {
+            if (argument == QLatin1String("%1"))
+                argument = QString::number(ownerWindow);
+        }
+        QVERIFY(RealInput::xdotoolWhileLive(hiding));
+        QTRY_VERIFY2(!shownFrame(server, ownerWindow), "The window still shows");
+        const auto about = ShellAlerts::makeAbout(&owner);
+        about->show();
+        const auto client = quint32(about->winId());
+        const std::optional<QRect> frame = waitForSteady([&] {
+            server.catchUp();
+            return shownFrame(server, client);
+        });
+        QVERIFY2(frame, "About does not show on the workspace the user is on");
+        const QPoint off = frame->center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("About's frame at %1, off the screen's middle by %2,%3")
+                                .arg(describeRect(*frame))
+                                .arg(off.x())
+                                .arg(off.y())));
     }
 
 private:

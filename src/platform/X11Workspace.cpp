@@ -1,0 +1,40 @@
+#include "X11Workspace.h"
+
+#include "X11Connection.h"
+
+#include <QWindow>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr auto windowWorkspaceName = "_NET_WM_DESKTOP";
+constexpr auto currentWorkspaceName = "_NET_CURRENT_DESKTOP";
+// The workspace of a window shown on every one.
+constexpr quint32 everyWorkspace = 0xFFFFFFFF;
+
+std::optional<quint32> cardinal(const X11Connection &x11, xcb_window_t window, const char *name)
+{
+    const xcb_atom_t atom = x11.atom(name);
+    if (atom == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto cookie = xcb_get_property(x11.connection, 0, window, atom, XCB_ATOM_CARDINAL, 0, 1);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(x11.connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < int(sizeof(quint32)))
+        return std::nullopt;
+    return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+}
+
+} // namespace
+
+bool x11OnCurrentWorkspace(const QWindow &window)
+{
+    const auto x11 = X11Connection::current();
+    if (!x11 || !window.handle())
+        return true;
+    const auto current = cardinal(*x11, x11->root, currentWorkspaceName);
+    const auto own = cardinal(*x11, xcb_window_t(window.winId()), windowWorkspaceName);
+    return !current || !own || *own == everyWorkspace || *own == *current;
+}
