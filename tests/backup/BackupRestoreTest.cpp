@@ -190,7 +190,8 @@ struct EmptiedStoreLaunch {
         QSqlDatabase::removeDatabase(connection);
         return dropped && QFileInfo(path).size() > 0;
     }
-    static Prepared prepare(Emptying emptying)
+    // `beforeEmptying` is given the store's path once the profile is backed up and closed.
+    static Prepared prepare(Emptying emptying, const std::function<void(const QString &)> &beforeEmptying = {})
     {
         QString folder;
         QString path;
@@ -205,6 +206,8 @@ struct EmptiedStoreLaunch {
             // The next launch knows the profile and its file, gone or not.
             registry = before.store().registry();
         }
+        if (beforeEmptying)
+            beforeEmptying(path);
         if (emptying == Emptying::cutBesideLog) {
             const QByteArray log = StoreFileDamage::committedLog(path, QStringLiteral("VACUUM"));
             QFile file(path + QStringLiteral("-wal"));
@@ -217,7 +220,10 @@ struct EmptiedStoreLaunch {
         return Prepared{folder, path, registry, emptied};
     }
 
-    explicit EmptiedStoreLaunch(Emptying emptying) : prepared(prepare(emptying)) {}
+    explicit EmptiedStoreLaunch(Emptying emptying, const std::function<void(const QString &)> &beforeEmptying = {})
+        : prepared(prepare(emptying, beforeEmptying))
+    {
+    }
 
     Prepared prepared;
     const QString &path = prepared.path;
@@ -1183,6 +1189,47 @@ private slots:
         }
         // The log holds what was entered after the backup: the user is sent there.
         QVERIFY2(holderNamed, qPrintable(told));
+    }
+
+    // An earlier restore kept the damaged file and its log beside the store, and told the user where
+    // entries made after its backup could be read. The store is later cut to nothing beside its log:
+    // the launch and the restore over it keep that earlier log as it was.
+    void aStoreCutBesideItsLogKeepsTheLogAnEarlierRestoreKept()
+    {
+        QString earlierLog;
+        QByteArray earlierBytes;
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog, [&](const QString &path) {
+            // As a restore sets a damaged file and its log aside.
+            earlierBytes = StoreFileDamage::committedLog(path, QStringLiteral("DELETE FROM \"StoredEntry\""));
+            QVERIFY(QFile::copy(path, path + QStringLiteral(".damaged")));
+            earlierLog = path + QStringLiteral("-wal.damaged");
+            QFile log(earlierLog);
+            QVERIFY(log.open(QIODevice::WriteOnly) && log.write(earlierBytes) == earlierBytes.size());
+        });
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(!earlierBytes.isEmpty());
+        QVERIFY(launch.app.model.storeIsStandIn());
+        // What is wrong with the earlier log, or nothing.
+        const auto changed = [&](const char *when) {
+            QFile log(earlierLog);
+            const QByteArray now = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+            if (now == earlierBytes)
+                return QString();
+            return QStringLiteral("%1: the log kept as %2 by the earlier restore now holds %3 bytes, not its own %4")
+                .arg(QLatin1String(when), earlierLog)
+                .arg(now.size())
+                .arg(earlierBytes.size());
+        };
+        const QString afterLaunch = changed("after the launch");
+        QVERIFY2(afterLaunch.isEmpty(), qPrintable(afterLaunch));
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        const QString afterRestore = changed("after the restore");
+        QVERIFY2(afterRestore.isEmpty(), qPrintable(afterRestore));
+        QVERIFY2(!summary.damagedFilesKept.contains(earlierLog), qPrintable(ManualBackupFlow::summaryText(summary)));
     }
 
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
