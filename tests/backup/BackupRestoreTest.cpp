@@ -1232,6 +1232,56 @@ private slots:
         QVERIFY2(!summary.damagedFilesKept.contains(earlierLog), qPrintable(ManualBackupFlow::summaryText(summary)));
     }
 
+    // The log a restore names, saying entries made after the backup may still be read from it, opens
+    // with them: alone as a store file, or put back as the log of the empty file kept beside it.
+    void theLogARestoreNamesCanBeReadForTheEntriesInIt()
+    {
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog);
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(summary.damagedDataInLogAlone);
+        const QString told = ManualBackupFlow::summaryText(summary);
+        const QString log = summary.damagedFilesKept.first();
+        const auto keptMain = std::find_if(summary.damagedFilesKept.begin(), summary.damagedFilesKept.end(),
+                                           [&](const QString &kept) { return !kept.contains(QStringLiteral("-wal")); });
+        // The entries a copy of `main` (none: the log alone) with a copy of `log` beside it holds, -1 when
+        // it does not open as a store.
+        const auto entriesIn = [](const QString &main, const QString &withLog) {
+            QTemporaryDir folder;
+            const QString copy = folder.path() + QStringLiteral("/store");
+            if (!QFile::copy(main, copy)
+                || (!withLog.isEmpty() && !QFile::copy(withLog, copy + QStringLiteral("-wal"))))
+                return -1;
+            const QString connection = QStringLiteral("reading ") + copy;
+            int entries = -1;
+            {
+                QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+                database.setDatabaseName(copy);
+                QSqlQuery query(database);
+                if (database.open() && query.exec(QStringLiteral("SELECT count(*) FROM \"StoredEntry\""))
+                    && query.next())
+                    entries = query.value(0).toInt();
+                query.finish();
+                database.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+            return entries;
+        };
+        const int alone = entriesIn(log, {});
+        const int besideKept = keptMain != summary.damagedFilesKept.end() ? entriesIn(*keptMain, log) : -1;
+        QVERIFY2(
+            alone > 0 || besideKept > 0,
+            qPrintable(QStringLiteral("told: %1\nentries read from %2 alone: %3, as the log of %4: %5")
+                           .arg(told, log)
+                           .arg(alone)
+                           .arg(keptMain != summary.damagedFilesKept.end() ? *keptMain : QStringLiteral("no kept file"))
+                           .arg(besideKept)));
+    }
+
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
     // no backup holds it. A restore over a store damaged elsewhere (its projects' page) carries what
     // the damaged file (and a log a kill left beside it) still holds into the new store, as a restore
