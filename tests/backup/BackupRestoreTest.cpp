@@ -158,8 +158,9 @@ void writeUnreadableStore(const QString &dataFolder)
 // A profile holding records and backed up, its store file then cut to 0 bytes, removed or stripped of
 // every table, and launched into.
 struct EmptiedStoreLaunch {
-    // cutBesideLog: cut to 0 bytes while a kill left all its data in the write-ahead log beside it.
-    enum class Emptying { cut, removed, tablesDropped, cutBesideLog };
+    // cutBesideLog: cut to 0 bytes while a kill left all its data in the write-ahead log beside it;
+    // removedBesideLog: gone from beside such a log.
+    enum class Emptying { cut, removed, tablesDropped, cutBesideLog, removedBesideLog };
     struct Prepared {
         QString folder;
         QString path;
@@ -208,11 +209,12 @@ struct EmptiedStoreLaunch {
         }
         if (beforeEmptying)
             beforeEmptying(path);
-        if (emptying == Emptying::cutBesideLog) {
+        if (emptying == Emptying::cutBesideLog || emptying == Emptying::removedBesideLog) {
             const QByteArray log = StoreFileDamage::committedLog(path, QStringLiteral("VACUUM"));
             QFile file(path + QStringLiteral("-wal"));
             const bool written = file.open(QIODevice::WriteOnly) && file.write(log) == log.size() && log.size() > 0;
-            return Prepared{folder, path, registry, written && QFile::resize(path, 0)};
+            const bool emptied = emptying == Emptying::cutBesideLog ? QFile::resize(path, 0) : QFile::remove(path);
+            return Prepared{folder, path, registry, written && emptied};
         }
         const bool emptied = emptying == Emptying::removed ? QFile::remove(path)
                              : emptying == Emptying::cut   ? QFile::resize(path, 0)
@@ -1280,6 +1282,23 @@ private slots:
                            .arg(alone)
                            .arg(keptMain != summary.damagedFilesKept.end() ? *keptMain : QStringLiteral("no kept file"))
                            .arg(besideKept)));
+    }
+
+    // A store file gone from beside the log holding its data: the restore's summary does not tell the
+    // user it was empty.
+    void aRestoreOverAStoreGoneBesideItsLogDoesNotCallItEmpty()
+    {
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::removedBesideLog);
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        QVERIFY(!QFileInfo::exists(launch.path + QStringLiteral(".damaged")));
+        const QString told = ManualBackupFlow::summaryText(summary);
+        QVERIFY2(!told.contains(QStringLiteral("was empty")), qPrintable(QStringLiteral("told: %1").arg(told)));
     }
 
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
