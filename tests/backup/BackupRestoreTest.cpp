@@ -1301,6 +1301,64 @@ private slots:
         QVERIFY2(!told.contains(QStringLiteral("was empty")), qPrintable(QStringLiteral("told: %1").arg(told)));
     }
 
+    // A store found damaged in its projects' page beside the log a kill left holding a later change of
+    // the entries: the file a restore names for what was entered after the backup, opened as it is kept,
+    // holds that change.
+    void theDamagedFileARestoreNamesOpensWithItsLog()
+    {
+        const QString later = QStringLiteral("entered after the backup");
+        QString path;
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            path = writeDamagedStore(dataFolder, QStringLiteral("StoredProject")).path;
+            const QByteArray log =
+                StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredEntry SET notes = '%1'").arg(later));
+            QFile file(path + QStringLiteral("-wal"));
+            QVERIFY(!log.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(log) == log.size());
+            // Found damaged by the run the kill ended.
+            StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
+        });
+        QVERIFY(s.app.model.storeIsStandIn());
+        s.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!s.app.model.storeIsStandIn());
+        const QString told = ManualBackupFlow::summaryText(summary);
+        QVERIFY2(!summary.damagedFilesKept.isEmpty() && told.contains(summary.damagedFilesKept.first()),
+                 qPrintable(told));
+        const QString named = summary.damagedFilesKept.first();
+        // As a user opens it: a copy, with the log the engine pairs with that name.
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("kept.store"));
+        QVERIFY(QFile::copy(named, copy));
+        if (QFile::exists(named + QStringLiteral("-wal")))
+            QVERIFY(QFile::copy(named + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+        const QString connection = QStringLiteral("reading ") + copy;
+        int entries = -1;
+        int changed = -1;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            database.setDatabaseName(copy);
+            QSqlQuery query(database);
+            if (database.open()
+                && query.exec(QStringLiteral("SELECT count(*), sum(notes = '%1') FROM StoredEntry").arg(later))
+                && query.next()) {
+                entries = query.value(0).toInt();
+                changed = query.value(1).toInt();
+            }
+            query.finish();
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        QVERIFY2(entries > 0 && changed == entries,
+                 qPrintable(QStringLiteral("told: %1\n%2 opened as kept: %3 entries, %4 of them with the later change; "
+                                           "kept beside it: %5")
+                                .arg(told, named)
+                                .arg(entries)
+                                .arg(changed)
+                                .arg(summary.damagedFilesKept.join(QStringLiteral(", ")))));
+    }
+
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
     // no backup holds it. A restore over a store damaged elsewhere (its projects' page) carries what
     // the damaged file (and a log a kill left beside it) still holds into the new store, as a restore
