@@ -192,7 +192,9 @@ struct EmptiedStoreLaunch {
         return dropped && QFileInfo(path).size() > 0;
     }
     // `beforeEmptying` is given the store's path once the profile is backed up and closed.
-    static Prepared prepare(Emptying emptying, const std::function<void(const QString &)> &beforeEmptying = {})
+    // `afterEmptying` is given it once it is emptied.
+    static Prepared prepare(Emptying emptying, const std::function<void(const QString &)> &beforeEmptying = {},
+                            const std::function<void(const QString &)> &afterEmptying = {})
     {
         QString folder;
         QString path;
@@ -214,6 +216,9 @@ struct EmptiedStoreLaunch {
             QFile file(path + QStringLiteral("-wal"));
             const bool written = file.open(QIODevice::WriteOnly) && file.write(log) == log.size() && log.size() > 0;
             const bool emptied = emptying == Emptying::cutBesideLog ? QFile::resize(path, 0) : QFile::remove(path);
+            file.close();
+            if (afterEmptying)
+                afterEmptying(path);
             return Prepared{folder, path, registry, written && emptied};
         }
         const bool emptied = emptying == Emptying::removed ? QFile::remove(path)
@@ -222,8 +227,9 @@ struct EmptiedStoreLaunch {
         return Prepared{folder, path, registry, emptied};
     }
 
-    explicit EmptiedStoreLaunch(Emptying emptying, const std::function<void(const QString &)> &beforeEmptying = {})
-        : prepared(prepare(emptying, beforeEmptying))
+    explicit EmptiedStoreLaunch(Emptying emptying, const std::function<void(const QString &)> &beforeEmptying = {},
+                                const std::function<void(const QString &)> &afterEmptying = {})
+        : prepared(prepare(emptying, beforeEmptying, afterEmptying))
     {
     }
 
@@ -1357,6 +1363,44 @@ private slots:
                                 .arg(entries)
                                 .arg(changed)
                                 .arg(summary.damagedFilesKept.join(QStringLiteral(", ")))));
+    }
+
+    // A restore over a store cut to nothing beside the log holding its data, ended by a kill once both
+    // were set aside and before the new store took their place: the launch that finishes it tells the
+    // user where that log is kept, as the summary the kill kept from them would have.
+    void aLaunchFinishingARestoreOverAStoreCutBesideItsLogNamesTheLog()
+    {
+        QString keptLog;
+        EmptiedStoreLaunch launch(
+            EmptiedStoreLaunch::Emptying::cutBesideLog,
+            // The restore's new store, whole under its last name before the moves.
+            [](const QString &path) { QVERIFY(QFile::copy(path, path + QStringLiteral(".restored"))); },
+            [&keptLog](const QString &path) {
+                // The copy the launch into the stand-in kept, then the restore's moves.
+                QVERIFY(QFile::copy(path + QStringLiteral("-wal"), path + QStringLiteral("-wal.damaged")));
+                keptLog = path + QStringLiteral("-wal.damaged-2");
+                QVERIFY(QFile::rename(path, path + QStringLiteral(".damaged-2")));
+                QVERIFY(QFile::rename(path + QStringLiteral("-wal"), keptLog));
+            });
+        QVERIFY(launch.prepared.emptied);
+        launch.app.model.adoptStoreOpenError();
+        launch.app.model.adoptSettingsReset();
+        launch.app.model.adoptStandInWorkLostNote();
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        QVERIFY(QFileInfo(keptLog).size() > 0);
+        const AppModel::PendingState &pending = launch.app.model.pending();
+        QStringList told;
+        if (pending.errorMessage)
+            told << *pending.errorMessage;
+        if (pending.storeRecovery)
+            told << pending.storeRecovery->message;
+        for (const auto &notice : {pending.settingsReset, pending.notice}) {
+            if (notice)
+                told << notice->title + QLatin1Char(' ') + notice->message;
+        }
+        QVERIFY2(told.join(QLatin1Char(' ')).contains(QFileInfo(keptLog).fileName()),
+                 qPrintable(QStringLiteral("told at the launch: %1").arg(told.join(QStringLiteral(" | ")))));
     }
 
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
