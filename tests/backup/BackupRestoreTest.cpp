@@ -1403,6 +1403,40 @@ private slots:
                  qPrintable(QStringLiteral("told at the launch: %1").arg(told.join(QStringLiteral(" | ")))));
     }
 
+    // A restore over a store file gone from beside its log and the log's index, ended by a kill once
+    // the log was set aside and before its index was: the launch finishes it, the new store in place.
+    void aLaunchFinishesARestoreCutShortOverAStoreGoneBesideItsLog()
+    {
+        QString restored;
+        EmptiedStoreLaunch launch(
+            EmptiedStoreLaunch::Emptying::removedBesideLog,
+            // The restore's new store, whole under its last name before the moves.
+            [&restored](const QString &path) {
+                restored = path + QStringLiteral(".restored");
+                QVERIFY(QFile::copy(path, restored));
+            },
+            [](const QString &path) {
+                // A kill leaves the log's index beside it.
+                QFile index(path + QStringLiteral("-shm"));
+                QVERIFY(index.open(QIODevice::WriteOnly) && index.write(QByteArray(32768, '\0')) == 32768);
+                index.close();
+                // The copies the launch into the stand-in kept, then the restore's first move.
+                for (const QString &companion : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+                    QVERIFY(QFile::copy(path + companion, path + companion + QStringLiteral(".damaged")));
+                QVERIFY(QFile::rename(path + QStringLiteral("-wal"), path + QStringLiteral("-wal.damaged-2")));
+            });
+        QVERIFY(launch.prepared.emptied);
+        launch.app.model.adoptStoreOpenError();
+
+        const auto &recovery = launch.app.model.pending().storeRecovery;
+        QVERIFY2(
+            !launch.app.model.storeIsStandIn(),
+            qPrintable(
+                QStringLiteral("the profile is on its stand-in: %1").arg(recovery ? recovery->message : QString())));
+        QVERIFY(QFileInfo::exists(launch.path));
+        QVERIFY(!QFileInfo::exists(restored));
+    }
+
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
     // no backup holds it. A restore over a store damaged elsewhere (its projects' page) carries what
     // the damaged file (and a log a kill left beside it) still holds into the new store, as a restore
