@@ -1519,7 +1519,7 @@ private slots:
 
         QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
         QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral(".damaged")), damagedBytes);
-        QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral("-wal.damaged")), logBytes);
+        QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral(".damaged-wal")), logBytes);
         QCOMPARE(summary.entries, qint64(replacement().entries.size()));
         const auto kept = s.context().fetch<StoredRecoverableEntry>();
         const auto notices = s.context().fetch<StoredTevraReplacedChange>();
