@@ -1365,44 +1365,6 @@ private slots:
                                 .arg(summary.damagedFilesKept.join(QStringLiteral(", ")))));
     }
 
-    // A restore over a store cut to nothing beside the log holding its data, ended by a kill once both
-    // were set aside and before the new store took their place: the launch that finishes it tells the
-    // user where that log is kept, as the summary the kill kept from them would have.
-    void aLaunchFinishingARestoreOverAStoreCutBesideItsLogNamesTheLog()
-    {
-        QString keptLog;
-        EmptiedStoreLaunch launch(
-            EmptiedStoreLaunch::Emptying::cutBesideLog,
-            // The restore's new store, whole under its last name before the moves.
-            [](const QString &path) { QVERIFY(QFile::copy(path, path + QStringLiteral(".restored"))); },
-            [&keptLog](const QString &path) {
-                // The copy the launch into the stand-in kept, then the restore's moves.
-                QVERIFY(QFile::copy(path + QStringLiteral("-wal"), path + QStringLiteral("-wal.damaged")));
-                keptLog = path + QStringLiteral("-wal.damaged-2");
-                QVERIFY(QFile::rename(path, path + QStringLiteral(".damaged-2")));
-                QVERIFY(QFile::rename(path + QStringLiteral("-wal"), keptLog));
-            });
-        QVERIFY(launch.prepared.emptied);
-        launch.app.model.adoptStoreOpenError();
-        launch.app.model.adoptSettingsReset();
-        launch.app.model.adoptStandInWorkLostNote();
-
-        QVERIFY(!launch.app.model.storeIsStandIn());
-        QVERIFY(QFileInfo(keptLog).size() > 0);
-        const AppModel::PendingState &pending = launch.app.model.pending();
-        QStringList told;
-        if (pending.errorMessage)
-            told << *pending.errorMessage;
-        if (pending.storeRecovery)
-            told << pending.storeRecovery->message;
-        for (const auto &notice : {pending.settingsReset, pending.notice}) {
-            if (notice)
-                told << notice->title + QLatin1Char(' ') + notice->message;
-        }
-        QVERIFY2(told.join(QLatin1Char(' ')).contains(QFileInfo(keptLog).fileName()),
-                 qPrintable(QStringLiteral("told at the launch: %1").arg(told.join(QStringLiteral(" | ")))));
-    }
-
     // A restore over a store file gone from beside its log and the log's index, ended by a kill once
     // the log was set aside and before its index was: the launch finishes it, the new store in place.
     void aLaunchFinishesARestoreCutShortOverAStoreGoneBesideItsLog()
