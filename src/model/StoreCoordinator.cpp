@@ -15,6 +15,7 @@
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreDamageNote.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/WriteAheadLogScan.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
@@ -30,8 +31,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -216,6 +219,55 @@ private:
     QStringList m_kept;
     bool m_keep = false;
 };
+
+// The store a log kept apart from its empty or missing file holds, written as a file of its own at
+// `to`: the engine reads a log only beside a file that holds something, so a copy of it is read
+// beside a blank page. False, writing nothing, when the log does not hold every page of a store.
+bool writeLogAsStore(const QString &log, const QString &to)
+{
+    QFile logFile(log);
+    if (!logFile.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = logFile.read(12);
+    if (header.size() < 12)
+        return false;
+    const quint32 pageSize = qFromBigEndian<quint32>(header.constData() + 8);
+    QTemporaryDir folder;
+    const QString copy = folder.path() + QStringLiteral("/store");
+    QFile blank(copy);
+    if (pageSize < 512 || pageSize > 65536 || !folder.isValid() || !QFile::copy(log, copy + QStringLiteral("-wal"))
+        || !blank.open(QIODevice::WriteOnly) || blank.write(QByteArray(pageSize, '\0')) != pageSize)
+        return false;
+    blank.close();
+    const WriteAheadLogScan scan(copy);
+    const quint32 pages = scan.pageCount().value_or(0);
+    if (scan.damage() || pages == 0)
+        return false;
+    for (quint32 page = 1; page <= pages; ++page)
+        if (!scan.holdsPage(page))
+            return false;
+    const QString connection = QStringLiteral("log as store ") + to;
+    bool written = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        database.setDatabaseName(copy);
+        if (database.open()) {
+            QSqlQuery query(database);
+            if (query.prepare(QStringLiteral("VACUUM INTO ?"))) {
+                query.addBindValue(to);
+                written = query.exec();
+            }
+            if (!written)
+                qCWarning(Log::store).noquote() << QStringLiteral("The log %1 could not be written as a store: %2")
+                                                       .arg(log, query.lastError().text());
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!written)
+        QFile::remove(to);
+    return written;
+}
 
 // A restore builds the new store under the first name, renames it to the second once it stands
 // whole on disk, and only then moves the damaged files aside and it into their place.
@@ -889,6 +941,13 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
         aside.keep();
         kept = aside.kept();
     }
+    // A log kept apart from an empty or missing file cannot be read there: what it holds is kept
+    // beside it as a store of its own, named before it.
+    const auto log = std::find_if(kept.begin(), kept.end(), [&path](const QString &file) {
+        return file.startsWith(*path + QStringLiteral("-wal."));
+    });
+    if (log != kept.end() && writeLogAsStore(*log, *log + QStringLiteral(".store")))
+        kept.insert(log, *log + QStringLiteral(".store"));
     qCWarning(Log::store).noquote() << QStringLiteral("Replaced the damaged store of profile %1; kept: %2")
                                            .arg(uuidUpper(m_registry.activeID), kept.join(QStringLiteral(", ")));
     installContainer(std::move(fresh), std::nullopt, std::nullopt);
