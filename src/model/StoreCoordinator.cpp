@@ -15,7 +15,6 @@
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreDamageNote.h"
 #include "platform/store/StoreError.h"
-#include "platform/store/WriteAheadLogScan.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
@@ -34,7 +33,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -225,27 +223,10 @@ private:
 // beside a blank page. False, writing nothing, when the log does not hold every page of a store.
 bool writeLogAsStore(const QString &log, const QString &to)
 {
-    QFile logFile(log);
-    if (!logFile.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = logFile.read(12);
-    if (header.size() < 12)
-        return false;
-    const quint32 pageSize = qFromBigEndian<quint32>(header.constData() + 8);
     QTemporaryDir folder;
     const QString copy = folder.path() + QStringLiteral("/store");
-    QFile blank(copy);
-    if (pageSize < 512 || pageSize > 65536 || !folder.isValid() || !QFile::copy(log, copy + QStringLiteral("-wal"))
-        || !blank.open(QIODevice::WriteOnly) || blank.write(QByteArray(pageSize, '\0')) != pageSize)
+    if (!folder.isValid() || !QFile::copy(log, copy + QStringLiteral("-wal")) || !writeBlankPageUnderLog(copy))
         return false;
-    blank.close();
-    const WriteAheadLogScan scan(copy);
-    const quint32 pages = scan.pageCount().value_or(0);
-    if (scan.damage() || pages == 0)
-        return false;
-    for (quint32 page = 1; page <= pages; ++page)
-        if (!scan.holdsPage(page))
-            return false;
     const QString connection = QStringLiteral("log as store ") + to;
     bool written = false;
     {

@@ -1415,6 +1415,10 @@ private slots:
             QTest::addRow("%s, changed in a log left by a kill", what) << replacedByServer << "projects, log"
                                                                        << "My later edit";
             QTest::addRow("%s, its own page damaged", what) << replacedByServer << "projects, edits" << "";
+            // The engine throws away a log beside an empty file: it is read over a blank page.
+            QTest::addRow("%s, the file cut to nothing beside the log holding it", what)
+                << replacedByServer << "emptied beside its log"
+                << "My edit";
             // What a damaged record still holds is carried as far as it is whole; one that is not
             // fails no restore.
             for (const char *column : {"contentsData", "expiresAt", "archivedAt", "connectionID"})
@@ -1455,6 +1459,14 @@ private slots:
                 }
                 entry->setNotes(QStringLiteral("Review"));
             });
+            if (damage == QLatin1String("emptied beside its log")) {
+                logBytes = StoreFileDamage::committedLog(path, QStringLiteral("VACUUM"));
+                QFile file(path + QStringLiteral("-wal"));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                QCOMPARE(file.write(logBytes), logBytes.size());
+                QVERIFY(QFile::resize(path, 0));
+                return;
+            }
             // The log a kill left is read beside the file only once the file is damaged.
             const QByteArray log = damage.contains(QStringLiteral("log"))
                                        ? StoreFileDamage::committedLog(
@@ -1479,9 +1491,13 @@ private slots:
 
         const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
 
-        QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
-        QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral(".damaged")), damagedBytes);
-        QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral(".damaged-wal")), logBytes);
+        if (damage == QLatin1String("emptied beside its log")) {
+            QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral("-wal.damaged-2")), logBytes);
+        } else {
+            QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
+            QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral(".damaged")), damagedBytes);
+            QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral(".damaged-wal")), logBytes);
+        }
         QCOMPARE(summary.entries, qint64(replacement().entries.size()));
         const auto kept = s.context().fetch<StoredRecoverableEntry>();
         const auto notices = s.context().fetch<StoredTevraReplacedChange>();
