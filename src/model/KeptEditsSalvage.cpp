@@ -92,7 +92,7 @@ std::vector<std::shared_ptr<Record>> keptEditsIn(StoreContext &context, const QS
 
 void carryKeptEditsFromDamagedFile(const StoreSchema &schema, const QString &damagedPath, StoreContext &into)
 {
-    if (!QFileInfo::exists(damagedPath))
+    if (!QFileInfo::exists(damagedPath) && QFileInfo(damagedPath + QStringLiteral("-wal")).size() == 0)
         return;
     const auto copies = readDamagedStoreFile(
         schema, damagedPath, QStringLiteral("The edits kept for Recover Entries"),

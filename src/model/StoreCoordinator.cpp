@@ -30,6 +30,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -47,6 +48,51 @@ QString storeFilePath(const QString &storesFolder, const QUuid &fileID)
     return storesFolder + QLatin1Char('/') + uuidUpper(fileID) + QStringLiteral(".store");
 }
 
+// Where the companion `companion` (none: the store file itself) of the store file at `path` is kept
+// under `suffix` (".damaged", ".damaged-2", …). Beside a kept file holding data, under the name the
+// engine pairs with it, so the file opens with its later changes; apart from an empty or missing one,
+// as the engine throws away a log paired with such a file.
+QString keptName(const QString &path, const QString &companion, const QString &suffix, bool paired)
+{
+    return paired ? path + suffix + companion : path + companion + suffix;
+}
+
+QString asideSuffix(int n)
+{
+    return n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n);
+}
+
+// Whether any file of the store at `path` is kept under the suffix numbered `n`, named either way.
+bool asideSuffixTaken(const QString &path, int n)
+{
+    return std::any_of(companionSuffixes.begin(), companionSuffixes.end(), [&](const QString &companion) {
+        return QFile::exists(keptName(path, companion, asideSuffix(n), true))
+               || QFile::exists(keptName(path, companion, asideSuffix(n), false));
+    });
+}
+
+// The number of the first suffix under which no file of the store at `path` is kept: a set kept
+// earlier is never overwritten, and no file of a new set lands among an earlier set's.
+int freeAsideNumber(const QString &path)
+{
+    int n = 1;
+    while (asideSuffixTaken(path, n))
+        ++n;
+    return n;
+}
+
+QString freeAsideSuffix(const QString &path)
+{
+    return asideSuffix(freeAsideNumber(path));
+}
+
+// A kept set's companions are paired with its store file when that file holds data.
+bool holdsData(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() && file.size() > 0;
+}
+
 // SQLite throws away a write-ahead log whose main file is missing or empty, and that log may hold the
 // profile's only copy of its records (a partial copy, a sync tool, a crash during a move). Keeps
 // copies of the companions and refuses the open, so nothing replaces the store silently.
@@ -56,12 +102,12 @@ void refuseOrphanedLog(const QString &path)
     if ((main.exists() && main.size() > 0) || QFileInfo(path + QStringLiteral("-wal")).size() == 0)
         return;
     QStringList kept;
-    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        const QString companion = path + suffix;
+    const QString suffix = freeAsideSuffix(path);
+    for (const QString &companionSuffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString companion = path + companionSuffix;
         if (!QFile::exists(companion))
             continue;
-        const QString copy = companion + QStringLiteral(".damaged");
-        QFile::remove(copy);
+        const QString copy = keptName(path, companionSuffix, suffix, false);
         if (QFile::copy(companion, copy))
             kept.append(QFileInfo(copy).fileName());
         else
@@ -120,31 +166,29 @@ QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks)
         co_await std::move(task);
 }
 
-// Moves the store file at `path` and its companions to "<name>.damaged" (or "<name>.damaged-N", the
-// first number free for all of them), and back again unless `keep` is called.
+// Moves the store file at `path` and its companions aside under "<name>.damaged" (or ".damaged-N", the
+// first number free for all of them; see keptName), and back again unless `keep` is called.
 class DamagedFilesAside
 {
 public:
     explicit DamagedFilesAside(const QString &path)
     {
-        QString suffix = QStringLiteral(".damaged");
-        for (int n = 2; std::any_of(companionSuffixes.begin(), companionSuffixes.end(),
-                                    [&](const QString &companion) { return QFile::exists(path + companion + suffix); });
-             ++n)
-            suffix = QStringLiteral(".damaged-%1").arg(n);
+        const QString suffix = freeAsideSuffix(path);
+        const bool paired = holdsData(path);
         for (const QString &companion : companionSuffixes) {
             const QString from = path + companion;
             if (!QFile::exists(from))
                 continue;
+            const QString to = keptName(path, companion, suffix, paired);
             QFile file(from);
-            if (!file.rename(from + suffix)) {
+            if (!file.rename(to)) {
                 const QString reason = file.errorString();
                 putBack();
                 throw AppError(QStringLiteral("store.error.set_aside"), {from, reason},
                                QStringLiteral("Moving %1 aside failed: %2").arg(from, reason));
             }
             m_moved.append(from);
-            m_kept.append(from + suffix);
+            m_kept.append(to);
         }
     }
     ~DamagedFilesAside()
@@ -174,6 +218,38 @@ private:
     bool m_keep = false;
 };
 
+// The store a log kept apart from its empty or missing file holds, written as a file of its own at
+// `to`: the engine reads a log only beside a file that holds something, so a copy of it is read
+// beside a blank page. False, writing nothing, when the log does not hold every page of a store.
+bool writeLogAsStore(const QString &log, const QString &to)
+{
+    QTemporaryDir folder;
+    const QString copy = folder.path() + QStringLiteral("/store");
+    if (!folder.isValid() || !QFile::copy(log, copy + QStringLiteral("-wal")) || !writeBlankPageUnderLog(copy))
+        return false;
+    const QString connection = QStringLiteral("log as store ") + to;
+    bool written = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        database.setDatabaseName(copy);
+        if (database.open()) {
+            QSqlQuery query(database);
+            if (query.prepare(QStringLiteral("VACUUM INTO ?"))) {
+                query.addBindValue(to);
+                written = query.exec();
+            }
+            if (!written)
+                qCWarning(Log::store).noquote() << QStringLiteral("The log %1 could not be written as a store: %2")
+                                                       .arg(log, query.lastError().text());
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!written)
+        QFile::remove(to);
+    return written;
+}
+
 // A restore builds the new store under the first name, renames it to the second once it stands
 // whole on disk, and only then moves the damaged files aside and it into their place.
 const QString restoringSuffix = QStringLiteral(".restoring");
@@ -187,14 +263,21 @@ void finishInterruptedRestore(const QString &path)
     const QString restored = path + restoredSuffix;
     if (!QFile::exists(restored) || QFile::exists(path))
         return;
-    // A log, index or damage note left of the damaged file follows it under the last name taken,
-    // never staying beside the new store.
-    QString aside = QStringLiteral(".damaged");
-    for (int n = 2; QFile::exists(path + QStringLiteral(".damaged-%1").arg(n)); ++n)
-        aside = QStringLiteral(".damaged-%1").arg(n);
-    for (const QString &companion : companionSuffixes.mid(1)) {
+    // A log, index or damage note left of the damaged file follows what the restore moved under the
+    // last suffix taken, never staying beside the new store; where one of them is taken there, all go
+    // under the first suffix free for every file of the set.
+    QString aside = asideSuffix(std::max(freeAsideNumber(path) - 1, 1));
+    bool paired = holdsData(path + aside);
+    const QStringList companions = companionSuffixes.mid(1);
+    if (std::any_of(companions.begin(), companions.end(), [&](const QString &companion) {
+            return QFile::exists(path + companion) && QFile::exists(keptName(path, companion, aside, paired));
+        })) {
+        aside = freeAsideSuffix(path);
+        paired = false;
+    }
+    for (const QString &companion : companions) {
         QFile left(path + companion);
-        if (left.exists() && !left.rename(path + companion + aside))
+        if (left.exists() && !left.rename(keptName(path, companion, aside, paired)))
             throw AppError(QStringLiteral("store.error.set_aside"), {path + companion, left.errorString()},
                            QStringLiteral("Moving %1 aside failed: %2").arg(path + companion, left.errorString()));
     }
@@ -839,6 +922,13 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
         aside.keep();
         kept = aside.kept();
     }
+    // A log kept apart from an empty or missing file cannot be read there: what it holds is kept
+    // beside it as a store of its own, named before it.
+    const auto log = std::find_if(kept.begin(), kept.end(), [&path](const QString &file) {
+        return file.startsWith(*path + QStringLiteral("-wal."));
+    });
+    if (log != kept.end() && writeLogAsStore(*log, *log + QStringLiteral(".store")))
+        kept.insert(log, *log + QStringLiteral(".store"));
     qCWarning(Log::store).noquote() << QStringLiteral("Replaced the damaged store of profile %1; kept: %2")
                                            .arg(uuidUpper(m_registry.activeID), kept.join(QStringLiteral(", ")));
     installContainer(std::move(fresh), std::nullopt, std::nullopt);

@@ -205,7 +205,7 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
     QStringList sentences{localizedText(QStringLiteral("settings.data.restore.summary.%1_%2").arg(entries, projects),
                                         {QLocale().toString(summary.entries), QLocale().toString(summary.projects)})};
     // What was entered after the backup was made may still be read from the damaged file.
-    // The file named is the one holding them: the damaged file's log when the file itself was empty.
+    // The file named is the one holding them: the damaged file's log when the file itself was empty or gone.
     const bool log = summary.damagedDataInLogAlone;
     if (!summary.damagedFilesKept.isEmpty() && summary.backupMadeAt.isValid())
         sentences << localizedText(log ? QStringLiteral("settings.data.restore.damaged_log_kept_since")

@@ -158,8 +158,9 @@ void writeUnreadableStore(const QString &dataFolder)
 // A profile holding records and backed up, its store file then cut to 0 bytes, removed or stripped of
 // every table, and launched into.
 struct EmptiedStoreLaunch {
-    // cutBesideLog: cut to 0 bytes while a kill left all its data in the write-ahead log beside it.
-    enum class Emptying { cut, removed, tablesDropped, cutBesideLog };
+    // cutBesideLog: cut to 0 bytes while a kill left all its data in the write-ahead log beside it;
+    // removedBesideLog: gone from beside such a log.
+    enum class Emptying { cut, removed, tablesDropped, cutBesideLog, removedBesideLog };
     struct Prepared {
         QString folder;
         QString path;
@@ -190,7 +191,10 @@ struct EmptiedStoreLaunch {
         QSqlDatabase::removeDatabase(connection);
         return dropped && QFileInfo(path).size() > 0;
     }
-    static Prepared prepare(Emptying emptying)
+    // `beforeEmptying` is given the store's path once the profile is backed up and closed.
+    // `afterEmptying` is given it once it is emptied.
+    static Prepared prepare(Emptying emptying, const std::function<void(const QString &)> &beforeEmptying = {},
+                            const std::function<void(const QString &)> &afterEmptying = {})
     {
         QString folder;
         QString path;
@@ -205,11 +209,17 @@ struct EmptiedStoreLaunch {
             // The next launch knows the profile and its file, gone or not.
             registry = before.store().registry();
         }
-        if (emptying == Emptying::cutBesideLog) {
+        if (beforeEmptying)
+            beforeEmptying(path);
+        if (emptying == Emptying::cutBesideLog || emptying == Emptying::removedBesideLog) {
             const QByteArray log = StoreFileDamage::committedLog(path, QStringLiteral("VACUUM"));
             QFile file(path + QStringLiteral("-wal"));
             const bool written = file.open(QIODevice::WriteOnly) && file.write(log) == log.size() && log.size() > 0;
-            return Prepared{folder, path, registry, written && QFile::resize(path, 0)};
+            const bool emptied = emptying == Emptying::cutBesideLog ? QFile::resize(path, 0) : QFile::remove(path);
+            file.close();
+            if (afterEmptying)
+                afterEmptying(path);
+            return Prepared{folder, path, registry, written && emptied};
         }
         const bool emptied = emptying == Emptying::removed ? QFile::remove(path)
                              : emptying == Emptying::cut   ? QFile::resize(path, 0)
@@ -217,7 +227,11 @@ struct EmptiedStoreLaunch {
         return Prepared{folder, path, registry, emptied};
     }
 
-    explicit EmptiedStoreLaunch(Emptying emptying) : prepared(prepare(emptying)) {}
+    explicit EmptiedStoreLaunch(Emptying emptying, const std::function<void(const QString &)> &beforeEmptying = {},
+                                const std::function<void(const QString &)> &afterEmptying = {})
+        : prepared(prepare(emptying, beforeEmptying, afterEmptying))
+    {
+    }
 
     Prepared prepared;
     const QString &path = prepared.path;
@@ -1185,6 +1199,206 @@ private slots:
         QVERIFY2(holderNamed, qPrintable(told));
     }
 
+    // An earlier restore kept the damaged file and its log beside the store, and told the user where
+    // entries made after its backup could be read. The store is later cut to nothing beside its log:
+    // the launch and the restore over it keep that earlier log as it was.
+    void aStoreCutBesideItsLogKeepsTheLogAnEarlierRestoreKept()
+    {
+        QString earlierLog;
+        QByteArray earlierBytes;
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog, [&](const QString &path) {
+            // As a restore sets a damaged file and its log aside.
+            earlierBytes = StoreFileDamage::committedLog(path, QStringLiteral("DELETE FROM \"StoredEntry\""));
+            QVERIFY(QFile::copy(path, path + QStringLiteral(".damaged")));
+            earlierLog = path + QStringLiteral("-wal.damaged");
+            QFile log(earlierLog);
+            QVERIFY(log.open(QIODevice::WriteOnly) && log.write(earlierBytes) == earlierBytes.size());
+        });
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(!earlierBytes.isEmpty());
+        QVERIFY(launch.app.model.storeIsStandIn());
+        // What is wrong with the earlier log, or nothing.
+        const auto changed = [&](const char *when) {
+            QFile log(earlierLog);
+            const QByteArray now = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+            if (now == earlierBytes)
+                return QString();
+            return QStringLiteral("%1: the log kept as %2 by the earlier restore now holds %3 bytes, not its own %4")
+                .arg(QLatin1String(when), earlierLog)
+                .arg(now.size())
+                .arg(earlierBytes.size());
+        };
+        const QString afterLaunch = changed("after the launch");
+        QVERIFY2(afterLaunch.isEmpty(), qPrintable(afterLaunch));
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        const QString afterRestore = changed("after the restore");
+        QVERIFY2(afterRestore.isEmpty(), qPrintable(afterRestore));
+        QVERIFY2(!summary.damagedFilesKept.contains(earlierLog), qPrintable(ManualBackupFlow::summaryText(summary)));
+    }
+
+    // The log a restore names, saying entries made after the backup may still be read from it, opens
+    // with them: alone as a store file, or put back as the log of the empty file kept beside it.
+    void theLogARestoreNamesCanBeReadForTheEntriesInIt()
+    {
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog);
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(summary.damagedDataInLogAlone);
+        const QString told = ManualBackupFlow::summaryText(summary);
+        const QString log = summary.damagedFilesKept.first();
+        const auto keptMain = std::find_if(summary.damagedFilesKept.begin(), summary.damagedFilesKept.end(),
+                                           [&](const QString &kept) { return !kept.contains(QStringLiteral("-wal")); });
+        // The entries a copy of `main` (none: the log alone) with a copy of `log` beside it holds, -1 when
+        // it does not open as a store.
+        const auto entriesIn = [](const QString &main, const QString &withLog) {
+            QTemporaryDir folder;
+            const QString copy = folder.path() + QStringLiteral("/store");
+            if (!QFile::copy(main, copy)
+                || (!withLog.isEmpty() && !QFile::copy(withLog, copy + QStringLiteral("-wal"))))
+                return -1;
+            const QString connection = QStringLiteral("reading ") + copy;
+            int entries = -1;
+            {
+                QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+                database.setDatabaseName(copy);
+                QSqlQuery query(database);
+                if (database.open() && query.exec(QStringLiteral("SELECT count(*) FROM \"StoredEntry\""))
+                    && query.next())
+                    entries = query.value(0).toInt();
+                query.finish();
+                database.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+            return entries;
+        };
+        const int alone = entriesIn(log, {});
+        const int besideKept = keptMain != summary.damagedFilesKept.end() ? entriesIn(*keptMain, log) : -1;
+        QVERIFY2(
+            alone > 0 || besideKept > 0,
+            qPrintable(QStringLiteral("told: %1\nentries read from %2 alone: %3, as the log of %4: %5")
+                           .arg(told, log)
+                           .arg(alone)
+                           .arg(keptMain != summary.damagedFilesKept.end() ? *keptMain : QStringLiteral("no kept file"))
+                           .arg(besideKept)));
+    }
+
+    // A store file gone from beside the log holding its data: the restore's summary does not tell the
+    // user it was empty.
+    void aRestoreOverAStoreGoneBesideItsLogDoesNotCallItEmpty()
+    {
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::removedBesideLog);
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        QVERIFY(!QFileInfo::exists(launch.path + QStringLiteral(".damaged")));
+        const QString told = ManualBackupFlow::summaryText(summary);
+        QVERIFY2(!told.contains(QStringLiteral("was empty")), qPrintable(QStringLiteral("told: %1").arg(told)));
+    }
+
+    // A store found damaged in its projects' page beside the log a kill left holding a later change of
+    // the entries: the file a restore names for what was entered after the backup, opened as it is kept,
+    // holds that change.
+    void theDamagedFileARestoreNamesOpensWithItsLog()
+    {
+        const QString later = QStringLiteral("entered after the backup");
+        QString path;
+        BackupServiceScene s(false, {}, [&](const QString &dataFolder) {
+            path = writeDamagedStore(dataFolder, QStringLiteral("StoredProject")).path;
+            const QByteArray log =
+                StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredEntry SET notes = '%1'").arg(later));
+            QFile file(path + QStringLiteral("-wal"));
+            QVERIFY(!log.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(log) == log.size());
+            // Found damaged by the run the kill ended.
+            StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
+        });
+        QVERIFY(s.app.model.storeIsStandIn());
+        s.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!s.app.model.storeIsStandIn());
+        const QString told = ManualBackupFlow::summaryText(summary);
+        QVERIFY2(!summary.damagedFilesKept.isEmpty() && told.contains(summary.damagedFilesKept.first()),
+                 qPrintable(told));
+        const QString named = summary.damagedFilesKept.first();
+        // As a user opens it: a copy, with the log the engine pairs with that name.
+        QTemporaryDir folder;
+        const QString copy = folder.filePath(QStringLiteral("kept.store"));
+        QVERIFY(QFile::copy(named, copy));
+        if (QFile::exists(named + QStringLiteral("-wal")))
+            QVERIFY(QFile::copy(named + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+        const QString connection = QStringLiteral("reading ") + copy;
+        int entries = -1;
+        int changed = -1;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            database.setDatabaseName(copy);
+            QSqlQuery query(database);
+            if (database.open()
+                && query.exec(QStringLiteral("SELECT count(*), sum(notes = '%1') FROM StoredEntry").arg(later))
+                && query.next()) {
+                entries = query.value(0).toInt();
+                changed = query.value(1).toInt();
+            }
+            query.finish();
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        QVERIFY2(entries > 0 && changed == entries,
+                 qPrintable(QStringLiteral("told: %1\n%2 opened as kept: %3 entries, %4 of them with the later change; "
+                                           "kept beside it: %5")
+                                .arg(told, named)
+                                .arg(entries)
+                                .arg(changed)
+                                .arg(summary.damagedFilesKept.join(QStringLiteral(", ")))));
+    }
+
+    // A restore over a store file gone from beside its log and the log's index, ended by a kill once
+    // the log was set aside and before its index was: the launch finishes it, the new store in place.
+    void aLaunchFinishesARestoreCutShortOverAStoreGoneBesideItsLog()
+    {
+        QString restored;
+        EmptiedStoreLaunch launch(
+            EmptiedStoreLaunch::Emptying::removedBesideLog,
+            // The restore's new store, whole under its last name before the moves.
+            [&restored](const QString &path) {
+                restored = path + QStringLiteral(".restored");
+                QVERIFY(QFile::copy(path, restored));
+            },
+            [](const QString &path) {
+                // A kill leaves the log's index beside it.
+                QFile index(path + QStringLiteral("-shm"));
+                QVERIFY(index.open(QIODevice::WriteOnly) && index.write(QByteArray(32768, '\0')) == 32768);
+                index.close();
+                // The copies the launch into the stand-in kept, then the restore's first move.
+                for (const QString &companion : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+                    QVERIFY(QFile::copy(path + companion, path + companion + QStringLiteral(".damaged")));
+                QVERIFY(QFile::rename(path + QStringLiteral("-wal"), path + QStringLiteral("-wal.damaged-2")));
+            });
+        QVERIFY(launch.prepared.emptied);
+        launch.app.model.adoptStoreOpenError();
+
+        const auto &recovery = launch.app.model.pending().storeRecovery;
+        QVERIFY2(
+            !launch.app.model.storeIsStandIn(),
+            qPrintable(
+                QStringLiteral("the profile is on its stand-in: %1").arg(recovery ? recovery->message : QString())));
+        QVERIFY(QFileInfo::exists(launch.path));
+        QVERIFY(!QFileInfo::exists(restored));
+    }
+
     // A change the own server replaced, or an edit Harvest had locked, is kept for Recover Entries and
     // no backup holds it. A restore over a store damaged elsewhere (its projects' page) carries what
     // the damaged file (and a log a kill left beside it) still holds into the new store, as a restore
@@ -1201,6 +1415,10 @@ private slots:
             QTest::addRow("%s, changed in a log left by a kill", what) << replacedByServer << "projects, log"
                                                                        << "My later edit";
             QTest::addRow("%s, its own page damaged", what) << replacedByServer << "projects, edits" << "";
+            // The engine throws away a log beside an empty file: it is read over a blank page.
+            QTest::addRow("%s, the file cut to nothing beside the log holding it", what)
+                << replacedByServer << "emptied beside its log"
+                << "My edit";
             // What a damaged record still holds is carried as far as it is whole; one that is not
             // fails no restore.
             for (const char *column : {"contentsData", "expiresAt", "archivedAt", "connectionID"})
@@ -1241,6 +1459,14 @@ private slots:
                 }
                 entry->setNotes(QStringLiteral("Review"));
             });
+            if (damage == QLatin1String("emptied beside its log")) {
+                logBytes = StoreFileDamage::committedLog(path, QStringLiteral("VACUUM"));
+                QFile file(path + QStringLiteral("-wal"));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                QCOMPARE(file.write(logBytes), logBytes.size());
+                QVERIFY(QFile::resize(path, 0));
+                return;
+            }
             // The log a kill left is read beside the file only once the file is damaged.
             const QByteArray log = damage.contains(QStringLiteral("log"))
                                        ? StoreFileDamage::committedLog(
@@ -1265,9 +1491,13 @@ private slots:
 
         const auto summary = awaitTask(s.service.restore(documentBytes(replacement())));
 
-        QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
-        QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral(".damaged")), damagedBytes);
-        QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral("-wal.damaged")), logBytes);
+        if (damage == QLatin1String("emptied beside its log")) {
+            QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral("-wal.damaged-2")), logBytes);
+        } else {
+            QCOMPARE(summary.damagedFilesKept.value(0), path + QStringLiteral(".damaged"));
+            QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral(".damaged")), damagedBytes);
+            QCOMPARE(StoreFileDamage::fileBytes(path + QStringLiteral(".damaged-wal")), logBytes);
+        }
         QCOMPARE(summary.entries, qint64(replacement().entries.size()));
         const auto kept = s.context().fetch<StoredRecoverableEntry>();
         const auto notices = s.context().fetch<StoredTevraReplacedChange>();

@@ -318,10 +318,14 @@ bool keptFileHoldsData(const QString &path)
         return false;
     if (info.fileName().contains(QStringLiteral(".store-wal.")))
         return true;
-    // Read from a copy: the engine would write beside the kept file.
+    // Read from a copy, with the log kept under the name the engine pairs with it: the engine would
+    // write beside the kept file.
     QTemporaryDir folder;
     const QString copy = folder.path() + QStringLiteral("/store");
     if (!folder.isValid() || !QFile::copy(path, copy))
+        return true;
+    const QString log = path + QStringLiteral("-wal");
+    if (QFile::exists(log) && !QFile::copy(log, copy + QStringLiteral("-wal")))
         return true;
     const QString connection = QStringLiteral("reading ") + copy;
     int tables = -1;
@@ -1195,7 +1199,9 @@ private:
             bool holderKept = false;
             bool holderNamed = false;
             for (const QString &aside : keptAside(n, n.active)) {
-                if (keptBefore.contains(aside))
+                // A log or index kept beside a kept file is read with it.
+                if (keptBefore.contains(aside) || aside.endsWith(QStringLiteral("-wal"))
+                    || aside.endsWith(QStringLiteral("-shm")))
                     continue;
                 const bool holds = keptFileHoldsData(aside);
                 const bool named = told.contains(aside);

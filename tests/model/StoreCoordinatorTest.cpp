@@ -584,8 +584,10 @@ private slots:
         Fixture f;
         const QUuid id = QUuid::createUuid();
         const QString path = f.onlyProfilesStorePath(id);
+        // Kept beside the damaged file, which holds data, under the names the engine pairs with it.
+        const auto kept = [&path](const QString &suffix) { return path + QStringLiteral(".damaged") + suffix; };
         for (const QString &suffix : movedAside)
-            writeFile(path + suffix + QStringLiteral(".damaged"), QByteArray(8192, '\x5a') + suffix.toUtf8());
+            writeFile(kept(suffix), QByteArray(8192, '\x5a') + suffix.toUtf8());
         for (const QString &suffix : leftInPlace)
             writeFile(path + suffix, QByteArray(8192, '\x5a') + suffix.toUtf8());
         {
@@ -598,7 +600,7 @@ private slots:
         options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
         StoreCoordinator coordinator(options);
         for (const QString &suffix : movedAside + leftInPlace)
-            QCOMPARE(readFile(path + suffix + QStringLiteral(".damaged")), QByteArray(8192, '\x5a') + suffix.toUtf8());
+            QCOMPARE(readFile(kept(suffix)), QByteArray(8192, '\x5a') + suffix.toUtf8());
         if (newStore == QLatin1String(".restoring")) {
             QVERIFY(coordinator.openError());
             QVERIFY(coordinator.container().isInMemory());
