@@ -59,6 +59,27 @@ struct Scene {
         return record;
     }
 
+    // A timer on Site from 08:00 the user stopped at 17:00, the stop kept as one the server replaced;
+    // the timer ran on, with the server's notes, until the clock carried it on at `midnight`. The
+    // day's part and the part still going.
+    std::pair<std::shared_ptr<StoredEntry>, std::shared_ptr<StoredEntry>>
+    replacedStopCarriedOn(const QDateTime &midnight)
+    {
+        const QDateTime begin = onDay(QStringLiteral("08:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
+        timer->setProject(site);
+        f.context.insert(timer);
+        timer->stop(onDay(QStringLiteral("17:00")));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")}, true);
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        f.context.save();
+        const auto going = continueOnDay(f.context, *timer, midnight);
+        f.context.save();
+        return {timer, going};
+    }
+
     // Marks `entry` as brought by Harvest, as entry `remoteID` there, for the profile `connection`.
     void fromHarvest(const StoredEntry &entry, const QUuid &connection, qint64 remoteID)
     {
@@ -704,10 +725,14 @@ private slots:
     {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("kept"); // the later part as the user left it
-        QTest::newRow("notes written") << "notes" << "2024-03-05 00:00+running Site - standup";
-        QTest::newRow("moved to another project") << "project" << "2024-03-05 00:00+running Other - the server's";
-        QTest::newRow("start set to 09:00") << "start" << "2024-03-05 09:00+running Site - the server's";
-        QTest::newRow("stopped at 11:00 with notes") << "stop" << "2024-03-05 00:00+39600 Site - standup";
+        QTest::newRow("notes written") << "notes"
+                                       << "2024-03-05 00:00+running Site - standup";
+        QTest::newRow("moved to another project") << "project"
+                                                  << "2024-03-05 00:00+running Other - the server's";
+        QTest::newRow("start set to 09:00") << "start"
+                                            << "2024-03-05 09:00+running Site - the server's";
+        QTest::newRow("stopped at 11:00 with notes") << "stop"
+                                                     << "2024-03-05 00:00+39600 Site - standup";
     }
     void aReplacedStopKeepsALaterPartTheUserEditedSince()
     {
@@ -715,20 +740,9 @@ private slots:
         QFETCH(QString, kept);
         FixedClock clock(archivedAt);
         Scene s;
-        const QDateTime begin = onDay(QStringLiteral("08:00"));
-        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
-        timer->setProject(s.site);
-        s.f.context.insert(timer);
-        timer->stop(onDay(QStringLiteral("17:00")));
-        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
-                                                      QStringList{QStringLiteral("times")}, true);
-        timer->setInterval(begin, std::nullopt);
-        timer->setNotes(QStringLiteral("the server's"));
-        s.f.context.save();
         const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
-        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        const auto [timer, going] = s.replacedStopCarriedOn(midnight);
         QVERIFY(going && going->isRunning());
-        s.f.context.save();
         if (edit == QLatin1String("notes") || edit == QLatin1String("stop"))
             going->setNotes(QStringLiteral("standup"));
         if (edit == QLatin1String("project"))
@@ -912,20 +926,9 @@ private slots:
         QFETCH(QString, edit);
         FixedClock clock(archivedAt);
         Scene s;
-        const QDateTime begin = onDay(QStringLiteral("08:00"));
-        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
-        timer->setProject(s.site);
-        s.f.context.insert(timer);
-        timer->stop(onDay(QStringLiteral("17:00")));
-        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
-                                                      QStringList{QStringLiteral("times")}, true);
-        timer->setInterval(begin, std::nullopt);
-        timer->setNotes(QStringLiteral("the server's"));
-        s.f.context.save();
         const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
-        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        const auto [timer, going] = s.replacedStopCarriedOn(midnight);
         QVERIFY(going && going->isRunning());
-        s.f.context.save();
         if (edit == QLatin1String("notes"))
             timer->setNotes(QStringLiteral("fixed"));
         else

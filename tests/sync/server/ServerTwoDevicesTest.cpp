@@ -2726,8 +2726,8 @@ private slots:
         QCOMPARE(a.provider->unsyncedChangeCount(), 0);
     }
 
-    // A's change of a timer is sent and applied, the answer lost; B then writes notes on the timer
-    // and A's change is replaced and kept. The kept change says whether it stopped the timer: only
+    // A's change of a timer is sent and applied, the answer lost; B then writes over it (the notes
+    // and the start) and A's change is replaced and kept. The kept change says whether it stopped the timer: only
     // such a change ends the run the clock may carry on past midnight when it comes back.
     void aReplacedChangeKeepsWhetherItStoppedTheTimer_data()
     {
@@ -2767,7 +2767,9 @@ private slots:
         a.sync();
         QVERIFY(a.provider->lastError());
         b.sync();
-        b.entry(timer->id())->setNotes(QStringLiteral("B's edit"));
+        const auto there = b.entry(timer->id());
+        there->setNotes(QStringLiteral("B's edit"));
+        there->setInterval(there->startedAt()->addSecs(-600), there->endedAt());
         b.save();
         b.sync();
         a.sync();
