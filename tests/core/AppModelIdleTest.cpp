@@ -67,6 +67,19 @@ struct WorkScene {
     WorkScene(int day, int hour) : clock(local(day, hour)) { f.commit(); }
 };
 
+// A timer on Acme/Design from Monday 21:00, carried over midnight by the clock: its part running
+// from Tuesday 00:00, the clock a second after; none if the timer did not start.
+std::shared_ptr<StoredEntry> timerCarriedOverMidnight(WorkScene &s)
+{
+    s.f.model.checkOvernightTimer();
+    if (!s.f.model.startTimer(s.acme, s.design, std::nullopt))
+        return nullptr;
+    ClockController midnights(s.f.model);
+    s.clock.set(local(10, 0).addSecs(1));
+    midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+    return s.f.model.caches().runningEntry();
+}
+
 // A timer of `task` started at `start` and carried over by the clock at each midnight up to `until`:
 // its parts, first to last, the last running from `until`.
 std::vector<std::shared_ptr<StoredEntry>> carriedRun(AppModelFixture &f, const QDateTime &start,
@@ -743,12 +756,7 @@ private slots:
         QFETCH(QString, moved);
         QFETCH(bool, asBreak);
         WorkScene s(9, 21);
-        s.f.model.checkOvernightTimer();
-        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
-        ClockController midnights(s.f.model);
-        s.clock.set(local(10, 0).addSecs(1));
-        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
-        const auto running = s.f.model.caches().runningEntry();
+        const auto running = timerCarriedOverMidnight(s);
         QVERIFY(running);
         QCOMPARE(running->startedAt(), std::optional(local(10, 0)));
 
@@ -1146,12 +1154,8 @@ private slots:
     {
         QFETCH(bool, asBreak);
         WorkScene s(9, 21);
-        s.f.model.checkOvernightTimer();
-        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
-        ClockController midnights(s.f.model);
-        s.clock.set(local(10, 0).addSecs(1));
-        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
-        const auto tuesday = s.f.model.caches().runningEntry();
+        const auto tuesday = timerCarriedOverMidnight(s);
+        QVERIFY(tuesday);
         QCOMPARE(tuesday->startedAt(), std::optional(local(10, 0)));
         s.clock.set(local(10, 0).addSecs(15));
         s.f.model.noteUserAtWork(AppClock::now());
@@ -1199,12 +1203,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         WorkScene s(9, 21);
-        s.f.model.checkOvernightTimer();
-        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
-        ClockController midnights(s.f.model);
-        s.clock.set(local(10, 0).addSecs(1));
-        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
-        const auto tuesday = s.f.model.caches().runningEntry();
+        const auto tuesday = timerCarriedOverMidnight(s);
+        QVERIFY(tuesday);
         s.clock.set(local(10, 0).addSecs(15));
         s.f.model.noteUserAtWork(AppClock::now());
         EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
@@ -1362,12 +1362,8 @@ private slots:
         QFETCH(QString, end);
         QFETCH(bool, saves);
         WorkScene s(9, 21);
-        s.f.model.checkOvernightTimer();
-        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
-        ClockController midnights(s.f.model);
-        s.clock.set(local(10, 0).addSecs(1));
-        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
-        const auto tuesday = s.f.model.caches().runningEntry();
+        const auto tuesday = timerCarriedOverMidnight(s);
+        QVERIFY(tuesday);
         s.clock.set(local(10, 8));
         s.f.model.presentIdleEvent(local(9, 21), local(10, 8), IdleEvent::Reason::idle);
         const auto question = s.f.model.pending().idle;
@@ -1393,12 +1389,8 @@ private slots:
     void anEditorLeftWithNothingOfItsTimerSavesARangeTypedOutsideTheTimeAway()
     {
         WorkScene s(9, 21);
-        s.f.model.checkOvernightTimer();
-        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
-        ClockController midnights(s.f.model);
-        s.clock.set(local(10, 0).addSecs(1));
-        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
-        const auto tuesday = s.f.model.caches().runningEntry();
+        const auto tuesday = timerCarriedOverMidnight(s);
+        QVERIFY(tuesday);
         s.clock.set(local(10, 8));
         s.f.model.presentIdleEvent(local(9, 21), local(10, 8), IdleEvent::Reason::idle);
         const auto question = s.f.model.pending().idle;
