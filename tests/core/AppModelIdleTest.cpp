@@ -1342,6 +1342,49 @@ private slots:
         QCOMPARE(keptSeconds(s.f), local(9, 9).secsTo(storedEnd));
     }
 
+    // As above, but the user types a start instead (the end left running) and then answers: the part
+    // ends at 12:00. A start typed inside the time away or after it must not make Save keep a range that
+    // holds the time away or reaches into tomorrow; whatever is stored lies before 12:00 and ends by now.
+    void aStartTypedBeforeAnAnswerNeverSavesTheTimeAway_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::addColumn<QString>("typedStart");
+        QTest::newRow("inside it, discarded") << false << QStringLiteral("13:00");
+        QTest::newRow("inside it, a break") << true << QStringLiteral("13:00");
+        QTest::newRow("after it") << false << QStringLiteral("14:05");
+    }
+
+    void aStartTypedBeforeAnAnswerNeverSavesTheTimeAway()
+    {
+        QFETCH(bool, asBreak);
+        QFETCH(QString, typedStart);
+        WorkScene s(9, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        s.clock.set(local(9, 12));
+        s.f.model.noteUserAtWork(local(9, 12));
+        s.clock.set(local(9, 14, 10));
+        s.f.model.presentIdleEvent(local(9, 12), local(9, 14), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setStartText(typedStart);
+
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        editor.commit();
+        const auto shown = [](const std::optional<QDateTime> &at) {
+            return at ? at->toLocalTime().toString(QStringLiteral("ddd HH:mm")) : QStringLiteral("running");
+        };
+        const QString stored = QStringLiteral("start %1 typed; the editor read %2 – %3 and said \"%4\"; stored %5 – %6")
+                                   .arg(typedStart, editor.startText(), editor.endText(),
+                                        editor.refusalText().value_or(editor.saveRefusalText().value_or(QString())),
+                                        shown(timer->startedAt()), shown(timer->endedAt()));
+        QVERIFY2(timer->endedAt() && *timer->endedAt() <= local(9, 12), qPrintable(stored));
+        QVERIFY2(keptSeconds(s.f) <= local(9, 9).secsTo(local(9, 12)), qPrintable(stored));
+    }
+
     // With nothing of the timer left (away Monday 21:00 to Tuesday 08:00), Save refuses a range that
     // holds any of the time away and keeps one outside it as a new entry.
     void anEditorLeftWithNothingOfItsTimerRefusesOnlyRangesInsideTheTimeAway_data()
