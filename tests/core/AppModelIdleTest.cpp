@@ -1342,6 +1342,39 @@ private slots:
         QCOMPARE(keptSeconds(s.f), local(9, 9).secsTo(storedEnd));
     }
 
+    // As above, with ends typed outside the time away (12:00 to 14:00, the clock at 14:10) that the part
+    // cannot keep: the editor names the end it drops, and does not tell the user it lay in the time away.
+    void anEndDroppedOutsideTheTimeAwayIsNotSaidToLieInIt_data()
+    {
+        QTest::addColumn<QString>("typedEnd");
+        QTest::newRow("after it") << QStringLiteral("14:05");
+        QTest::newRow("before the start") << QStringLiteral("08:30");
+    }
+
+    void anEndDroppedOutsideTheTimeAwayIsNotSaidToLieInIt()
+    {
+        QFETCH(QString, typedEnd);
+        WorkScene s(9, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        s.clock.set(local(9, 12));
+        s.f.model.noteUserAtWork(local(9, 12));
+        s.clock.set(local(9, 14, 10));
+        s.f.model.presentIdleEvent(local(9, 12), local(9, 14), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setEndText(typedEnd);
+
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        const QString said = editor.refusalText().value_or(QString());
+        const QString why = QStringLiteral("end %1 typed; the editor reads %2 and says \"%3\"").arg(typedEnd, editor.endText(), said);
+        QVERIFY2(said.contains(typedEnd), qPrintable(why));
+        QVERIFY2(!said.contains(localizedText(QStringLiteral("entry.editor.typed_end_in_time_away"), {typedEnd})), qPrintable(why));
+    }
+
     // As above, but the user types a start instead (the end left running) and then answers: the part
     // ends at 12:00. A start typed inside the time away or after it must not make Save keep a range that
     // holds the time away or reaches into tomorrow; whatever is stored lies before 12:00 and ends by now.
