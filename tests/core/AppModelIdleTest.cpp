@@ -1342,6 +1342,55 @@ private slots:
         QCOMPARE(keptSeconds(s.f), local(9, 9).secsTo(storedEnd));
     }
 
+    // At 00:20 on Tuesday the user typed «acme design 23:50»: the timer runs from Monday 23:50 as one
+    // entry. At work until 01:00, away until 08:00, they open the timer in the editor, maybe type the
+    // end they remember (00:45, before the time away), and Discard. The editor tells where the entry
+    // ends now, and Save keeps what they typed, or the run up to 01:00.
+    void aTimerStartedBeforeMidnightEndsWhereTheEditorSays_data()
+    {
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<QString>("saidEnd");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::newRow("nothing typed") << QString() << QStringLiteral("01:00") << 70;
+        QTest::newRow("an end before the time away") << QStringLiteral("00:45") << QStringLiteral("00:45") << 55;
+    }
+
+    void aTimerStartedBeforeMidnightEndsWhereTheEditorSays()
+    {
+        QFETCH(QString, typedEnd);
+        QFETCH(QString, saidEnd);
+        QFETCH(int, keptMinutes);
+        WorkScene s(10, 0);
+        s.f.model.caches().reloadProjects();
+        s.clock.set(local(10, 0, 20));
+        s.f.model.checkOvernightTimer();
+        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 23:50")));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        QCOMPARE(timer->startedAt(), std::optional(local(9, 23, 50)));
+        s.clock.set(local(10, 1));
+        s.f.model.noteUserAtWork(local(10, 1));
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(10, 1), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        if (!typedEnd.isEmpty())
+            editor.setEndText(typedEnd);
+
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        const QString said = editor.refusalText().value_or(QString());
+        const QString why = QStringLiteral("end \"%1\" typed; the editor reads %2 – %3 and says \"%4\"; %5 min kept")
+                                .arg(typedEnd, editor.startText(), editor.endText(), said)
+                                .arg(keptSeconds(s.f) / 60);
+        QVERIFY2(!said.contains(QStringLiteral("in the time away")), qPrintable(why));
+        QVERIFY2(editor.endText() == saidEnd, qPrintable(why));
+        QVERIFY(editor.commit());
+        QVERIFY2(keptSeconds(s.f) == keptMinutes * 60,
+                 qPrintable(QStringLiteral("%1; after Save %2 min kept").arg(why).arg(keptSeconds(s.f) / 60)));
+    }
+
     // As above, with ends typed outside the time away (12:00 to 14:00, the clock at 14:10) that the part
     // cannot keep: the editor names the end it drops, and does not tell the user it lay in the time away.
     void anEndDroppedOutsideTheTimeAwayIsNotSaidToLieInIt_data()
