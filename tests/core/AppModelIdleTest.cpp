@@ -1467,6 +1467,41 @@ private slots:
         QVERIFY2(keptSeconds(s.f) <= local(9, 9).secsTo(local(9, 12)), qPrintable(stored));
     }
 
+    // A timer runs since Monday 18:00 and the clock carried it into Tuesday. The user, away from Monday
+    // 21:00 until Tuesday 08:00, opens the Tuesday part, picks Monday as its day, and Discards: the
+    // editor turns to the Monday part. Saving it as it is then keeps 18:00 to 21:00, not a start the
+    // user never typed.
+    void aDayPickedOnAPartThatWentKeepsNoStartTheUserNeverTyped()
+    {
+        WorkScene s(9, 18);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto monday = s.f.model.caches().runningEntry();
+        s.clock.set(local(9, 21));
+        s.f.model.noteUserAtWork(local(9, 21));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        QVERIFY(tuesday && tuesday != monday);
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(9, 21), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setDay(QDate(2026, 3, 9));
+
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        QCOMPARE(editor.target().entry()->id(), monday->id());
+        const QString why = QStringLiteral("the editor reads %1 – %2 and says \"%3\"")
+                                .arg(editor.startText(), editor.endText(), editor.refusalText().value_or(QString()));
+        QVERIFY(editor.commit());
+        QVERIFY2(monday->startedAt() == std::optional(local(9, 18)),
+                 qPrintable(QStringLiteral("%1; saved from %2").arg(why, monday->startedAt()->toLocalTime().toString())));
+        QCOMPARE(keptSeconds(s.f), 3 * 3600);
+    }
+
     // With nothing of the timer left (away Monday 21:00 to Tuesday 08:00), Save refuses a range that
     // holds any of the time away and keeps one outside it as a new entry.
     void anEditorLeftWithNothingOfItsTimerRefusesOnlyRangesInsideTheTimeAway_data()
