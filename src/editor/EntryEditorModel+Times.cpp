@@ -59,6 +59,11 @@ bool EntryEditorModel::timesUntouched() const
 
 EntryTimeRange EntryEditorModel::composedTimes() const
 {
+    return composedTimes(m_startText, m_endText);
+}
+
+EntryTimeRange EntryEditorModel::composedTimes(const QString &startText, const QString &endText) const
+{
     static const Baseline nothingKept;
     const Baseline &kept = m_baseline && m_day == m_baseline->day ? *m_baseline : nothingKept;
     const auto given = [](const QString &text, const QString &keptText, const std::optional<QDateTime> &instant) {
@@ -66,10 +71,10 @@ EntryTimeRange EntryEditorModel::composedTimes() const
             return EntryTimeRange::Time{*instant, true};
         return EntryTimeRange::Time{SmartTimeFieldReading::resolve(text).value_or(AppClock::now())};
     };
-    const auto start = given(m_startText, kept.startText, kept.startedAt);
+    const auto start = given(startText, kept.startText, kept.startedAt);
     std::optional<EntryTimeRange::Time> end;
-    if (!isEndEmpty())
-        end = given(m_endText, kept.endText, kept.endedAt);
+    if (!SmartTimeFieldReading::isEmpty(endText))
+        end = given(endText, kept.endText, kept.endedAt);
     // Typed times go on the day of the kept start: another local day than the entry's day when it
     // was recorded in another time zone.
     return EntryTimeRange(kept.startedAt.value_or(dayStart()), start, end);

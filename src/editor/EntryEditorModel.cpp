@@ -149,7 +149,25 @@ void EntryEditorModel::takeEndWhereAwayBegan()
     const Baseline before = *m_baseline;
     const Baseline after = baselineOf(*m_target.entry());
     QStringList said{localizedText(QStringLiteral("entry.editor.ended_where_away_began"), {after.endText})};
-    if (m_endText != before.endText) {
+    const bool endTyped = m_endText != before.endText;
+    if (m_day == before.day)
+        m_day = after.day;
+    m_baseline = after;
+    if (m_startText != before.startText && isTimeTextValid(m_startText)) {
+        // A typed start at or past the new end would run the part on through the time away to the
+        // next time the clock shows that end: the part keeps its own start.
+        const EntryTimeRange typed = composedTimes(m_startText, after.endText);
+        const EntryTimeRange own = composedTimes(after.startText, after.endText);
+        if (typed.endedAt != own.endedAt || !typed.endedAt || typed.startedAt >= *typed.endedAt) {
+            said.append(
+                localizedText(QStringLiteral("entry.editor.typed_start_after_new_end"),
+                              {isStartEmpty() ? localizedText(QStringLiteral("entry.time.now")) : m_startText}));
+            m_startText = after.startText;
+        }
+    } else {
+        m_startText = after.startText;
+    }
+    if (endTyped) {
         // A typed end past the new one would store part of the time away as work again.
         const auto typed = resolvedRange();
         const bool unreadable = !isEndEmpty() && !SmartTimeFieldReading::resolve(m_endText);
@@ -161,11 +179,6 @@ void EntryEditorModel::takeEndWhereAwayBegan()
     } else {
         m_endText = after.endText;
     }
-    if (m_startText == before.startText)
-        m_startText = after.startText;
-    if (m_day == before.day)
-        m_day = after.day;
-    m_baseline = after;
     m_refusalText = said.join(QLatin1Char(' '));
     emit changed();
 }

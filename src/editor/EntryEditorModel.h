@@ -212,6 +212,8 @@ private:
     // The start and end the fields give (no end while the end field is empty): a time whose text
     // is unchanged on an unchanged day keeps the instant behind it, a typed one is read on the day.
     EntryTimeRange composedTimes() const;
+    // The same for the texts given in place of the fields'.
+    EntryTimeRange composedTimes(const QString &startText, const QString &endText) const;
     QDateTime dayStart() const;
     TimeProblem timeProblem() const;
     SaveVerdict saveVerdict() const;

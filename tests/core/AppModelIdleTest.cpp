@@ -1467,6 +1467,52 @@ private slots:
         QVERIFY2(keptSeconds(s.f) <= local(9, 9).secsTo(local(9, 12)), qPrintable(stored));
     }
 
+    // Timer A (Monday 09:00) left its question about time away from 11:30 to 12:10 unanswered; at the
+    // Tuesday 08:00 launch timer B's night is asked. The user opens A in the editor, types a start, and
+    // clicks Stop: A ends at 11:30, and the typed start must not make Save keep a range through the time
+    // away into Tuesday.
+    void theEditorsStopKeepsNoStartTypedPastTheNewEnd_data()
+    {
+        QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<int>("storedStartMinute");
+        QTest::newRow("inside the time away") << QStringLiteral("11:45") << 9 * 60;
+        QTest::newRow("after it") << QStringLiteral("13:00") << 9 * 60;
+        QTest::newRow("before the new end") << QStringLiteral("10:15") << 10 * 60 + 15;
+    }
+
+    void theEditorsStopKeepsNoStartTypedPastTheNewEnd()
+    {
+        QFETCH(QString, typedStart);
+        QFETCH(int, storedStartMinute);
+        WorkScene s(10, 8);
+        s.f.model.caches().reloadProjects();
+        const auto timerA = s.f.running(local(9, 9));
+        timerA->setProject(s.acme);
+        timerA->setTask(s.design);
+        s.f.running(local(9, 22));
+        launchWithQuestionOfALeftOpen(s.f, timerA);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry != timerA);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timerA),
+                                EntryEditorModel::Presentation::timelinePopover);
+        editor.prefillOnAppear();
+        editor.setStartText(typedStart);
+
+        QVERIFY(editor.stopTimer());
+        QCOMPARE(timerA->endedAt(), std::optional(local(9, 11, 30)));
+        const QString said = editor.refusalText().value_or(QString());
+        QVERIFY(editor.commit());
+        const QDateTime storedStart = local(9, 0).addSecs(storedStartMinute * 60);
+        const QString why =
+            QStringLiteral("start %1 typed; the editor said \"%2\"; stored %3 – %4")
+                .arg(typedStart, said, timerA->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                     timerA->endedAt() ? timerA->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm"))
+                                       : QStringLiteral("running"));
+        QVERIFY2(timerA->startedAt() == std::optional(storedStart)
+                     && timerA->endedAt() == std::optional(local(9, 11, 30)),
+                 qPrintable(why));
+        QVERIFY2(said.contains(typedStart) == (storedStartMinute == 9 * 60), qPrintable(why));
+    }
+
     // A timer runs since Monday 18:00 and the clock carried it into Tuesday. The user, away from Monday
     // 21:00 until Tuesday 08:00, opens the Tuesday part, picks Monday as its day, and Discards: the
     // editor turns to the Monday part. Saving it as it is then keeps 18:00 to 21:00, not a start the
