@@ -185,9 +185,11 @@ void EntryEditorModel::takeEndWhereAwayBegan()
 
 void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn)
 {
-    // Read before the baseline changes: the instants the user typed on the part that went.
-    const bool startTyped = m_day != m_baseline->day || m_startText != m_baseline->startText;
-    const bool endTyped = m_day != m_baseline->day || m_endText != m_baseline->endText;
+    // Read before the baseline changes: the instants the user typed on the part that went. A day
+    // picked alone carries no time: the untouched texts are that part's, not the user's.
+    const bool dayPicked = m_day != m_baseline->day;
+    const bool startTyped = m_startText != m_baseline->startText;
+    const bool endTyped = m_endText != m_baseline->endText;
     const bool readable = isTimeTextValid(m_startText) && isTimeTextValid(m_endText);
     const EntryTimeRange typed = composedTimes();
     const Baseline part = baselineOf(*endsIn);
@@ -205,6 +207,9 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
         said.append(localizedText(QStringLiteral("entry.editor.typed_end_not_kept"),
                                   {isEndEmpty() ? localizedText(QStringLiteral("entry.time.running")) : m_endText}));
     }
+    if (dayPicked && m_day != part.day)
+        said.append(localizedText(QStringLiteral("entry.editor.picked_day_not_kept"),
+                                  {dayMonthFormatter().format(LocalCalendar::startOfDay(m_day))}));
 
     m_target = EditTarget::existing(endsIn);
     m_baseline = part;

@@ -1548,6 +1548,61 @@ private slots:
         QCOMPARE(keptSeconds(s.f), 3 * 3600);
     }
 
+    // As above, with other days picked and a start typed beside the day: a time typed is read on the
+    // day picked and kept where it fits the Monday part; a day the Monday part cannot take is named.
+    void aDayPickedOnAPartThatWentIsKeptOnlyWithTheTimesItFits_data()
+    {
+        QTest::addColumn<QDate>("picked");
+        QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<int>("storedStartHour");
+        QTest::addColumn<bool>("dayNamed");
+        QTest::newRow("Monday, a start typed") << QDate(2026, 3, 9) << QStringLiteral("19:00") << 19 << false;
+        QTest::newRow("Sunday") << QDate(2026, 3, 8) << QString() << 18 << true;
+        QTest::newRow("Sunday, a start typed") << QDate(2026, 3, 8) << QStringLiteral("19:00") << 18 << true;
+    }
+
+    void aDayPickedOnAPartThatWentIsKeptOnlyWithTheTimesItFits()
+    {
+        QFETCH(QDate, picked);
+        QFETCH(QString, typedStart);
+        QFETCH(int, storedStartHour);
+        QFETCH(bool, dayNamed);
+        WorkScene s(9, 18);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto monday = s.f.model.caches().runningEntry();
+        s.clock.set(local(9, 21));
+        s.f.model.noteUserAtWork(local(9, 21));
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const auto tuesday = s.f.model.caches().runningEntry();
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(9, 21), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(tuesday), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setDay(picked);
+        if (!typedStart.isEmpty())
+            editor.setStartText(typedStart);
+
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        QCOMPARE(editor.target().entry()->id(), monday->id());
+        QCOMPARE(editor.day(), QDate(2026, 3, 9));
+        const QString said = editor.refusalText().value_or(QString());
+        const QString why =
+            QStringLiteral("the editor reads %1 – %2 and says \"%3\"").arg(editor.startText(), editor.endText(), said);
+        QVERIFY2(said.contains(QLocale().toString(picked, QStringLiteral("d MMM"))) == dayNamed, qPrintable(why));
+        // Only what was typed is named: the end was left running, the start as it was when nothing was typed.
+        QVERIFY2(!said.contains(localizedText(QStringLiteral("entry.time.running"))), qPrintable(why));
+        QVERIFY2(!typedStart.isEmpty() || !said.contains(QStringLiteral("00:00")), qPrintable(why));
+        QVERIFY(editor.commit());
+        QCOMPARE(monday->startedAt(), std::optional(local(9, storedStartHour)));
+        QCOMPARE(monday->endedAt(), std::optional(local(9, 21)));
+        QCOMPARE(keptSeconds(s.f), local(9, storedStartHour).secsTo(local(9, 21)));
+    }
+
     // With nothing of the timer left (away Monday 21:00 to Tuesday 08:00), Save refuses a range that
     // holds any of the time away and keeps one outside it as a new entry.
     void anEditorLeftWithNothingOfItsTimerRefusesOnlyRangesInsideTheTimeAway_data()
