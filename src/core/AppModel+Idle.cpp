@@ -398,8 +398,18 @@ AppModel::RunCut AppModel::endRunWhereAwayBegan(const std::shared_ptr<StoredEntr
     // keep nothing but a row reading 0:00: it goes instead.
     const auto startedAt = timer->startedAt();
     if (!startedAt || startedAt->secsTo(awayFrom) >= shortestKeptSeconds) {
-        endOnEachDay(context(), *timer, awayFrom);
+        // A run over a midnight ends in the part after it, which the editor must show to say where.
+        const QUuid last = endOnEachDay(context(), *timer, awayFrom);
         cut.endsIn = timer;
+        if (last != timer->id()) {
+            try {
+                if (const auto parts = context().fetch<StoredEntry>(FetchDescriptor(field("id") == last, {}, 1));
+                    !parts.empty())
+                    cut.endsIn = parts.front();
+            } catch (const AppError &) {
+                // Unread, the editor keeps the part it had open, which ends at the midnight.
+            }
+        }
         cut.ended.append(timer->id());
         m_unsavedRunCuts.push_back(cut);
         return cut;

@@ -642,8 +642,8 @@ signals:
     void standInChanged();
     // A save kept the end of a run where its time away (`awayFrom` to `awayUntil`) began: an answer,
     // or a stop behind another timer's question. The `removed` parts, begun inside it, went with it;
-    // the `ended` ones end where it began now; `endsIn` is the part the run ends in, none when nothing
-    // of it is left.
+    // the `ended` ones end earlier now: where it began, or at a midnight when the run ends in a part
+    // after it; `endsIn` is the part the run ends in, none when nothing of it is left.
     void runCutWhereAwayBegan(const QList<QUuid> &removed, const QList<QUuid> &ended,
                               const std::shared_ptr<StoredEntry> &endsIn, const QDateTime &awayFrom,
                               const QDateTime &awayUntil);

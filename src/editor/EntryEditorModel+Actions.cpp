@@ -123,9 +123,10 @@ bool EntryEditorModel::stopTimer()
     m_refusalText.reset();
     if (const Outcome stopped = m_app.stopEntry(entry); !stopped)
         return refuse(stopped);
-    // Away since its first minute, the part went with the time away: the editor shows the part the
-    // run ends in now, or that nothing of it is left, with what the user typed.
-    if (entry->isDeleted())
+    // Away since its first minute, the part went with the time away, or the run now ends in a part
+    // after a midnight: the editor shows the part the run ends in, or that nothing of it is left, with
+    // what the user typed.
+    if (entry->isDeleted() || m_target.entry() != entry)
         return true;
     m_endText = shortTimeFormatter().format(entry->endedAt().value_or(m_app.now()));
     // The stopped entry is what an untouched save keeps from now on.

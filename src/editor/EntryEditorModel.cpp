@@ -127,7 +127,11 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
     if (m_entryVanished || !entry)
         return;
     if (!entry->isDeleted() && ended.contains(entry->id())) {
-        takeEndWhereAwayBegan();
+        // Ended at a midnight, the part is no longer where the run ends.
+        if (endsIn && endsIn->id() != entry->id())
+            turnToPartWhereRunEnds(endsIn, false);
+        else
+            takeEndWhereAwayBegan();
         return;
     }
     if (!entry->isDeleted() || !removed.contains(entry->id()))
@@ -141,7 +145,7 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
         emit changed();
         return;
     }
-    turnToPartWhereRunEnds(endsIn);
+    turnToPartWhereRunEnds(endsIn, true);
 }
 
 void EntryEditorModel::takeEndWhereAwayBegan()
@@ -183,7 +187,7 @@ void EntryEditorModel::takeEndWhereAwayBegan()
     emit changed();
 }
 
-void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn)
+void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, bool partWent)
 {
     // Read before the baseline changes: the instants the user typed on the part that went. A day
     // picked alone carries no time: the untouched texts are that part's, not the user's.
@@ -193,7 +197,9 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     const bool readable = isTimeTextValid(m_startText) && isTimeTextValid(m_endText);
     const EntryTimeRange typed = composedTimes();
     const Baseline part = baselineOf(*endsIn);
-    QStringList said{localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends"))};
+    QStringList said{partWent
+                         ? localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends"))
+                         : localizedText(QStringLiteral("entry.editor.shows_part_after_midnight"), {part.endText})};
 
     // A typed time stays where it still bounds this part's day without reaching past its end.
     const bool keepsStart = startTyped && readable && !isStartEmpty() && part.endedAt

@@ -199,8 +199,9 @@ private:
                       const QDateTime &awayUntil);
     // The edited part now ends where the time away began.
     void takeEndWhereAwayBegan();
-    // The edited part went with the time away: the editor shows `endsIn` instead.
-    void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn);
+    // The edited part went with the time away (`partWent`), or ends at a midnight before it: the
+    // editor shows `endsIn`, where the run ends now, instead.
+    void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, bool partWent);
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
     template <typename T>
     void update(T &field, const T &value);

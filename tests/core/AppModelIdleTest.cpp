@@ -1391,6 +1391,45 @@ private slots:
                  qPrintable(QStringLiteral("%1; after Save %2 min kept").arg(why).arg(keptSeconds(s.f) / 60)));
     }
 
+    // As above, but the question about A (Monday 23:50) was left unanswered by a quit and timer B came
+    // from another device; at the 08:00 launch the user opens A and clicks Stop: A's run ends at 01:00
+    // in its part after midnight, which the editor shows, and Save keeps the 70 minutes.
+    void theEditorsStopOfATimerStartedBeforeMidnightShowsThePartWhereItEnds()
+    {
+        WorkScene s(10, 8);
+        s.f.model.caches().reloadProjects();
+        const auto timerA = s.f.running(local(9, 23, 50));
+        timerA->setProject(s.acme);
+        timerA->setTask(s.design);
+        s.f.running(local(10, 0, 30));
+        s.f.commit();
+        ProfileLastSeen::noteUnanswered(
+            s.f.model.activeProfileID(),
+            {timerA->id(), local(10, 1), QStringLiteral("idle"), std::optional(local(10, 8))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(!s.f.model.pending().idle || s.f.model.pending().idle->entry != timerA);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timerA),
+                                EntryEditorModel::Presentation::timelinePopover);
+        editor.prefillOnAppear();
+
+        QVERIFY(editor.stopTimer());
+        QCOMPARE(timerA->endedAt(), std::optional(local(10, 0)));
+        const QString why = QStringLiteral("the editor reads %1 – %2 on %3 and says \"%4\"")
+                                .arg(editor.startText(), editor.endText(), editor.day().toString(Qt::ISODate),
+                                     editor.refusalText().value_or(QString()));
+        QVERIFY2(editor.target().entry() != timerA && editor.startText() == QStringLiteral("00:00")
+                     && editor.endText() == QStringLiteral("01:00"),
+                 qPrintable(why));
+        QVERIFY2(editor.commit(), qPrintable(why));
+        qint64 keptOfA = 0;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted() && entry->task() == s.design)
+                keptOfA += entry->durationSeconds().value_or(0);
+        }
+        QCOMPARE(keptOfA, 70 * 60);
+    }
+
     // As above, with ends typed outside the time away (12:00 to 14:00, the clock at 14:10) that the part
     // cannot keep: the editor names the end it drops, and does not tell the user it lay in the time away.
     void anEndDroppedOutsideTheTimeAwayIsNotSaidToLieInIt_data()
