@@ -131,7 +131,7 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
         if (endsIn && endsIn->id() != entry->id())
             turnToPartWhereRunEnds(endsIn, false);
         else
-            takeEndWhereAwayBegan();
+            takeEndWhereAwayBegan(awayUntil);
         return;
     }
     if (!entry->isDeleted() || !removed.contains(entry->id()))
@@ -148,7 +148,7 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
     turnToPartWhereRunEnds(endsIn, true);
 }
 
-void EntryEditorModel::takeEndWhereAwayBegan()
+void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)
 {
     const Baseline before = *m_baseline;
     const Baseline after = baselineOf(*m_target.entry());
@@ -176,8 +176,8 @@ void EntryEditorModel::takeEndWhereAwayBegan()
         const auto typed = resolvedRange();
         const bool unreadable = !isEndEmpty() && !SmartTimeFieldReading::resolve(m_endText);
         if (!unreadable && (!typed || !after.endedAt || *typed->endedAt > *after.endedAt)) {
-            said.append(localizedText(QStringLiteral("entry.editor.typed_end_in_time_away"),
-                                      {isEndEmpty() ? localizedText(QStringLiteral("entry.time.running")) : m_endText}));
+            said.append(typed ? droppedEndReason(*typed->endedAt, awayUntil)
+                              : localizedText(QStringLiteral("entry.editor.typed_running_not_kept")));
             m_endText = after.endText;
         }
     } else {
@@ -185,6 +185,17 @@ void EntryEditorModel::takeEndWhereAwayBegan()
     }
     m_refusalText = said.join(QLatin1Char(' '));
     emit changed();
+}
+
+QString EntryEditorModel::droppedEndReason(const QDateTime &end, const QDateTime &awayUntil) const
+{
+    if (end <= awayUntil)
+        return localizedText(QStringLiteral("entry.editor.typed_end_in_time_away"), {m_endText});
+    // Read alone on the day, the end lies where the user put it: before the start when the range
+    // only reached it on the next day.
+    if (composedTimes(m_endText, QString()).startedAt != end)
+        return localizedText(QStringLiteral("entry.editor.typed_end_before_start"), {m_endText});
+    return localizedText(QStringLiteral("entry.editor.typed_end_after_time_away"), {m_endText});
 }
 
 void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, bool partWent)

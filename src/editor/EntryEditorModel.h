@@ -197,8 +197,10 @@ private:
     void followRunCut(const QList<QUuid> &removed, const QList<QUuid> &ended,
                       const std::shared_ptr<StoredEntry> &endsIn, const QDateTime &awayFrom,
                       const QDateTime &awayUntil);
-    // The edited part now ends where the time away began.
-    void takeEndWhereAwayBegan();
+    // The edited part now ends where the time away, until `awayUntil`, began.
+    void takeEndWhereAwayBegan(const QDateTime &awayUntil);
+    // Why the typed end, read as `end`, past where the time away began, is not kept.
+    QString droppedEndReason(const QDateTime &end, const QDateTime &awayUntil) const;
     // The edited part went with the time away (`partWent`), or ends at a midnight before it: the
     // editor shows `endsIn`, where the run ends now, instead.
     void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, bool partWent);

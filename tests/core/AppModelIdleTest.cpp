@@ -1463,6 +1463,61 @@ private slots:
         QVERIFY2(!said.contains(localizedText(QStringLiteral("entry.editor.typed_end_in_time_away"), {typedEnd})), qPrintable(why));
     }
 
+    // Each end the part cannot keep is named with why: it lies in the time away, after it, or before the
+    // start, or, cleared on the Monday part of a timer carried over midnight (away from 23:30), it
+    // would leave the part running through the time away.
+    void aDroppedEndIsSaidWhyItIsNotKept_data()
+    {
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("in it") << QStringLiteral("13:30") << QStringLiteral("entry.editor.typed_end_in_time_away");
+        QTest::newRow("where it ends") << QStringLiteral("14:00")
+                                       << QStringLiteral("entry.editor.typed_end_in_time_away");
+        QTest::newRow("after it") << QStringLiteral("14:05")
+                                  << QStringLiteral("entry.editor.typed_end_after_time_away");
+        QTest::newRow("before the start")
+            << QStringLiteral("08:30") << QStringLiteral("entry.editor.typed_end_before_start");
+        QTest::newRow("cleared, over midnight") << QString() << QStringLiteral("entry.editor.typed_running_not_kept");
+    }
+
+    void aDroppedEndIsSaidWhyItIsNotKept()
+    {
+        QFETCH(QString, typedEnd);
+        QFETCH(QString, reason);
+        const bool overMidnight = typedEnd.isEmpty();
+        WorkScene s(9, overMidnight ? 21 : 9);
+        const QDateTime awayFrom = overMidnight ? local(9, 23, 30) : local(9, 12);
+        const QDateTime back = overMidnight ? local(10, 8) : local(9, 14);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto opened = s.f.model.caches().runningEntry();
+        s.clock.set(awayFrom);
+        s.f.model.noteUserAtWork(awayFrom);
+        ClockController midnights(s.f.model);
+        if (overMidnight) {
+            s.clock.set(local(10, 0).addSecs(1));
+            midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+            QCOMPARE(opened->endedAt(), std::optional(local(10, 0)));
+        }
+        QVERIFY(opened);
+        s.clock.set(back.addSecs(10 * 60));
+        s.f.model.presentIdleEvent(awayFrom, back, IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(opened), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setEndText(typedEnd);
+
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        const QString said = editor.refusalText().value_or(QString());
+        const QString why = QStringLiteral("end \"%1\" typed; the editor reads %2 – %3 and says \"%4\"")
+                                .arg(typedEnd, editor.startText(), editor.endText(), said);
+        QVERIFY2(said.contains(localizedText(reason, {typedEnd})), qPrintable(why));
+        QVERIFY(editor.commit());
+        QCOMPARE(opened->endedAt(), std::optional(awayFrom));
+        QCOMPARE(keptSeconds(s.f), opened->startedAt()->secsTo(awayFrom));
+    }
+
     // As above, but the user types a start instead (the end left running) and then answers: the part
     // ends at 12:00. A start typed inside the time away or after it must not make Save keep a range that
     // holds the time away or reaches into tomorrow; whatever is stored lies before 12:00 and ends by now.
