@@ -538,6 +538,24 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
     }
 
+    // An entry made here whose create went out without an answer, deleted elsewhere: the server held
+    // it (another device could delete it only after reading it), so nothing of this device's is
+    // undone and nothing is kept for recovery.
+    void aCreateUnansweredButDeletedElsewhereIsNotKeptForRecovery()
+    {
+        ApplyScene s;
+        const auto entry =
+            s.insert(StoredEntry::init(QUuid::createUuid(), "2025-03-03", utc(9), utc(10), "made here"));
+        s.setRow(SyncRecordKind::entry, entry->id(), 0, false);
+        s.insert(StoredTevraSentChange::init(
+            StoredTevraSyncRecord::makeID(s.host.profileID, SyncRecordKind::entry, entry->id()), s.host.profileID,
+            SyncMutation::ofRecord(SyncRecordKind::entry, entry->id(), std::nullopt, pushData(*entry)).toText()));
+        s.apply({{"entries", QJsonArray{deleted(entryRecord(entry->id(), 2))}}});
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredTevraSentChange>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), 0);
+    }
+
     void serverDeletionsArchiveUnpushedEdits_data()
     {
         QTest::addColumn<bool>("dirty");
