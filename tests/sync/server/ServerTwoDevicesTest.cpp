@@ -683,6 +683,40 @@ private slots:
             QCOMPARE(b.local<StoredProject>(project->id())->client(), nullptr);
     }
 
+    // A moved a break's start in a push that never arrived, while B moved its end before that start.
+    // No device and no server ends with a break that ends before it starts.
+    void aBreakStartMovedInAPushThatNeverArrivedNeverEndsBeforeItStarts()
+    {
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
+        SecondDevice b(a);
+        const QDateTime noon = QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC);
+        const auto pause = a.insert(StoredBreak::init(QUuid::createUuid(), QStringLiteral("2025-03-03"), noon,
+                                                      noon.addSecs(1800), std::nullopt, BreakKind::lunch));
+        a.save();
+        a.sync();
+        b.sync();
+        pause->setStartedAt(noon.addSecs(1200));
+        a.save();
+        a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::hang());
+        a.sync();
+        QVERIFY(a.provider->lastError());
+
+        b.local<StoredBreak>(pause->id())->setEndedAt(noon.addSecs(600));
+        b.save();
+        b.sync();
+        a.sync();
+        for (int round = 0; round < 2; ++round) {
+            b.sync();
+            a.sync();
+        }
+        verifySettled(a, b);
+        const auto onB = b.local<StoredBreak>(pause->id());
+        QVERIFY2(pause->startedAt() <= pause->endedAt(),
+                 qPrintable(QStringLiteral("%1 to %2").arg(pause->startedAt().toString(Qt::ISODate),
+                                                           pause->endedAt().toString(Qt::ISODate))));
+        QVERIFY(onB->startedAt() <= onB->endedAt());
+    }
+
     // A chose a task of the entry's project in a push that never arrived, while B moved the entry
     // onto another project. The task belongs to the project B left: the entry stays where B put it,
     // without that task, on every device and on the server, and A's choice is kept in Recover Entries.
