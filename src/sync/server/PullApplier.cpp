@@ -753,8 +753,11 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
 {
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
     const auto row = m_tables.tevraRecords.take(key);
-    // A change out without an answer may never have reached the server: kept as one not sent yet.
-    const bool changedHere = row && (row->isDirty() || m_sent.contains(key));
+    // An edit out without an answer may never have reached the server: kept as one not sent yet. A
+    // create did: another device deletes only what the server holds.
+    const auto sent = m_sent.value(key);
+    const bool changedHere =
+        row && (row->isDirty() || (sent && SyncMutation::fromText(sent->mutationJSON()).baseRev));
     m_deleted.insert(id);
     settleSentChange(key);
     if (const auto base = m_bases.take(key))

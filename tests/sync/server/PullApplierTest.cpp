@@ -538,22 +538,36 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
     }
 
-    // An entry made here whose create went out without an answer, deleted elsewhere: the server held
-    // it (another device could delete it only after reading it), so nothing of this device's is
-    // undone and nothing is kept for recovery.
+    // An entry whose change went out without an answer, deleted elsewhere. A create the server held
+    // (another device could delete it only after reading it): nothing of this device's is undone and
+    // nothing is kept for recovery, unless the user changed it here since. An edit may never have
+    // arrived: it is kept as one not sent yet.
+    void aCreateUnansweredButDeletedElsewhereIsNotKeptForRecovery_data()
+    {
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<bool>("editedSince");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("create") << true << false << false;
+        QTest::newRow("create, edited here since") << true << true << true;
+        QTest::newRow("edit") << false << false << true;
+    }
     void aCreateUnansweredButDeletedElsewhereIsNotKeptForRecovery()
     {
+        QFETCH(bool, create);
+        QFETCH(bool, editedSince);
+        QFETCH(bool, kept);
         ApplyScene s;
         const auto entry =
             s.insert(StoredEntry::init(QUuid::createUuid(), "2025-03-03", utc(9), utc(10), "made here"));
-        s.setRow(SyncRecordKind::entry, entry->id(), 0, false);
+        const std::optional<qint64> baseRev = create ? std::nullopt : std::optional<qint64>(1);
+        s.setRow(SyncRecordKind::entry, entry->id(), baseRev.value_or(0), editedSince);
         s.insert(StoredTevraSentChange::init(
             StoredTevraSyncRecord::makeID(s.host.profileID, SyncRecordKind::entry, entry->id()), s.host.profileID,
-            SyncMutation::ofRecord(SyncRecordKind::entry, entry->id(), std::nullopt, pushData(*entry)).toText()));
+            SyncMutation::ofRecord(SyncRecordKind::entry, entry->id(), baseRev, pushData(*entry)).toText()));
         s.apply({{"entries", QJsonArray{deleted(entryRecord(entry->id(), 2))}}});
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 0);
         QCOMPARE(s.context().fetchCount<StoredTevraSentChange>(), 0);
-        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
     }
 
     void serverDeletionsArchiveUnpushedEdits_data()
