@@ -571,42 +571,66 @@ void PullApplier::dropChangeBase(const StoredTevraSyncRecord &row)
 
 namespace {
 
+bool holds(const QJsonObject &values, const QJsonObject &other, const QStringList &keys)
+{
+    return std::all_of(keys.cbegin(), keys.cend(),
+                       [&](const QString &key) { return values.value(key) == other.value(key); });
+}
+
 struct ChangedField {
     // As the recovery of an entry's replaced change names what it restores.
     QString name;
     QStringList keys;
 };
 
-// What a change altered of the values it started from, both as a push sends them: each field with
-// the keys it is sent in, an entry's timing as one.
-QList<ChangedField> alteredFields(SyncRecordKind kind, const QJsonObject &before, const QJsonObject &sent)
+// Fields that go together: another device writes one of them with the others as it holds them, so
+// a change of one is settled with the rest.
+struct ChangedGroup {
+    // The fields of the group the change altered.
+    QStringList names;
+    // The keys of every field of the group.
+    QStringList keys;
+};
+
+// What a change altered of the values it started from, both as a push sends them: each group of
+// fields it altered (an entry's timing, its project and task; a break's day and times), every
+// other field a group of its own.
+QList<ChangedGroup> alteredFields(SyncRecordKind kind, const QJsonObject &before, const QJsonObject &sent)
 {
-    QList<ChangedField> fields;
+    QList<QList<ChangedField>> groups;
     if (kind == SyncRecordKind::entry) {
-        fields = {{QStringLiteral("times"),
-                   {QStringLiteral("spentDate"), QStringLiteral("startedAt"), QStringLiteral("endedAt"),
-                    QStringLiteral("isRunning"), QStringLiteral("seconds")}},
-                  {QStringLiteral("project"), {QStringLiteral("projectId")}},
-                  {QStringLiteral("task"), {QStringLiteral("taskId")}},
-                  {QStringLiteral("notes"), {QStringLiteral("notes")}},
-                  {QStringLiteral("fromHome"), {QStringLiteral("fromHome")}}};
+        groups = {{{QStringLiteral("times"),
+                    {QStringLiteral("spentDate"), QStringLiteral("startedAt"), QStringLiteral("endedAt"),
+                     QStringLiteral("isRunning"), QStringLiteral("seconds")}}},
+                  {{QStringLiteral("project"), {QStringLiteral("projectId")}},
+                   {QStringLiteral("task"), {QStringLiteral("taskId")}}},
+                  {{QStringLiteral("notes"), {QStringLiteral("notes")}}},
+                  {{QStringLiteral("fromHome"), {QStringLiteral("fromHome")}}}};
     } else {
+        const QStringList together = kind == SyncRecordKind::break_
+                                         ? QStringList{QStringLiteral("spentDate"), QStringLiteral("startedAt"),
+                                                       QStringLiteral("endedAt")}
+                                         : QStringList{};
+        groups.append(QList<ChangedField>());
         for (const QString &key : sent.keys()) {
-            if (key != QLatin1String("id"))
-                fields.append({key, {key}});
+            if (together.contains(key))
+                groups.front().append(ChangedField{key, {key}});
+            else if (key != QLatin1String("id"))
+                groups.append(QList<ChangedField>{{key, {key}}});
         }
     }
-    fields.removeIf([&](const ChangedField &field) {
-        return std::all_of(field.keys.cbegin(), field.keys.cend(),
-                           [&](const QString &key) { return before.value(key) == sent.value(key); });
-    });
-    return fields;
-}
-
-bool holds(const QJsonObject &values, const QJsonObject &other, const QStringList &keys)
-{
-    return std::all_of(keys.cbegin(), keys.cend(),
-                       [&](const QString &key) { return values.value(key) == other.value(key); });
+    QList<ChangedGroup> altered;
+    for (const auto &group : std::as_const(groups)) {
+        ChangedGroup changed;
+        for (const ChangedField &field : group) {
+            changed.keys.append(field.keys);
+            if (!holds(before, sent, field.keys))
+                changed.names.append(field.name);
+        }
+        if (!changed.names.isEmpty())
+            altered.append(changed);
+    }
+    return altered;
 }
 
 // Whether the change stopped a timer still going in the values it started from. The clock's own
@@ -647,14 +671,13 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
         return pulled;
     }
     const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
-    const QList<ChangedField> altered = alteredFields(row.kind(), before, sentData);
     QStringList names, keys;
     bool arrived = true, untouched = true;
-    for (const ChangedField &field : altered) {
-        names.append(field.name);
-        keys.append(field.keys);
-        arrived = arrived && holds(pulled, sentData, field.keys);
-        untouched = untouched && holds(pulled, before, field.keys);
+    for (const ChangedGroup &group : alteredFields(row.kind(), before, sentData)) {
+        names.append(group.names);
+        keys.append(group.keys);
+        arrived = arrived && holds(pulled, sentData, group.keys);
+        untouched = untouched && holds(pulled, before, group.keys);
     }
     if (arrived)
         return pulled;
@@ -730,8 +753,11 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
 {
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
     const auto row = m_tables.tevraRecords.take(key);
-    // A change out without an answer may never have reached the server: kept as one not sent yet.
-    const bool changedHere = row && (row->isDirty() || m_sent.contains(key));
+    // An edit out without an answer may never have reached the server: kept as one not sent yet. A
+    // create did: another device deletes only what the server holds.
+    const auto sent = m_sent.value(key);
+    const bool changedHere =
+        row && (row->isDirty() || (sent && SyncMutation::fromText(sent->mutationJSON()).baseRev));
     m_deleted.insert(id);
     settleSentChange(key);
     if (const auto base = m_bases.take(key))

@@ -115,11 +115,12 @@ private:
     void keepChangeBase(const StoredTevraSyncRecord &row, const QJsonObject &values);
     void dropChangeBase(const StoredTevraSyncRecord &row);
     // The values that settle a change sent unanswered, by the fields it altered of the values it
-    // started from, as a push sends them. At its values: it arrived, the pulled values stand. At
-    // values it did not send: another device wrote them after it or instead of it; they stand, and an
-    // entry's change is kept for recovery and told once. Still at the values it started from while
-    // another field changed: it never arrived beside another device's write, and those fields go back
-    // to its values. At those values and nothing else changed: another device put them back, which
+    // started from, as a push sends them, each with the fields that go with it (an entry's times, its
+    // project and task; a break's day and times). At its values: it arrived, the pulled values stand.
+    // At values it did not send (one of a group written elsewhere is enough): another device wrote
+    // them after it or instead of it; they stand, and an entry's change is kept for recovery and told
+    // once. Still at the values it started from while another field changed: it never arrived beside
+    // another device's write, and those fields go back to its values. At those values and nothing else changed: another device put them back, which
     // stands (an entry's change kept).
     QJsonObject settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
                                  const StoredTevraSentChange &sent, const QJsonObject &pulled);

@@ -343,6 +343,82 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
     }
 
+    // An edit sent without an answer, then a feed where another device wrote a field that goes with
+    // the edited one (a break's end beside its start, an entry's project beside its task) and left
+    // the edited one as it was: the two cannot be joined into one record, so the feed stands, and an
+    // entry's edit is kept for recovery. Joined, the break ends before it starts, and the entry names a
+    // task of another project.
+    void anUnansweredEditIsNotJoinedWithAWriteOfAFieldThatGoesWithIt_data()
+    {
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QJsonObject>("made");
+        QTest::addColumn<QJsonObject>("sentFields");
+        QTest::addColumn<QJsonObject>("writtenFields");
+        const QString home = uuidUpper(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000001}")));
+        const QString other = uuidUpper(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000002}")));
+        const QString homeTask = uuidUpper(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000003}")));
+        QTest::newRow("break: start moved past the end written elsewhere")
+            << "breaks" << int(SyncRecordKind::break_)
+            << QJsonObject{{"startedAt", "2025-03-03T12:00:00Z"}, {"endedAt", "2025-03-03T12:30:00Z"}, {"kind", "lunch"}}
+            << QJsonObject{{"startedAt", "2025-03-03T12:20:00Z"}} << QJsonObject{{"endedAt", "2025-03-03T12:10:00Z"}};
+        QTest::newRow("entry: task chosen, moved to another project elsewhere")
+            << "entries" << int(SyncRecordKind::entry) << QJsonObject{{"projectId", home}}
+            << QJsonObject{{"taskId", homeTask}} << QJsonObject{{"projectId", other}};
+        QTest::newRow("entry: moved to another project, a task chosen elsewhere")
+            << "entries" << int(SyncRecordKind::entry) << QJsonObject{{"projectId", home}}
+            << QJsonObject{{"projectId", other}} << QJsonObject{{"taskId", homeTask}};
+    }
+    void anUnansweredEditIsNotJoinedWithAWriteOfAFieldThatGoesWithIt()
+    {
+        QFETCH(QString, array);
+        QFETCH(int, kind);
+        QFETCH(QJsonObject, made);
+        QFETCH(QJsonObject, sentFields);
+        QFETCH(QJsonObject, writtenFields);
+        ApplyScene s;
+        const auto recordKind = SyncRecordKind(kind);
+        const QUuid id = QUuid::createUuid();
+        const QString rowID = StoredTevraSyncRecord::makeID(s.host.profileID, recordKind, id);
+        const QUuid home = QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000001}"));
+        const QUuid other = QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000002}"));
+        const QUuid homeTask = QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000003}"));
+        const auto held = [&] {
+            return SyncMutation::dataJson(pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)));
+        };
+        const auto with = [](QJsonObject values, const QJsonObject &fields, qint64 rev) {
+            for (auto field = fields.begin(); field != fields.end(); ++field)
+                values.insert(field.key(), field.value());
+            values.insert("rev", rev);
+            return values;
+        };
+        const QJsonObject record = array == QLatin1String("breaks") ? breakRecord(id, 1, made) : entryRecord(id, 1, made);
+        s.apply({{"projects", QJsonArray{projectRecord(home, 1), projectRecord(other, 1)}},
+                 {"tasks", QJsonArray{taskRecord(homeTask, 1, {{"projectId", uuidUpper(home)}})}},
+                 {array, QJsonArray{record}}});
+        const QJsonObject before = held();
+        // The edit as this device made and sent it: its row clean, the change kept until answered.
+        s.apply({{array, QJsonArray{with(before, sentFields, 1)}}});
+        s.context().insert(StoredTevraChangeBase::init(
+            rowID, s.host.profileID, QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact))));
+        s.context().insert(StoredTevraSentChange::init(
+            rowID, s.host.profileID,
+            SyncMutation::ofRecord(recordKind, id, std::optional<qint64>(1),
+                                   pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)))
+                .toText()));
+        s.context().save();
+
+        const QJsonObject pulled = with(before, writtenFields, 2);
+        s.apply({{array, QJsonArray{pulled}}});
+
+        QJsonObject expected = pulled;
+        expected.remove("rev");
+        QCOMPARE(held(), expected);
+        QVERIFY2(!s.row(recordKind, id)->isDirty(), "a joined record goes out to the server");
+        QCOMPARE(s.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), recordKind == SyncRecordKind::entry ? 1 : 0);
+    }
+
     void aChangeOfARecordDeletedHereKeepsTheDeletionPending()
     {
         ApplyScene s;
@@ -460,6 +536,38 @@ private slots:
         ApplyScene s;
         s.apply({{"breaks", QJsonArray{deleted(breakRecord(QUuid::createUuid(), 3))}}});
         QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
+    }
+
+    // An entry whose change went out without an answer, deleted elsewhere. A create the server held
+    // (another device could delete it only after reading it): nothing of this device's is undone and
+    // nothing is kept for recovery, unless the user changed it here since. An edit may never have
+    // arrived: it is kept as one not sent yet.
+    void aCreateUnansweredButDeletedElsewhereIsNotKeptForRecovery_data()
+    {
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<bool>("editedSince");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("create") << true << false << false;
+        QTest::newRow("create, edited here since") << true << true << true;
+        QTest::newRow("edit") << false << false << true;
+    }
+    void aCreateUnansweredButDeletedElsewhereIsNotKeptForRecovery()
+    {
+        QFETCH(bool, create);
+        QFETCH(bool, editedSince);
+        QFETCH(bool, kept);
+        ApplyScene s;
+        const auto entry =
+            s.insert(StoredEntry::init(QUuid::createUuid(), "2025-03-03", utc(9), utc(10), "made here"));
+        const std::optional<qint64> baseRev = create ? std::nullopt : std::optional<qint64>(1);
+        s.setRow(SyncRecordKind::entry, entry->id(), baseRev.value_or(0), editedSince);
+        s.insert(StoredTevraSentChange::init(
+            StoredTevraSyncRecord::makeID(s.host.profileID, SyncRecordKind::entry, entry->id()), s.host.profileID,
+            SyncMutation::ofRecord(SyncRecordKind::entry, entry->id(), baseRev, pushData(*entry)).toText()));
+        s.apply({{"entries", QJsonArray{deleted(entryRecord(entry->id(), 2))}}});
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredTevraSentChange>(), 0);
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
     }
 
     void serverDeletionsArchiveUnpushedEdits_data()

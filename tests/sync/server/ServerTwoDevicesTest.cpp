@@ -683,6 +683,74 @@ private slots:
             QCOMPARE(b.local<StoredProject>(project->id())->client(), nullptr);
     }
 
+    // A moved a break's start in a push that never arrived, while B moved its end before that start.
+    // No device and no server ends with a break that ends before it starts.
+    void aBreakStartMovedInAPushThatNeverArrivedNeverEndsBeforeItStarts()
+    {
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
+        SecondDevice b(a);
+        const QDateTime noon = QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC);
+        const auto pause = a.insert(StoredBreak::init(QUuid::createUuid(), QStringLiteral("2025-03-03"), noon,
+                                                      noon.addSecs(1800), std::nullopt, BreakKind::lunch));
+        a.save();
+        a.sync();
+        b.sync();
+        pause->setStartedAt(noon.addSecs(1200));
+        a.save();
+        a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::hang());
+        a.sync();
+        QVERIFY(a.provider->lastError());
+
+        b.local<StoredBreak>(pause->id())->setEndedAt(noon.addSecs(600));
+        b.save();
+        b.sync();
+        a.sync();
+        for (int round = 0; round < 2; ++round) {
+            b.sync();
+            a.sync();
+        }
+        verifySettled(a, b);
+        const auto onB = b.local<StoredBreak>(pause->id());
+        QVERIFY2(pause->startedAt() <= pause->endedAt(),
+                 qPrintable(QStringLiteral("%1 to %2").arg(pause->startedAt().toString(Qt::ISODate),
+                                                           pause->endedAt().toString(Qt::ISODate))));
+        QVERIFY(onB->startedAt() <= onB->endedAt());
+    }
+
+    // A chose a task of the entry's project in a push that never arrived, while B moved the entry
+    // onto another project. The task belongs to the project B left: the entry stays where B put it,
+    // without that task, on every device and on the server, and A's choice is kept in Recover Entries.
+    void aTaskChosenInAPushThatNeverArrivedStaysOffAnEntryMovedElsewhere()
+    {
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
+        SecondDevice b(a);
+        const auto site = a.project(QStringLiteral("Site"));
+        const auto other = a.project(QStringLiteral("Other"));
+        const auto task = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Task"), site));
+        const auto entry = a.entry(QStringLiteral("made"), site);
+        a.save();
+        a.sync();
+        b.sync();
+        entry->setTask(task);
+        a.save();
+        a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::hang());
+        a.sync();
+        QVERIFY(a.provider->lastError());
+
+        b.entry(entry->id())->setProject(b.local<StoredProject>(other->id()));
+        b.save();
+        b.sync();
+        a.sync();
+        for (int round = 0; round < 2; ++round) {
+            b.sync();
+            a.sync();
+        }
+        verifySettled(a, b);
+        QCOMPARE(entry->project(), other);
+        QCOMPARE(entry->task(), nullptr);
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("made")});
+    }
+
     // A changed a record while the server could not take the push (a 500 reply, or no answer to a
     // request it never read), and B changed another field of it meanwhile. The server
     // never held A's change: A's next run refuses its repeat as a conflict, and the change must still
