@@ -994,6 +994,50 @@ private slots:
             QVERIFY2(!part->isRunning(), qPrintable(QStringLiteral("runs on: ") + held.join(u", ")));
     }
 
+    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
+    // the timer still going, and the clock carried it past two midnights. The day between is a part
+    // no one touched; on the third day the user set the start of the part still going, or deleted
+    // it. Restoring the stop ends the run at 17:00: the untouched day between goes with it, and no
+    // hour after the stop counts as work but the third day's as the user left it.
+    void aReplacedStopEndsTheUntouchedDayBetween_data()
+    {
+        QTest::addColumn<QString>("edit"); // of the part two midnights on
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("start set to 09:00")
+            << "start"
+            << QStringList{QStringLiteral("2024-03-04 08:00+32400"), QStringLiteral("2024-03-06 09:00+running")};
+        QTest::newRow("deleted") << "delete" << QStringList{QStringLiteral("2024-03-04 08:00+32400")};
+    }
+    void aReplacedStopEndsTheUntouchedDayBetween()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, expected);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const auto [timer, second] = s.replacedStopCarriedOn(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC));
+        QVERIFY(second && second->isRunning());
+        const QDateTime thirdDay(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC);
+        const auto third = continueOnDay(s.f.context, *second, thirdDay);
+        QVERIFY(third && third->isRunning());
+        s.f.context.save();
+        if (edit == QLatin1String("start")) {
+            third->setInterval(thirdDay.addSecs(9 * 3600), std::nullopt);
+            third->setUpdatedAt(thirdDay.addSecs(10 * 3600));
+        } else {
+            s.f.context.deleteRecord(third);
+        }
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        EntryRecovery::restore(record, s.f.context, thirdDay.addSecs(11 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+    }
+
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed
     // it. The profile's data is then reset (starting fresh, or a backup restored over a disconnect)
     // and only the other entry comes back under its id: another device deleted the first on the
