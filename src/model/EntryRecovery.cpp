@@ -7,6 +7,8 @@
 #include "StoredTask.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "time/DayKey.h"
+#include "time/LocalCalendar.h"
 
 #include <algorithm>
 
@@ -201,15 +203,25 @@ bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const Store
                && part.fromHome() == before.fromHome());
 }
 
-// Whether the change stopped the timer. A change kept before stops were marked as such stopped it
-// when it gave the part an end and the clock has carried that part on since: the clock carries on
-// only a timer still going.
+// Whether the change stopped the timer, as its record says. One kept by an earlier version says so
+// only when it did: there, a change that gave the part an end stopped the timer when the clock has
+// carried that part on since (it carries on only a timer still going), unless that end is the
+// midnight after the part's day, where the clock's own carry-over ends it.
 bool isStop(const std::vector<std::shared_ptr<StoredEntry>> &run, const RecoverableEntryContents &contents,
             const QStringList &fields)
 {
     if (!(fields.contains(QStringLiteral("times")) && contents.startedAt && contents.durationSeconds))
         return false;
-    return contents.stoppedTimer || (run.size() > 1 && run[1]->createdAt() >= contents.updatedAt);
+    if (contents.stoppedTimer)
+        return *contents.stoppedTimer;
+    if (run.size() < 2)
+        return false;
+    const auto day = localDateFromDayKey(contents.spentDate);
+    if (!day)
+        return true;
+    const QDateTime end = contents.startedAt->addSecs(*contents.durationSeconds);
+    // Whole seconds on the wire.
+    return qAbs(end.msecsTo(LocalCalendar::startOfDay(day->addDays(1)))) >= 1000;
 }
 
 // The run as it is after the change comes back. The change holds on the part it was made on and on

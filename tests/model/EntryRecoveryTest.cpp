@@ -80,6 +80,16 @@ struct Scene {
         return {timer, going};
     }
 
+    // The only record kept, as an earlier version kept it: without saying whether it stopped the timer.
+    void keptByAnEarlierVersion()
+    {
+        const auto record = f.context.fetch<StoredRecoverableEntry>().front();
+        auto contents = record->contents();
+        contents.stoppedTimer.reset();
+        record->setContentsData(contents.toJson());
+        f.context.save();
+    }
+
     // Marks `entry` as brought by Harvest, as entry `remoteID` there, for the profile `connection`.
     void fromHarvest(const StoredEntry &entry, const QUuid &connection, qint64 remoteID)
     {
@@ -910,6 +920,58 @@ private slots:
         QVERIFY2(held == expected, qPrintable(QStringLiteral("after the change came back: ") + held.join(u", ")));
     }
 
+    // The clock carried a timer past midnight; the day's part, ended there, was kept as a change the
+    // server replaced (another device moved its start), by an earlier version that did not say whether
+    // a change stopped the timer. The part still going was made (stamped by the server, whose clock
+    // may lag) at or after that change, or the user has moved its start since. The user stopped
+    // nothing: the restore brings back the day's times and leaves the timer going.
+    void aCarryOverKeptByAnEarlierVersionLeavesTheTimerGoing_data()
+    {
+        QTest::addColumn<qint64>("madeAfter"); // seconds the part going was stamped after the change
+        QTest::addColumn<QString>("goingFrom");
+        QTest::newRow("stamped with the change") << qint64(0) << "00:00";
+        QTest::newRow("stamped half a minute later") << qint64(30) << "00:00";
+        QTest::newRow("stamped earlier, its start moved since") << qint64(-30) << "09:00";
+        QTest::newRow("stamped later, its start moved since") << qint64(30) << "09:00";
+    }
+    void aCarryOverKeptByAnEarlierVersionLeavesTheTimerGoing()
+    {
+        QFETCH(qint64, madeAfter);
+        QFETCH(QString, goingFrom);
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        FixedClock clock(onDay(QStringLiteral("22:00")));
+        Scene s;
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, onDay(QStringLiteral("22:00")));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        s.f.context.save();
+        clock.set(midnight);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going);
+        going->setCreatedAt(timer->updatedAt().addSecs(madeAfter));
+        going->setInterval(midnight.addSecs(QTime::fromString(goingFrom, u"HH:mm").msecsSinceStartOfDay() / 1000),
+                           std::nullopt);
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, midnight,
+                                                      QStringList{QStringLiteral("times")});
+        s.keptByAnEarlierVersion();
+        timer->setInterval(onDay(QStringLiteral("21:50")), midnight);
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(10 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        const QStringList expected{QStringLiteral("2024-03-04 22:00+7200"),
+                                   QStringLiteral("2024-03-05 %1+running").arg(goingFrom)};
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the restore: ") + held.join(u", ")));
+        QVERIFY2(!onto->endsRun, "Recover Entries says the change stopped the timer");
+    }
+
     // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
     // the timer still going, and the clock carried it past midnight. Next morning the user rewrote the
     // notes (or the project) of the day before's part, then restored the stop. The part after midnight
@@ -971,6 +1033,7 @@ private slots:
         timer->stop(onDay(stop.right(5)).addDays(stop.startsWith(QStringLiteral("+1 ")) ? 1 : 0));
         StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
                                                       QStringList{QStringLiteral("times")});
+        s.keptByAnEarlierVersion();
         timer->setInterval(begin, std::nullopt);
         timer->setNotes(QStringLiteral("the server's"));
         s.f.context.save();

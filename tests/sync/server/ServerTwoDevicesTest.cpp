@@ -2780,7 +2780,8 @@ private slots:
         const auto contents = kept.front()->contents();
         QCOMPARE(contents.changed.value_or(QStringList()).contains(QStringLiteral("times")),
                  change != QLatin1String("notes"));
-        QCOMPARE(contents.stoppedTimer, stopped);
+        // Said either way: only a record kept by an earlier version leaves it out.
+        QCOMPARE(contents.stoppedTimer, std::optional(stopped));
     }
 
     // A's clock runs half a minute ahead of the server's. A timer runs past midnight, and the clock
@@ -2825,7 +2826,7 @@ private slots:
         a.sync();
         const auto kept = a.context().fetch<StoredRecoverableEntry>();
         QCOMPARE(kept.size(), std::size_t(1));
-        QVERIFY(!kept.front()->contents().stoppedTimer);
+        QCOMPARE(kept.front()->contents().stoppedTimer, std::optional(false));
         const auto held = [](StoreContext &context) {
             QStringList parts;
             for (const auto &entry : context.fetch<StoredEntry>())
