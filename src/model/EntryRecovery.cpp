@@ -184,18 +184,28 @@ std::vector<std::shared_ptr<StoredEntry>> runFrom(const std::shared_ptr<StoredEn
     return run;
 }
 
-// Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
-// still going or carried on again to `after`, and holding the work, notes and home flag `before`
-// held then. Those are `before`'s own unless someone changed `before` after `part` was last changed:
-// that later edit is not `part`'s. Any other part was changed since, by the user here or elsewhere.
-bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *after)
+// Whole seconds on the wire: a part's end and the next start may differ in a fraction of one.
+bool meets(const std::optional<QDateTime> &end, const std::optional<QDateTime> &start)
 {
-    // Whole seconds on the wire: a part's end and the next start may differ in a fraction of one.
-    const auto meet = [](const std::optional<QDateTime> &end, const std::optional<QDateTime> &start) {
-        return end && start && qAbs(end->msecsTo(*start)) < 1000;
-    };
-    const bool goesOn = part.isRunning() || (after && meet(part.endedAt(), after->startedAt()));
-    if (!goesOn || !meet(before.endedAt(), part.startedAt()))
+    return end && start && qAbs(end->msecsTo(*start)) < 1000;
+}
+
+// The midnight that ends the day `day` names, where the clock ends a part of a run filed under it.
+std::optional<QDateTime> midnightAfter(const QString &day)
+{
+    const auto date = localDateFromDayKey(day);
+    return date ? std::optional(LocalCalendar::startOfDay(date->addDays(1))) : std::nullopt;
+}
+
+// Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
+// still going or ended at the midnight after its day (what became of the parts after it is theirs),
+// and holding the work, notes and home flag `before` held then. Those are `before`'s own unless
+// someone changed `before` after `part` was last changed: that later edit is not `part`'s. Any other
+// part was changed since, by the user here or elsewhere.
+bool asCarriedOn(const StoredEntry &part, const StoredEntry &before)
+{
+    const bool goesOn = part.isRunning() || meets(part.endedAt(), midnightAfter(part.spentDate()));
+    if (!goesOn || !meets(before.endedAt(), part.startedAt()))
         return false;
     return before.updatedAt() > part.updatedAt()
            || (part.project() == before.project() && part.task() == before.task()
@@ -214,14 +224,8 @@ bool isStop(const std::vector<std::shared_ptr<StoredEntry>> &run, const Recovera
         return false;
     if (contents.stoppedTimer)
         return *contents.stoppedTimer;
-    if (run.size() < 2)
-        return false;
-    const auto day = localDateFromDayKey(contents.spentDate);
-    if (!day)
-        return true;
-    const QDateTime end = contents.startedAt->addSecs(*contents.durationSeconds);
-    // Whole seconds on the wire.
-    return qAbs(end.msecsTo(LocalCalendar::startOfDay(day->addDays(1)))) >= 1000;
+    return run.size() > 1
+           && !meets(contents.startedAt->addSecs(*contents.durationSeconds), midnightAfter(contents.spentDate));
 }
 
 // The run as it is after the change comes back. The change holds on the part it was made on and on
@@ -241,8 +245,7 @@ Restoring restoringOnto(const std::vector<std::shared_ptr<StoredEntry>> &run, co
                         const QStringList &fields)
 {
     auto taking = run.begin() + 1;
-    while (taking != run.end() && (*taking)->createdAt() >= contents.updatedAt
-           && asCarriedOn(**taking, **(taking - 1), taking + 1 != run.end() ? (taking + 1)->get() : nullptr))
+    while (taking != run.end() && (*taking)->createdAt() >= contents.updatedAt && asCarriedOn(**taking, **(taking - 1)))
         ++taking;
     Restoring restoring{{run.begin(), taking}, {}, {taking, run.end()}, std::nullopt};
     if (!isStop(run, contents, fields))

@@ -1061,20 +1061,27 @@ private slots:
     // the timer still going, and the clock carried it past two midnights. The day between is a part
     // no one touched; on the third day the user set the start of the part still going, or deleted
     // it. Restoring the stop ends the run at 17:00: the untouched day between goes with it, and no
-    // hour after the stop counts as work but the third day's as the user left it.
+    // hour after the stop counts as work but the third day's as the user left it. Recover Entries
+    // says a later part stays only where one does.
     void aReplacedStopEndsTheUntouchedDayBetween_data()
     {
         QTest::addColumn<QString>("edit"); // of the part two midnights on
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("laterPartStays");
         QTest::newRow("start set to 09:00")
             << "start"
-            << QStringList{QStringLiteral("2024-03-04 08:00+32400"), QStringLiteral("2024-03-06 09:00+running")};
-        QTest::newRow("deleted") << "delete" << QStringList{QStringLiteral("2024-03-04 08:00+32400")};
+            << QStringList{QStringLiteral("2024-03-04 08:00+32400"), QStringLiteral("2024-03-06 09:00+running")}
+            << true;
+        QTest::newRow("stopped at 18:00")
+            << "stop" << QStringList{QStringLiteral("2024-03-04 08:00+32400"), QStringLiteral("2024-03-06 00:00+64800")}
+            << true;
+        QTest::newRow("deleted") << "delete" << QStringList{QStringLiteral("2024-03-04 08:00+32400")} << false;
     }
     void aReplacedStopEndsTheUntouchedDayBetween()
     {
         QFETCH(QString, edit);
         QFETCH(QStringList, expected);
+        QFETCH(bool, laterPartStays);
         FixedClock clock(archivedAt);
         Scene s;
         const auto [timer, second] = s.replacedStopCarriedOn(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC));
@@ -1086,12 +1093,18 @@ private slots:
         if (edit == QLatin1String("start")) {
             third->setInterval(thirdDay.addSecs(9 * 3600), std::nullopt);
             third->setUpdatedAt(thirdDay.addSecs(10 * 3600));
+        } else if (edit == QLatin1String("stop")) {
+            third->stop(thirdDay.addSecs(18 * 3600));
+            third->setUpdatedAt(thirdDay.addSecs(18 * 3600));
         } else {
             s.f.context.deleteRecord(third);
         }
         s.f.context.save();
 
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto && onto->endsRun);
+        QCOMPARE(onto->leavesLaterPart, laterPartStays);
         EntryRecovery::restore(record, s.f.context, thirdDay.addSecs(11 * 3600));
         s.f.context.save();
         QStringList held;
