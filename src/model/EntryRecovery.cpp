@@ -7,6 +7,8 @@
 #include "StoredTask.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "time/DayKey.h"
+#include "time/LocalCalendar.h"
 
 #include <algorithm>
 
@@ -182,18 +184,28 @@ std::vector<std::shared_ptr<StoredEntry>> runFrom(const std::shared_ptr<StoredEn
     return run;
 }
 
-// Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
-// still going or carried on again to `after`, and holding the work, notes and home flag `before`
-// held then. Those are `before`'s own unless someone changed `before` after `part` was last changed:
-// that later edit is not `part`'s. Any other part was changed since, by the user here or elsewhere.
-bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *after)
+// Whole seconds on the wire: a part's end and the next start may differ in a fraction of one.
+bool meets(const std::optional<QDateTime> &end, const std::optional<QDateTime> &start)
 {
-    // Whole seconds on the wire: a part's end and the next start may differ in a fraction of one.
-    const auto meet = [](const std::optional<QDateTime> &end, const std::optional<QDateTime> &start) {
-        return end && start && qAbs(end->msecsTo(*start)) < 1000;
-    };
-    const bool goesOn = part.isRunning() || (after && meet(part.endedAt(), after->startedAt()));
-    if (!goesOn || !meet(before.endedAt(), part.startedAt()))
+    return end && start && qAbs(end->msecsTo(*start)) < 1000;
+}
+
+// The midnight that ends the day `day` names, where the clock ends a part of a run filed under it.
+std::optional<QDateTime> midnightAfter(const QString &day)
+{
+    const auto date = localDateFromDayKey(day);
+    return date ? std::optional(LocalCalendar::startOfDay(date->addDays(1))) : std::nullopt;
+}
+
+// Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
+// still going or ended at the midnight after its day (what became of the parts after it is theirs),
+// and holding the work, notes and home flag `before` held then. Those are `before`'s own unless
+// someone changed `before` after `part` was last changed: that later edit is not `part`'s. Any other
+// part was changed since, by the user here or elsewhere.
+bool asCarriedOn(const StoredEntry &part, const StoredEntry &before)
+{
+    const bool goesOn = part.isRunning() || meets(part.endedAt(), midnightAfter(part.spentDate()));
+    if (!goesOn || !meets(before.endedAt(), part.startedAt()))
         return false;
     return before.updatedAt() > part.updatedAt()
            || (part.project() == before.project() && part.task() == before.task()
@@ -201,15 +213,19 @@ bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const Store
                && part.fromHome() == before.fromHome());
 }
 
-// Whether the change stopped the timer. A change kept before stops were marked as such stopped it
-// when it gave the part an end and the clock has carried that part on since: the clock carries on
-// only a timer still going.
+// Whether the change stopped the timer, as its record says. One kept by an earlier version says so
+// only when it did: there, a change that gave the part an end stopped the timer when the clock has
+// carried that part on since (it carries on only a timer still going), unless that end is the
+// midnight after the part's day, where the clock's own carry-over ends it.
 bool isStop(const std::vector<std::shared_ptr<StoredEntry>> &run, const RecoverableEntryContents &contents,
             const QStringList &fields)
 {
     if (!(fields.contains(QStringLiteral("times")) && contents.startedAt && contents.durationSeconds))
         return false;
-    return contents.stoppedTimer || (run.size() > 1 && run[1]->createdAt() >= contents.updatedAt);
+    if (contents.stoppedTimer)
+        return *contents.stoppedTimer;
+    return run.size() > 1
+           && !meets(contents.startedAt->addSecs(*contents.durationSeconds), midnightAfter(contents.spentDate));
 }
 
 // The run as it is after the change comes back. The change holds on the part it was made on and on
@@ -229,8 +245,7 @@ Restoring restoringOnto(const std::vector<std::shared_ptr<StoredEntry>> &run, co
                         const QStringList &fields)
 {
     auto taking = run.begin() + 1;
-    while (taking != run.end() && (*taking)->createdAt() >= contents.updatedAt
-           && asCarriedOn(**taking, **(taking - 1), taking + 1 != run.end() ? (taking + 1)->get() : nullptr))
+    while (taking != run.end() && (*taking)->createdAt() >= contents.updatedAt && asCarriedOn(**taking, **(taking - 1)))
         ++taking;
     Restoring restoring{{run.begin(), taking}, {}, {taking, run.end()}, std::nullopt};
     if (!isStop(run, contents, fields))

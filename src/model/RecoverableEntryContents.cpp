@@ -61,7 +61,7 @@ QByteArray RecoverableEntryContents::toJson() const
     if (changed)
         object.insert(QStringLiteral("changed"), QJsonArray::fromStringList(*changed));
     if (stoppedTimer)
-        object.insert(QStringLiteral("stoppedTimer"), true);
+        object.insert(QStringLiteral("stoppedTimer"), *stoppedTimer);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -126,6 +126,6 @@ RecoverableEntryContents RecoverableEntryContents::fromJson(const QByteArray &da
         }
         return names;
     });
-    contents.stoppedTimer = optionalField<bool>(object, "stoppedTimer", JsonRead::boolean).value_or(false);
+    contents.stoppedTimer = optionalField<bool>(object, "stoppedTimer", JsonRead::boolean);
     return contents;
 }

@@ -29,9 +29,10 @@ struct RecoverableEntryContents {
     // among "times", "project", "task", "notes" and "fromHome". None for any other snapshot, and for
     // a change kept before what it altered was kept with it.
     std::optional<QStringList> changed;
-    // Of a change the own server replaced: it stopped a timer that was still going in the values it
-    // started from. False for any other snapshot, and for a change kept before this was kept with it.
-    bool stoppedTimer = false;
+    // Of a change the own server replaced: whether it stopped a timer that was still going in the
+    // values it started from. None for any other snapshot, and for a change kept by an earlier version,
+    // which noted only a stop, or nothing.
+    std::optional<bool> stoppedTimer;
 
     static RecoverableEntryContents initFromEntry(const StoredEntry &entry);
 

@@ -170,12 +170,12 @@ void StoredRecoverableEntry::archiveReplacedChange(const StoredEntry &entry, con
 {
     const auto record = init(entry, connectionID, SyncProviderKind::tevraServer, std::nullopt,
                              EntryRecoveryReason::unconfirmedChangeReplaced, archivedAt);
-    if (changed || stoppedTimer) {
-        auto contents = record->contents();
-        contents.changed = changed;
-        contents.stoppedTimer = stoppedTimer;
-        record->m_contentsData = contents.toJson();
-    }
+    // Whether it stopped the timer is written either way: only a record kept by an earlier version
+    // leaves it out.
+    auto contents = record->contents();
+    contents.changed = changed;
+    contents.stoppedTimer = stoppedTimer;
+    record->m_contentsData = contents.toJson();
     if (insertNumbered(record, context))
         StoredTevraReplacedChange::record(context, record->id(), connectionID, archivedAt);
 }

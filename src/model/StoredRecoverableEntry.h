@@ -60,9 +60,9 @@ public:
     // Archives an entry whose change the own server never confirmed before other values replaced
     // it, with the notice that tells the user; the entry itself is left alone. `changed` names what
     // the change altered of the values it started from (see RecoverableEntryContents::changed), for
-    // the restore to put back that and nothing else; `stoppedTimer`, that it stopped a timer still
-    // going in those values. Every change is kept, numbered as by `archiveLockedEdit`. Throws the
-    // store's fetch error.
+    // the restore to put back that and nothing else; `stoppedTimer`, whether it stopped a timer still
+    // going in those values, written either way. Every change is kept, numbered as by
+    // `archiveLockedEdit`. Throws the store's fetch error.
     static void archiveReplacedChange(const StoredEntry &entry, const QUuid &connectionID, StoreContext &context,
                                       const QDateTime &archivedAt,
                                       const std::optional<QStringList> &changed = std::nullopt,

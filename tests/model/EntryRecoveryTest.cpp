@@ -80,6 +80,16 @@ struct Scene {
         return {timer, going};
     }
 
+    // The only record kept, as an earlier version kept it: without saying whether it stopped the timer.
+    void keptByAnEarlierVersion()
+    {
+        const auto record = f.context.fetch<StoredRecoverableEntry>().front();
+        auto contents = record->contents();
+        contents.stoppedTimer.reset();
+        record->setContentsData(contents.toJson());
+        f.context.save();
+    }
+
     // Marks `entry` as brought by Harvest, as entry `remoteID` there, for the profile `connection`.
     void fromHarvest(const StoredEntry &entry, const QUuid &connection, qint64 remoteID)
     {
@@ -910,6 +920,58 @@ private slots:
         QVERIFY2(held == expected, qPrintable(QStringLiteral("after the change came back: ") + held.join(u", ")));
     }
 
+    // The clock carried a timer past midnight; the day's part, ended there, was kept as a change the
+    // server replaced (another device moved its start), by an earlier version that did not say whether
+    // a change stopped the timer. The part still going was made (stamped by the server, whose clock
+    // may lag) at or after that change, or the user has moved its start since. The user stopped
+    // nothing: the restore brings back the day's times and leaves the timer going.
+    void aCarryOverKeptByAnEarlierVersionLeavesTheTimerGoing_data()
+    {
+        QTest::addColumn<qint64>("madeAfter"); // seconds the part going was stamped after the change
+        QTest::addColumn<QString>("goingFrom");
+        QTest::newRow("stamped with the change") << qint64(0) << "00:00";
+        QTest::newRow("stamped half a minute later") << qint64(30) << "00:00";
+        QTest::newRow("stamped earlier, its start moved since") << qint64(-30) << "09:00";
+        QTest::newRow("stamped later, its start moved since") << qint64(30) << "09:00";
+    }
+    void aCarryOverKeptByAnEarlierVersionLeavesTheTimerGoing()
+    {
+        QFETCH(qint64, madeAfter);
+        QFETCH(QString, goingFrom);
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        FixedClock clock(onDay(QStringLiteral("22:00")));
+        Scene s;
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, onDay(QStringLiteral("22:00")));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        s.f.context.save();
+        clock.set(midnight);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going);
+        going->setCreatedAt(timer->updatedAt().addSecs(madeAfter));
+        going->setInterval(midnight.addSecs(QTime::fromString(goingFrom, u"HH:mm").msecsSinceStartOfDay() / 1000),
+                           std::nullopt);
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, midnight,
+                                                      QStringList{QStringLiteral("times")});
+        s.keptByAnEarlierVersion();
+        timer->setInterval(onDay(QStringLiteral("21:50")), midnight);
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(10 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        const QStringList expected{QStringLiteral("2024-03-04 22:00+7200"),
+                                   QStringLiteral("2024-03-05 %1+running").arg(goingFrom)};
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the restore: ") + held.join(u", ")));
+        QVERIFY2(!onto->endsRun, "Recover Entries says the change stopped the timer");
+    }
+
     // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
     // the timer still going, and the clock carried it past midnight. Next morning the user rewrote the
     // notes (or the project) of the day before's part, then restored the stop. The part after midnight
@@ -971,6 +1033,7 @@ private slots:
         timer->stop(onDay(stop.right(5)).addDays(stop.startsWith(QStringLiteral("+1 ")) ? 1 : 0));
         StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
                                                       QStringList{QStringLiteral("times")});
+        s.keptByAnEarlierVersion();
         timer->setInterval(begin, std::nullopt);
         timer->setNotes(QStringLiteral("the server's"));
         s.f.context.save();
@@ -992,6 +1055,63 @@ private slots:
                      qPrintable(QStringLiteral("counted twice: ") + held.join(u", ")));
         for (const auto &part : parts)
             QVERIFY2(!part->isRunning(), qPrintable(QStringLiteral("runs on: ") + held.join(u", ")));
+    }
+
+    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
+    // the timer still going, and the clock carried it past two midnights. The day between is a part
+    // no one touched; on the third day the user set the start of the part still going, or deleted
+    // it. Restoring the stop ends the run at 17:00: the untouched day between goes with it, and no
+    // hour after the stop counts as work but the third day's as the user left it. Recover Entries
+    // says a later part stays only where one does.
+    void aReplacedStopEndsTheUntouchedDayBetween_data()
+    {
+        QTest::addColumn<QString>("edit"); // of the part two midnights on
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("laterPartStays");
+        QTest::newRow("start set to 09:00")
+            << "start"
+            << QStringList{QStringLiteral("2024-03-04 08:00+32400"), QStringLiteral("2024-03-06 09:00+running")}
+            << true;
+        QTest::newRow("stopped at 18:00")
+            << "stop" << QStringList{QStringLiteral("2024-03-04 08:00+32400"), QStringLiteral("2024-03-06 00:00+64800")}
+            << true;
+        QTest::newRow("deleted") << "delete" << QStringList{QStringLiteral("2024-03-04 08:00+32400")} << false;
+    }
+    void aReplacedStopEndsTheUntouchedDayBetween()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, laterPartStays);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const auto [timer, second] = s.replacedStopCarriedOn(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC));
+        QVERIFY(second && second->isRunning());
+        const QDateTime thirdDay(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC);
+        const auto third = continueOnDay(s.f.context, *second, thirdDay);
+        QVERIFY(third && third->isRunning());
+        s.f.context.save();
+        if (edit == QLatin1String("start")) {
+            third->setInterval(thirdDay.addSecs(9 * 3600), std::nullopt);
+            third->setUpdatedAt(thirdDay.addSecs(10 * 3600));
+        } else if (edit == QLatin1String("stop")) {
+            third->stop(thirdDay.addSecs(18 * 3600));
+            third->setUpdatedAt(thirdDay.addSecs(18 * 3600));
+        } else {
+            s.f.context.deleteRecord(third);
+        }
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto && onto->endsRun);
+        QCOMPARE(onto->leavesLaterPart, laterPartStays);
+        EntryRecovery::restore(record, s.f.context, thirdDay.addSecs(11 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
     }
 
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed

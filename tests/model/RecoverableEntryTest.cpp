@@ -252,17 +252,20 @@ private slots:
     void whatAChangeAlteredRoundTrips_data()
     {
         QTest::addColumn<std::optional<QStringList>>("changed");
-        QTest::addColumn<bool>("stoppedTimer");
-        QTest::newRow("none") << std::optional<QStringList>() << false;
-        QTest::newRow("nothing") << std::optional(QStringList()) << false;
+        QTest::addColumn<std::optional<bool>>("stoppedTimer");
+        const std::optional<bool> unsaid;
+        QTest::newRow("none") << std::optional<QStringList>() << unsaid;
+        QTest::newRow("nothing") << std::optional(QStringList()) << std::optional(false);
         QTest::newRow("times and notes") << std::optional(QStringList{QStringLiteral("times"), QStringLiteral("notes")})
-                                         << false;
-        QTest::newRow("a timer stopped") << std::optional(QStringList{QStringLiteral("times")}) << true;
+                                         << std::optional(false);
+        QTest::newRow("a timer stopped") << std::optional(QStringList{QStringLiteral("times")}) << std::optional(true);
+        // Kept by an earlier version: whether it stopped the timer is not said, which is not "no".
+        QTest::newRow("times, stop not said") << std::optional(QStringList{QStringLiteral("times")}) << unsaid;
     }
     void whatAChangeAlteredRoundTrips()
     {
         QFETCH(std::optional<QStringList>, changed);
-        QFETCH(bool, stoppedTimer);
+        QFETCH(std::optional<bool>, stoppedTimer);
         auto entry = StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 3600);
         auto contents = RecoverableEntryContents::initFromEntry(*entry);
         contents.changed = changed;

@@ -2848,7 +2848,78 @@ private slots:
         const auto contents = kept.front()->contents();
         QCOMPARE(contents.changed.value_or(QStringList()).contains(QStringLiteral("times")),
                  change != QLatin1String("notes"));
-        QCOMPARE(contents.stoppedTimer, stopped);
+        // Said either way: only a record kept by an earlier version leaves it out.
+        QCOMPARE(contents.stoppedTimer, std::optional(stopped));
+    }
+
+    // A's clock runs half a minute ahead of the server's. A timer runs past midnight, and the clock
+    // carries it on; the day's part, ended at midnight, is sent and applied, the answer lost, and B's
+    // change of the timer (its start, with notes or without) then replaces it here. The user never
+    // stopped the timer: restoring the kept carry-over from Recover Entries neither ends the run nor
+    // says it stops the timer, here, on the server or on B.
+    void aRestoredCarryOverPastMidnightLeavesTheTimerGoing_data()
+    {
+        QTest::addColumn<bool>("notes"); // B writes notes too
+        QTest::newRow("B moved the start") << false;
+        QTest::newRow("B moved the start and wrote notes") << true;
+    }
+    void aRestoredCarryOverPastMidnightLeavesTheTimerGoing()
+    {
+        QFETCH(bool, notes);
+        FixedClock clock(QDateTime::currentDateTimeUtc().addSecs(30));
+        ServerSyncScene a;
+        a.server.replay = false;
+        SecondDevice b(a);
+        const QDateTime midnight(QDate::currentDate(), QTime(0, 0));
+        const QDateTime start = midnight.addSecs(-7200).toUTC();
+        const auto timer = a.insert(StoredEntry::initRunning(QUuid::createUuid(), dayKey(start), start));
+        a.save();
+        a.sync();
+        b.sync();
+        const auto going = continueOnDay(a.context(), *timer, midnight);
+        QVERIFY(going);
+        const QUuid goingID = going->id();
+        a.save();
+        a.server.applyThenLoseAnswerNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        const auto there = b.entry(timer->id());
+        if (notes)
+            there->setNotes(QStringLiteral("B's edit"));
+        there->setInterval(there->startedAt()->addSecs(-600), there->endedAt());
+        b.save();
+        b.sync();
+        a.sync();
+        a.sync();
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        QCOMPARE(kept.size(), std::size_t(1));
+        QCOMPARE(kept.front()->contents().stoppedTimer, std::optional(false));
+        const auto held = [](StoreContext &context) {
+            QStringList parts;
+            for (const auto &entry : context.fetch<StoredEntry>())
+                parts.append(
+                    QStringLiteral("%1 %2-%3")
+                        .arg(entry->spentDate(), entry->startedAt()->toString(u"HH:mm"),
+                             entry->endedAt() ? entry->endedAt()->toString(u"HH:mm") : QStringLiteral("running")));
+            parts.sort();
+            return parts.join(u", ");
+        };
+
+        const auto onto = EntryRecovery::ontoEntry(*kept.front(), a.context());
+        QVERIFY(onto);
+        EntryRecovery::restore(kept.front(), a.context(), AppClock::now(), [&a](const StoredEntry &part) {
+            a.provider->recordDeletion({SyncRecordKind::entry, part.id()});
+        });
+        a.save();
+        a.sync();
+        b.sync();
+        const auto after = a.context().fetch<StoredEntry>(FetchDescriptor(field("id") == goingID, {}, 1));
+        QVERIFY2(!after.empty() && after.front()->isRunning(),
+                 qPrintable(QStringLiteral("the timer no longer runs after the restore: ") + held(a.context())));
+        QVERIFY(b.entry(goingID) && b.entry(goingID)->isRunning());
+        QVERIFY2(!onto->endsRun, "Recover Entries says the change stopped the timer and ends the run");
+        verifySettled(a, b);
     }
 
     // A's edit was replaced before the server confirmed it and kept in Recover Entries, told once.
