@@ -2152,6 +2152,43 @@ private slots:
         QCOMPARE(asked->idleStart.toLocalTime(), local(9, 23, 30).toLocalTime());
     }
 
+    // Timer A (Monday 9 March 2026 at 21:00, Berlin) was last seen with the user at 21:30, who then
+    // went home; a pull brought timer B (Tuesday 00:05), shown at the launch, so nothing asked about
+    // A's night. The user works all day on B; once B stops, A's night away is asked about: seeing the
+    // user at work beside A on Tuesday does not make the night before it work.
+    void aNightNotYetAskedAboutIsAskedOnceItsTimerShowsAgain()
+    {
+        WorkScene s(10, 8);
+        const auto timerA = s.f.running(local(9, 21));
+        const auto timerB = s.f.running(local(10, 0, 5));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::note(profile, local(9, 21, 30), timerA->id(), false, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        QVERIFY(!s.f.model.pending().idle);
+        for (const int hour : {9, 12, 17}) {
+            s.clock.set(local(10, hour, 55));
+            s.f.model.noteUserAtWork(local(10, hour, 55));
+        }
+
+        s.clock.set(local(10, 18));
+        timerB->stop(local(10, 17, 58));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerA,
+                 qPrintable(QStringLiteral("A's night is kept as work unasked; A last seen at %1")
+                                .arg(ProfileLastSeen::readFor(profile, timerA->id())
+                                         .value_or(QDateTime())
+                                         .toLocalTime()
+                                         .toString(Qt::ISODate))));
+        QVERIFY2(asked->idleStart <= local(10, 0), qPrintable(asked->idleStart.toLocalTime().toString(Qt::ISODate)));
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");
