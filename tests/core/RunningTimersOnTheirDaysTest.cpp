@@ -192,6 +192,9 @@ private slots:
         QTest::addRow("Friday night into Saturday") << berlin(3, 13, 21) << berlin(3, 14, 10);
         QTest::addRow("Friday night into Sunday") << berlin(3, 13, 21) << berlin(3, 15, 2);
         QTest::addRow("Saturday into Sunday") << berlin(3, 14, 21) << berlin(3, 15, 2);
+        QTest::addRow("Saturday into the spring night's Sunday") << berlin(3, 28, 21) << berlin(3, 29, 5);
+        QTest::addRow("Saturday into the autumn night's Sunday") << berlin(10, 24, 21) << berlin(10, 25, 5);
+        QTest::addRow("Friday night over the spring night into Sunday") << berlin(3, 27, 21) << berlin(3, 29, 5);
     }
 
     void aHiddenDayATimerRanOnShows()
