@@ -2160,14 +2160,21 @@ private slots:
     void aNightNotYetAskedAboutIsAskedOnceItsTimerShowsAgain_data()
     {
         QTest::addColumn<QString>("leaving");
-        QTest::newRow("B stops in the session") << "";
-        QTest::newRow("a quit at 13:00 while B runs") << "quit";
-        QTest::newRow("a switch away and back with A's question up") << "switch";
+        // Where the time away asked about ends: a night since the user was last seen with A is in it.
+        // (day of March and time in Berlin, read once the test sets the zone).
+        QTest::addColumn<int>("untilDay");
+        QTest::addColumn<QTime>("untilTime");
+        QTest::newRow("B stops in the session") << "" << 10 << QTime(9, 55);
+        QTest::newRow("a quit at 13:00 while B runs") << "quit" << 10 << QTime(9, 55);
+        QTest::newRow("a switch away and back with A's question up") << "switch" << 10 << QTime(9, 55);
+        QTest::newRow("a quit with A's question up, launched Wednesday 08:00") << "night" << 11 << QTime(8, 0);
     }
 
     void aNightNotYetAskedAboutIsAskedOnceItsTimerShowsAgain()
     {
         QFETCH(QString, leaving);
+        QFETCH(int, untilDay);
+        QFETCH(QTime, untilTime);
         WorkScene s(10, 8);
         const auto timerA = s.f.running(local(9, 21));
         const auto timerB = s.f.running(local(10, 0, 5));
@@ -2198,9 +2205,9 @@ private slots:
         s.f.commit();
         s.f.model.reloadFromStore();
         QCOMPARE(s.f.model.caches().runningEntry(), timerA);
-        if (leaving == QLatin1String("switch")) {
+        if (leaving == QLatin1String("switch") || leaving == QLatin1String("night")) {
             QVERIFY(s.f.model.pending().idle);
-            relaunch(local(10, 18, 5));
+            relaunch(leaving == QLatin1String("night") ? local(11, 8) : local(10, 18, 5));
         }
         const auto asked = s.f.model.pending().idle;
         QVERIFY2(asked && asked->entry == timerA,
@@ -2210,7 +2217,8 @@ private slots:
                                          .toLocalTime()
                                          .toString(Qt::ISODate))));
         QCOMPARE(asked->idleStart.toLocalTime(), local(10, 0).toLocalTime());
-        QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 9, 55).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(),
+                 local(untilDay, untilTime.hour(), untilTime.minute()).toLocalTime());
     }
 
     // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about its night and kept; a pull brought
