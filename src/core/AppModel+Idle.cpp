@@ -19,6 +19,7 @@
 
 #include <QScopedValueRollback>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -327,7 +328,7 @@ void AppModel::keepTimeAwayBesideShown(const std::shared_ptr<StoredEntry> &timer
     const auto idleFrom = m_services.idleMonitor ? m_services.idleMonitor->idleStart() : std::nullopt;
     if (!awayFrom && idleFrom && *idleFrom < seen) {
         reason = IdleEvent::Reason::idle;
-        awayFrom = idleFrom;
+        awayFrom = std::max(*idleFrom, *before);
     }
     if (!awayFrom)
         return;

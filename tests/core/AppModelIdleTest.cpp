@@ -2217,8 +2217,7 @@ private slots:
                                          .toLocalTime()
                                          .toString(Qt::ISODate))));
         QCOMPARE(asked->idleStart.toLocalTime(), local(10, 0).toLocalTime());
-        QCOMPARE(asked->idleEnd.toLocalTime(),
-                 local(untilDay, untilTime.hour(), untilTime.minute()).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(untilDay, untilTime.hour(), untilTime.minute()).toLocalTime());
     }
 
     // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about its night and kept; a pull brought
