@@ -191,8 +191,9 @@ double AppModel::weekExpectedSeconds()
     const QDateTime startOfToday = LocalCalendar::startOfDay(m_now);
     for (const auto &entry : todayListedEntries(*this)) {
         auto start = entry->startedAt();
-        // A timer stored under an earlier day began today's work at midnight.
-        if (start && entry->spentDate() != dayKey(startOfToday))
+        // A timer running since before midnight began today's work at midnight, however it is stored
+        // (a start typed after midnight files it under today).
+        if (start && (entry->isRunning() || entry->spentDate() != dayKey(startOfToday)))
             start = std::max(*start, startOfToday);
         if (start && (!firstStart || *start < *firstStart))
             firstStart = start;

@@ -19,6 +19,7 @@
 
 #include <QScopedValueRollback>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -115,6 +116,19 @@ void AppModel::checkOvernightTimer()
     const auto run = firstPartOfRun(context(), running, partsNamedSince());
     if (askQuestionKeptFor(running, *run, now))
         return;
+    const auto lastSeen = lastSeenWithRun(running, *run, now);
+    if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime()))) {
+        // Seen at work with it a moment ago, also just before midnight, the user was there: a spell
+        // away shorter than an idle one asked about (a restart, a switch and back) is none.
+        if (lastSeen && *lastSeen <= now && isShorterThanIdleThreshold(m_prefs, *lastSeen, now))
+            return;
+        presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
+    }
+}
+
+std::optional<QDateTime> AppModel::lastSeenWithRun(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run,
+                                                   const QDateTime &now)
+{
     // Seen at work with any part of the run, the user was there with the timer then.
     std::optional<QDateTime> lastSeen;
     const auto noteSeen = [&](const QUuid &partID) {
@@ -131,16 +145,10 @@ void AppModel::checkOvernightTimer()
         noteSeen(partID);
     // A run the clock carried over late (after a move between time zones) is one of its own, but the
     // work it goes on with ran until then: the user seen with the part before was there with it.
-    if (const auto before = partCarriedOnLate(context(), *run, partsNamedSince())) {
+    if (const auto before = partCarriedOnLate(context(), run, partsNamedSince())) {
         noteSeen(before->id());
     }
-    if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime()))) {
-        // Seen at work with it a moment ago, also just before midnight, the user was there: a spell
-        // away shorter than an idle one asked about (a restart, a switch and back) is none.
-        if (lastSeen && *lastSeen <= now && isShorterThanIdleThreshold(m_prefs, *lastSeen, now))
-            return;
-        presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
-    }
+    return lastSeen;
 }
 
 QDateTime AppModel::partsNamedSince() const
@@ -169,7 +177,13 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
         return false;
     }
     // Left unanswered: asked again whole, from where it began, whatever the idle threshold says now.
-    askAboutTimeAway(unanswered->awayFrom, now, reason);
+    // Kept while another timer was shown, the user was seen at work with this one where it ended:
+    // the work after it is none of it, unless a night came since.
+    const auto seen = lastSeenWithRun(running, run, now);
+    const bool seenSinceToday = unanswered->awayUntil && *unanswered->awayUntil <= now && seen
+                                && *seen >= *unanswered->awayUntil && *seen <= now
+                                && LocalCalendar::localDate(*seen) == LocalCalendar::localDate(now);
+    askAboutTimeAway(unanswered->awayFrom, seenSinceToday ? *unanswered->awayUntil : now, reason);
     if (m_pending.idle)
         return true;
     forgetQuestionKeptFor(*running);
@@ -279,19 +293,48 @@ void AppModel::writeLastSeen()
     for (const auto &timer : timers) {
         if (!maySeeAtWorkWith(*timer))
             continue;
-        const bool pastMidnight =
-            overnightAwayStart(*firstPartOfRun(context(), timer, partsNamedSince()), *latest).has_value();
-        // Another timer's moment before its midnight says no more than that midnight does.
-        if (!pastMidnight && timer != shown)
-            continue;
-        if (pastMidnight && !stillRuns)
+        const auto run = firstPartOfRun(context(), timer, partsNamedSince());
+        const bool pastMidnight = overnightAwayStart(*run, *latest).has_value();
+        // Another timer's moment is kept for it also before its midnight: a short pause over that
+        // midnight is no night away.
+        const bool keptForTimer = pastMidnight || timer != shown;
+        if (keptForTimer && !stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
-        ProfileLastSeen::note(m_activeProfileID, *latest, timer->id(), pastMidnight,
-                              pastMidnight ? stillRuns : std::function<bool(const QUuid &)>());
+        if (timer != shown && pastMidnight)
+            keepTimeAwayBesideShown(timer, *run, *latest, stillRuns);
+        ProfileLastSeen::note(m_activeProfileID, *latest, timer->id(), keptForTimer,
+                              keptForTimer ? stillRuns : std::function<bool(const QUuid &)>());
         noted = true;
     }
     if (noted)
         m_lastSeen.markWritten(*latest);
+}
+
+void AppModel::keepTimeAwayBesideShown(const std::shared_ptr<StoredEntry> &timer, const StoredEntry &run,
+                                       const QDateTime &seen, const std::function<bool(const QUuid &)> &stillRuns)
+{
+    // Nobody asked about the time away of a timer behind the one shown; noted over, it would be kept as
+    // work once the timer shows again. It is kept as its question instead, up to where the user came back.
+    // One never seen with the user here (a pull brought it) has no time away here before this moment.
+    const auto before = lastSeenWithRun(timer, run, seen);
+    if (!before || *before > seen || isShorterThanIdleThreshold(m_prefs, *before, seen))
+        return;
+    // A night lies in it, or a spell on one day.
+    auto reason = IdleEvent::Reason::overnight;
+    auto awayFrom = LocalCalendar::localDate(*before) < LocalCalendar::localDate(seen)
+                        ? overnightAwayStart(run, seen, *before)
+                        : std::nullopt;
+    // A spell without input, as the idle monitor watched it up to this return.
+    const auto idleFrom = m_services.idleMonitor ? m_services.idleMonitor->idleStart() : std::nullopt;
+    if (!awayFrom && idleFrom && *idleFrom < seen) {
+        reason = IdleEvent::Reason::idle;
+        awayFrom = std::max(*idleFrom, *before);
+    }
+    if (!awayFrom)
+        return;
+    const QDateTime from = heldFrom(*awayFrom, run);
+    if (holdsTimeAway(from, seen))
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, {timer->id(), from, reasonText(reason), seen}, stillRuns);
 }
 
 void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)

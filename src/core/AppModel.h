@@ -723,6 +723,13 @@ private:
     // Whether the moment the user was seen at work may be noted with that running timer.
     bool maySeeAtWorkWith(const StoredEntry &timer);
     void writeLastSeen();
+    // Keeps the time away of `timer`, running behind the one shown, that seeing the user at `seen` would
+    // note over, as its question left unanswered.
+    void keepTimeAwayBesideShown(const std::shared_ptr<StoredEntry> &timer, const StoredEntry &run,
+                                 const QDateTime &seen, const std::function<bool(const QUuid &)> &stillRuns);
+    // The last moment the user was seen at work with the run `run` that `running` is the running part of.
+    std::optional<QDateTime> lastSeenWithRun(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run,
+                                             const QDateTime &now);
     // A save here made a timer run (started, typed with a start in the past, resumed): the user was
     // at work with it as they did, which is its first moment seen. A timer a restore or a sync pull
     // brings back running was not seen by this.

@@ -2507,6 +2507,113 @@ private slots:
         QCOMPARE(asked->idleStart.toLocalTime(), local(9, 23, 30).toLocalTime());
     }
 
+    // Timer A (Monday 9 March 2026 at 21:00, Berlin) was last seen with the user at 21:30, who then
+    // went home; a pull brought timer B (Tuesday 00:05), shown at the launch, so nothing asked about
+    // A's night. The user works all day on B; once B stops, A's night away is asked about: seeing the
+    // user at work beside A on Tuesday does not make the night before it work, nor is the Tuesday the
+    // user worked away. A quit while B runs, or a switch away and back with A's question up, keeps it.
+    void aNightNotYetAskedAboutIsAskedOnceItsTimerShowsAgain_data()
+    {
+        QTest::addColumn<QString>("leaving");
+        // Where the time away asked about ends: a night since the user was last seen with A is in it.
+        // (day of March and time in Berlin, read once the test sets the zone).
+        QTest::addColumn<int>("untilDay");
+        QTest::addColumn<QTime>("untilTime");
+        QTest::newRow("B stops in the session") << "" << 10 << QTime(9, 55);
+        QTest::newRow("a quit at 13:00 while B runs") << "quit" << 10 << QTime(9, 55);
+        QTest::newRow("a switch away and back with A's question up") << "switch" << 10 << QTime(9, 55);
+        QTest::newRow("a quit with A's question up, launched Wednesday 08:00") << "night" << 11 << QTime(8, 0);
+    }
+
+    void aNightNotYetAskedAboutIsAskedOnceItsTimerShowsAgain()
+    {
+        QFETCH(QString, leaving);
+        QFETCH(int, untilDay);
+        QFETCH(QTime, untilTime);
+        WorkScene s(10, 8);
+        const auto timerA = s.f.running(local(9, 21));
+        const auto timerB = s.f.running(local(10, 0, 5));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::note(profile, local(9, 21, 30), timerA->id(), false, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        QVERIFY(!s.f.model.pending().idle);
+        const auto relaunch = [&](const QDateTime &at) {
+            s.f.model.noteLeavingProfile();
+            s.clock.set(at);
+            s.f.model.askAgainAboutTimeAway();
+        };
+        for (const int hour : {9, 12, 16}) {
+            s.clock.set(local(10, hour, 55));
+            s.f.model.noteUserAtWork(local(10, hour, 55));
+            if (hour == 12 && leaving == QLatin1String("quit")) {
+                relaunch(local(10, 13));
+                QVERIFY(!s.f.model.pending().idle);
+            }
+        }
+
+        s.clock.set(local(10, 18));
+        timerB->stop(local(10, 17, 58));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        if (leaving == QLatin1String("switch") || leaving == QLatin1String("night")) {
+            QVERIFY(s.f.model.pending().idle);
+            relaunch(leaving == QLatin1String("night") ? local(11, 8) : local(10, 18, 5));
+        }
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerA,
+                 qPrintable(QStringLiteral("A's night is kept as work unasked; A last seen at %1")
+                                .arg(ProfileLastSeen::readFor(profile, timerA->id())
+                                         .value_or(QDateTime())
+                                         .toLocalTime()
+                                         .toString(Qt::ISODate))));
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 0).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(untilDay, untilTime.hour(), untilTime.minute()).toLocalTime());
+    }
+
+    // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about its night and kept; a pull brought
+    // timer B, shown since. The user works beside it, then is away from 11:00 to 12:30 as the idle
+    // monitor watches; once B stops, A is asked about that spell, not about the day around it.
+    void aSpellAwayBesideAnotherTimerIsAskedOnceItsTimerShows()
+    {
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(9, 21));
+        const auto timerB = s.f.running(local(10, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::note(profile, local(10, 9, 50), timerA->id(), true, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        QVERIFY(!s.f.model.pending().idle);
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 11));
+        s.f.model.noteUserAtWork(local(10, 11));
+        s.f.services.openIdleStart = local(10, 11);
+        s.clock.set(local(10, 12, 30));
+        s.f.model.noteUserAtWork(local(10, 12, 30));
+        s.f.services.openIdleStart.reset();
+        for (const int hour : {13, 16}) {
+            s.clock.set(local(10, hour));
+            s.f.model.noteUserAtWork(local(10, hour));
+        }
+
+        s.clock.set(local(10, 18));
+        timerB->stop(local(10, 17, 58));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerA, "A's spell away is kept as work unasked");
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 11).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 12, 30).toLocalTime());
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");

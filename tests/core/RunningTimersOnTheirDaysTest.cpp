@@ -192,6 +192,9 @@ private slots:
         QTest::addRow("Friday night into Saturday") << berlin(3, 13, 21) << berlin(3, 14, 10);
         QTest::addRow("Friday night into Sunday") << berlin(3, 13, 21) << berlin(3, 15, 2);
         QTest::addRow("Saturday into Sunday") << berlin(3, 14, 21) << berlin(3, 15, 2);
+        QTest::addRow("Saturday into the spring night's Sunday") << berlin(3, 28, 21) << berlin(3, 29, 5);
+        QTest::addRow("Saturday into the autumn night's Sunday") << berlin(10, 24, 21) << berlin(10, 25, 5);
+        QTest::addRow("Friday night over the spring night into Sunday") << berlin(3, 27, 21) << berlin(3, 29, 5);
     }
 
     void aHiddenDayATimerRanOnShows()
@@ -282,7 +285,27 @@ private slots:
     {
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, now);
-        QCOMPARE(seenWithTheTimer(start, now, false).goal, seenWithTheTimer(start, now, true).goal);
+        QCOMPARE(seenWithTheTimer(start, now, Filed::whole).goal, seenWithTheTimer(start, now, Filed::carried).goal);
+    }
+
+    // A start typed just after midnight for work begun before it is filed under today; the goal sees
+    // the same days as for a timer started then and carried over by the clock: today's share from its
+    // midnight.
+    void aTimerTypedAfterMidnightMeetsTheGoalAsOneCarriedOver_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addRow("23:00 on Tuesday, seen Wednesday 03:00") << berlin(3, 10, 23) << berlin(3, 11, 3);
+        QTest::addRow("22:00 on Tuesday, seen Wednesday 08:00") << berlin(3, 10, 22) << berlin(3, 11, 8);
+        QTest::addRow("23:00 on Sunday, seen Monday 03:00") << berlin(3, 8, 23) << berlin(3, 9, 3);
+    }
+
+    void aTimerTypedAfterMidnightMeetsTheGoalAsOneCarriedOver()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        QCOMPARE(seenWithTheTimer(start, now, Filed::typedToday).goal,
+                 seenWithTheTimer(start, now, Filed::carried).goal);
     }
 
     // A day a timer ran through whole shows the block of it in the week, as the carried-over parts do.
@@ -290,7 +313,8 @@ private slots:
     {
         const QDateTime start = berlin(3, 9, 23);
         const QDateTime now = berlin(3, 11, 14);
-        QCOMPARE(seenWithTheTimer(start, now, false).weekColumns, seenWithTheTimer(start, now, true).weekColumns);
+        QCOMPARE(seenWithTheTimer(start, now, Filed::whole).weekColumns,
+                 seenWithTheTimer(start, now, Filed::carried).weekColumns);
     }
 
 private:
@@ -299,10 +323,14 @@ private:
         QString weekColumns;
     };
 
-    // The week's goal figures and columns with one timer run from `start` to `now`, carried over each
-    // midnight by the clock or left whole.
-    static Seen seenWithTheTimer(const QDateTime &start, const QDateTime &now, bool carried)
+    // How a timer run from `start` is stored: carried over each midnight by the clock, left whole under
+    // its first day, or whole under today (a start typed after midnight, before it).
+    enum class Filed { carried, whole, typedToday };
+
+    // The week's goal figures and columns with one timer run from `start` to `now`, filed as `filed` says.
+    static Seen seenWithTheTimer(const QDateTime &start, const QDateTime &now, Filed filed)
     {
+        const bool carried = filed == Filed::carried;
         TimeZoneGuard zone("Europe/Berlin");
         FixedClock clock(now);
         AppModelFixture f;
@@ -320,7 +348,10 @@ private:
             f.entry(from, from.secsTo(midnight));
             from = midnight;
         }
-        f.running(from);
+        if (filed == Filed::typedToday)
+            f.context().insert(StoredEntry::initRunning(QUuid::createUuid(), dayKey(now), from));
+        else
+            f.running(from);
         f.commit();
         f.model.reloadFromStore();
         f.model.setNow(now);
