@@ -192,6 +192,68 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("x"), 3000);
     }
 
+    // The first of two questions asked one after the other (the second asked as the first is
+    // answered, as erasing everything asks twice): a key typed after the one that answered the
+    // first was typed before the second was asked, and does not answer it unseen.
+    void theSecondQuestionIsNotAnsweredByAKeyTypedBeforeItWasAsked_data()
+    {
+        QTest::addColumn<Manager>("manager");
+        QTest::newRow("window manager late") << Manager::late;
+        QTest::newRow("no window manager") << Manager::none;
+    }
+
+    void theSecondQuestionIsNotAnsweredByAKeyTypedBeforeItWasAsked()
+    {
+        QFETCH(Manager, manager);
+        std::unique_ptr<WindowManagerProcess> openbox;
+        if (manager == Manager::late) {
+            openbox = std::make_unique<WindowManagerProcess>();
+            QVERIFY2(openbox->isFraming(), "openbox frames no window");
+        }
+        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        owner.setGeometry(400, 60, 360, 420);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        QTRY_VERIFY(owner.isActiveWindow());
+        const auto ask = [&owner](const QString &text) {
+            auto *question = new QMessageBox(QMessageBox::Question, QStringLiteral("Erase?"), text,
+                                             QMessageBox::Ok | QMessageBox::Cancel, &owner);
+            question->setAttribute(Qt::WA_DeleteOnClose);
+            question->setDefaultButton(QMessageBox::Ok);
+            question->setEscapeButton(QMessageBox::Cancel);
+            keepCentredOverItsWindow(*question);
+            question->open();
+            return QPointer<QMessageBox>(question);
+        };
+        std::optional<bool> firstAnswer;
+        std::optional<bool> secondAnswer;
+        QPointer<QMessageBox> second;
+        {
+            std::optional<WindowManagerProcess::Pause> late;
+            if (openbox) {
+                late.emplace(*openbox);
+                QVERIFY(late->isPaused());
+            }
+            const QPointer<QMessageBox> first = ask(QStringLiteral("Erase everything?"));
+            connect(first, &QMessageBox::finished, this, [&](int result) {
+                firstAnswer = result == QMessageBox::Ok;
+                second = ask(QStringLiteral("Really erase everything?"));
+                connect(second, &QMessageBox::finished, this,
+                        [&](int answer) { secondAnswer = answer == QMessageBox::Ok; });
+            });
+            QVERIFY(RealInput::xdotool({QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("Return")}));
+            QTest::qWait(300);
+        }
+        QTRY_VERIFY2(firstAnswer.has_value(), "The first question is still asked");
+        QVERIFY(*firstAnswer);
+        QTest::qWait(1500);
+        QVERIFY2(!secondAnswer.has_value(),
+                 "The second question was answered, unseen, by a key typed before it was asked");
+        QVERIFY(second);
+        second->close();
+    }
+
     // A key typed while the question is still out of sight (the window manager kept from showing it
     // for seconds) was typed long before it had the keyboard, for the window the user sees: it
     // answers nothing once the question shows.
