@@ -192,6 +192,58 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("x"), 3000);
     }
 
+    // Keys typed one after another as the question is asked reach it in the order typed: Tab moves
+    // to Cancel, and the Return after it presses Cancel, not the default button.
+    void keysTypedAsItShowsAnswerInTheOrderTyped_data()
+    {
+        QTest::addColumn<Manager>("manager");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("window manager late, Tab then Return") << Manager::late << QStringList{"Tab", "Return"} << false;
+        QTest::newRow("window manager late, Tab Tab then Return")
+            << Manager::late << QStringList{"Tab", "Tab", "Return"} << true;
+        QTest::newRow("no window manager, Tab then Return") << Manager::none << QStringList{"Tab", "Return"} << false;
+    }
+
+    void keysTypedAsItShowsAnswerInTheOrderTyped()
+    {
+        QFETCH(Manager, manager);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, accepted);
+        std::unique_ptr<WindowManagerProcess> openbox;
+        if (manager == Manager::late) {
+            openbox = std::make_unique<WindowManagerProcess>();
+            QVERIFY2(openbox->isFraming(), "openbox frames no window");
+        }
+        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        owner.setGeometry(400, 60, 360, 420);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        QTRY_VERIFY(owner.isActiveWindow());
+        QPointer<QMessageBox> question = new QMessageBox(QMessageBox::Question, QStringLiteral("Delete?"),
+                                                         QStringLiteral("Delete the entry?"),
+                                                         QMessageBox::Ok | QMessageBox::Cancel, &owner);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setDefaultButton(QMessageBox::Ok);
+        question->setEscapeButton(QMessageBox::Cancel);
+        keepCentredOverItsWindow(*question);
+        std::optional<bool> answer;
+        connect(question, &QMessageBox::finished, this, [&](int result) { answer = result == QMessageBox::Ok; });
+        {
+            std::optional<WindowManagerProcess::Pause> late;
+            if (openbox) {
+                late.emplace(*openbox);
+                QVERIFY(late->isPaused());
+            }
+            question->open();
+            QVERIFY(RealInput::xdotool(QStringList{QStringLiteral("key")} + keys));
+            QTest::qWait(300);
+        }
+        QTRY_VERIFY2(answer.has_value(), "The question is still asked");
+        QCOMPARE(*answer, accepted);
+    }
+
     // The first of two questions asked one after the other (the second asked as the first is
     // answered, as erasing everything asks twice): a key typed after the one that answered the
     // first was typed before the second was asked, and does not answer it unseen.
