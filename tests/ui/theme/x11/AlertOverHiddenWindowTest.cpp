@@ -62,7 +62,41 @@ class AlertOverHiddenWindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void theQuestionStaysOverItsWindowBroughtBack_data()
+    void theQuestionStaysOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    void theQuestionStaysOverItsWindowBroughtBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const QList<quint32> order = stacking();
+        const qsizetype ownerAt = order.indexOf(frameOf(scene.ownerWindow));
+        const qsizetype boxAt = order.indexOf(frameOf(scene.boxWindow));
+        QVERIFY2(shownFrame(scene.server, scene.boxWindow), "The question does not show with the window it blocks");
+        QVERIFY2(boxAt > ownerAt, "The question is under the window it blocks");
+    }
+
+    // Brought back, the window is still blocked by the question asked over it: what the user types
+    // there does not reach it while the question waits for an answer.
+    void theWindowBroughtBackIsStillBlocked_data() { broughtBackRows(); }
+    void theWindowBroughtBackIsStillBlocked()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const QPoint inside = scene.owner.geometry().center();
+        QVERIFY(RealInput::xdotoolWhileLive({"mousemove", QString::number(inside.x()), QString::number(inside.y()),
+                                             "click", "1", "type", "x"}));
+        QTest::qWait(500);
+        QVERIFY2(scene.field->text().isEmpty(),
+                 qPrintable(QStringLiteral("The window under the question took \"%1\"").arg(scene.field->text())));
+    }
+
+private:
+    static void broughtBackRows()
     {
         QTest::addColumn<QStringList>("hiding");
         QTest::addColumn<QStringList>("bringingBack");
@@ -71,44 +105,54 @@ private slots:
         QTest::newRow("on another workspace, then the user goes there")
             << QStringList{"set_desktop_for_window", "%1", "1"} << QStringList{"set_desktop", "1"};
     }
-    void theQuestionStaysOverItsWindowBroughtBack()
-    {
-        QFETCH(QStringList, hiding);
-        QFETCH(QStringList, bringingBack);
-        const WindowManagerProcess openbox;
-        QVERIFY2(openbox.isFraming(), "openbox frames no window");
-        QWidget owner(nullptr, Qt::Window);
-        auto *field = new QLineEdit(&owner);
-        (new QVBoxLayout(&owner))->addWidget(field);
-        owner.setGeometry(300, 200, 500, 360);
-        owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    // A window with a field, and a window-modal question asked over it while the user does not see it.
+    struct Scene {
+        WindowManagerProcess openbox;
+        QWidget owner{nullptr, Qt::Window};
+        QLineEdit *field = new QLineEdit(&owner);
         XServerProbe server;
-        const auto ownerWindow = quint32(owner.winId());
-        for (QStringList *command : {&hiding, &bringingBack})
-            for (QString &argument : *command)
-                if (argument == QLatin1String("%1"))
-                    argument = QString::number(ownerWindow);
-        QVERIFY(RealInput::xdotoolWhileLive(hiding));
-        QTRY_VERIFY2(!shownFrame(server, ownerWindow), "The window still shows");
-        auto *box = new QMessageBox(QMessageBox::Warning, "Erase", "Erase everything?",
-                                    QMessageBox::Cancel | QMessageBox::Ok, &owner);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::WindowModal);
-        keepCentredOverItsWindow(*box);
-        box->open();
-        const auto boxWindow = quint32(box->winId());
-        QTRY_VERIFY2(shownFrame(server, boxWindow), "The question does not show");
-        QVERIFY(RealInput::xdotoolWhileLive(bringingBack));
-        QTRY_VERIFY2(shownFrame(server, ownerWindow), "The window is not back");
-        QTest::qWait(500);
-        server.catchUp();
-        const QList<quint32> order = stacking();
-        const qsizetype ownerAt = order.indexOf(frameOf(ownerWindow));
-        const qsizetype boxAt = order.indexOf(frameOf(boxWindow));
-        QVERIFY2(shownFrame(server, boxWindow), "The question does not show with the window it blocks");
-        QVERIFY2(boxAt > ownerAt, "The question is under the window it blocks");
-    }
+        quint32 ownerWindow = 0;
+        quint32 boxWindow = 0;
+
+        // Empty, or the step the user takes that does not come about.
+        [[nodiscard]] QString askOverHidden(QStringList hiding, QStringList bringingBack)
+        {
+            if (!openbox.isFraming())
+                return QStringLiteral("openbox frames no window");
+            // On the first workspace, whichever a test before left the user on.
+            if (!RealInput::xdotoolWhileLive({QStringLiteral("set_desktop"), QStringLiteral("0")}))
+                return QStringLiteral("The user is not on the first workspace");
+            (new QVBoxLayout(&owner))->addWidget(field);
+            owner.setGeometry(300, 200, 500, 360);
+            owner.show();
+            if (!QTest::qWaitForWindowExposed(&owner))
+                return QStringLiteral("The window does not show");
+            ownerWindow = quint32(owner.winId());
+            for (QStringList *command : {&hiding, &bringingBack})
+                for (QString &argument : *command)
+                    if (argument == QLatin1String("%1"))
+                        argument = QString::number(ownerWindow);
+            if (!RealInput::xdotoolWhileLive(hiding)
+                || !QTest::qWaitFor([&] { return !shownFrame(server, ownerWindow); }))
+                return QStringLiteral("The window still shows");
+            auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Erase"),
+                                        QStringLiteral("Erase everything?"), QMessageBox::Cancel | QMessageBox::Ok,
+                                        &owner);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::WindowModal);
+            keepCentredOverItsWindow(*box);
+            box->open();
+            boxWindow = quint32(box->winId());
+            if (!QTest::qWaitFor([&] { return bool(shownFrame(server, boxWindow)); }))
+                return QStringLiteral("The question does not show where the user is");
+            if (!RealInput::xdotoolWhileLive(bringingBack)
+                || !QTest::qWaitFor([&] { return bool(shownFrame(server, ownerWindow)); }))
+                return QStringLiteral("The window is not back");
+            QTest::qWait(500);
+            return server.catchUp() ? QString() : QStringLiteral("The server does not answer");
+        }
+    };
 };
 
 TICKWELL_TEST(AlertOverHiddenWindowTest)
