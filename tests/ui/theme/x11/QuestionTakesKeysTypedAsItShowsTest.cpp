@@ -307,10 +307,20 @@ private slots:
     }
 
     // A key typed while the question is still out of sight (the window manager kept from showing it
-    // for seconds) was typed long before it had the keyboard, for the window the user sees: it
-    // answers nothing once the question shows.
+    // for seconds) was typed for the window the user sees, not as the question was asked: it
+    // answers nothing once the question shows, seconds later or a moment later.
+    void aKeyTypedSecondsBeforeTheQuestionShowsAnswersNothing_data()
+    {
+        QTest::addColumn<int>("typedAfter");
+        QTest::addColumn<int>("shownAfter");
+        QTest::newRow("typed 0.5 s after it was asked, shown 3 s later") << 500 << 3500;
+        QTest::newRow("typed 1.5 s after it was asked, shown 0.5 s later") << 1500 << 2000;
+    }
+
     void aKeyTypedSecondsBeforeTheQuestionShowsAnswersNothing()
     {
+        QFETCH(int, typedAfter);
+        QFETCH(int, shownAfter);
         WindowManagerProcess openbox;
         QVERIFY2(openbox.isFraming(), "openbox frames no window");
         QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -335,14 +345,18 @@ private slots:
             WindowManagerProcess::Pause late(openbox);
             QVERIFY(late.isPaused());
             question->open();
-            QTest::qWait(500);
+            QTest::qWait(typedAfter);
             QVERIFY(RealInput::press("Return"));
             // Nothing of the question is on the screen meanwhile.
-            QTest::qWait(3000);
+            QTest::qWait(shownAfter - typedAfter);
         }
         QTRY_VERIFY(!question || question->isActiveWindow());
         QTest::qWait(500);
-        QVERIFY2(!answered, "A key typed three seconds before the question showed answered it");
+        QVERIFY2(!answered,
+                 qPrintable(QStringLiteral("A key typed %1 ms after the question was asked, %2 ms before it showed, "
+                                           "answered it")
+                                .arg(typedAfter)
+                                .arg(shownAfter - typedAfter)));
         QVERIFY(question);
         question->close();
     }
