@@ -24,6 +24,11 @@ namespace {
 // still out of sight: it was typed for the window the user saw.
 constexpr std::chrono::milliseconds focusPatience{1000};
 
+// How soon after it was asked a question must show for keys typed before it showed to be its: typed
+// ahead as it is asked, they are for it; typed while it stayed out of sight longer (a window manager
+// kept busy), they were typed for the window the user saw.
+constexpr std::chrono::milliseconds showPatience{1000};
+
 // The property changed on the question as it is asked: the server's time of the change is the
 // moment it was asked, in the time the keys typed carry.
 constexpr auto askedName = "_TICKWELL_QUESTION_ASKED";
@@ -50,7 +55,8 @@ public:
           m_question(&question),
           m_blocked(&blocked),
           m_x11(x11),
-          m_askedAtom(x11.atom(askedName))
+          m_askedAtom(x11.atom(askedName)),
+          m_asked(std::chrono::steady_clock::now())
     {
         qGuiApp->installNativeEventFilter(this);
         // The server reports the change after every key typed before it, and before any typed after.
@@ -80,6 +86,11 @@ public:
             const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
             if (property->window == questionId && property->atom == m_askedAtom && !m_askedAt)
                 m_askedAt = property->time;
+            return false;
+        }
+        if (type == XCB_EXPOSE) {
+            if (reinterpret_cast<const xcb_expose_event_t *>(event)->window == questionId)
+                noteShown();
             return false;
         }
         if (type == XCB_FOCUS_IN) {
@@ -128,6 +139,17 @@ private:
         qGuiApp->removeEventFilter(this);
         m_patience.stop();
         deleteLater();
+    }
+
+    // On the screen: keys typed from now on are its. Those typed before were typed out of sight,
+    // and are its only when it showed at once.
+    void noteShown()
+    {
+        if (m_shown)
+            return;
+        m_shown = true;
+        if (std::chrono::steady_clock::now() - m_asked > showPatience)
+            m_kept.clear();
     }
 
     bool isViewable() const
@@ -179,6 +201,7 @@ private:
     {
         if (!m_question || !m_question->handle() || m_given)
             return;
+        noteShown();
         m_given = true;
         dropOlderThan(std::chrono::steady_clock::now() - focusPatience);
         // It sees them given even if a key closes the question, deleting the window.
@@ -226,8 +249,10 @@ private:
     QTimer m_patience;
     std::optional<xcb_timestamp_t> m_serverTime;
     xcb_atom_t m_askedAtom;
-    // When it was asked, by the server's clock (once the server has said it).
+    // When it was asked, by the clock here and by the server's (once the server has said it).
+    std::chrono::steady_clock::time_point m_asked;
     std::optional<xcb_timestamp_t> m_askedAt;
+    bool m_shown = false;
     // Given to the question: from then on no key is kept.
     bool m_given = false;
 };

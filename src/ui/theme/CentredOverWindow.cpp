@@ -161,6 +161,10 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         // manager that does not say frames it most likely as it framed its window; one that says
         // it late, having said none before, gets it placed as it says, out of sight till then.
         if (event->type() == QEvent::Show) {
+            // The user who types at once, as it shows, answers it, however late it has the keyboard:
+            // asked from now, before it waits for the window manager to say its frame.
+            if (m_dialog.isModal())
+                x11KeepKeysUntilFocused(*m_dialog.windowHandle(), *m_owner.windowHandle());
             // Over a window the user does not see, it opens where they are, as an alert of no
             // window: a window manager puts one that belongs with a window on that window's
             // workspace. Shown again over a window that shows, it belongs with it again.
@@ -177,9 +181,6 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
                                                        });
             m_frameToCome = said.value_or(owner->frameMargins());
             placeInside(m_frameToCome);
-            // The user who types at once, as it shows, answers it, however late it has the keyboard.
-            if (m_dialog.isModal())
-                x11KeepKeysUntilFocused(*m_dialog.windowHandle(), *m_owner.windowHandle());
         }
         // Framed by now, and shown: its own frame is known, so the guess is put right.
         if (event->type() == QEvent::Expose && !m_exposed && m_dialog.isVisible()) {
