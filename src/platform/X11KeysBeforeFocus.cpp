@@ -45,6 +45,20 @@ std::chrono::milliseconds serverTimeBetween(xcb_timestamp_t earlier, xcb_timesta
     return std::chrono::milliseconds(int32_t(later - earlier));
 }
 
+// Whether a question asked meanwhile blocks `window`: the toolkit gives a key sent to a window to
+// the window it has focused, which may be that question already.
+bool blockedByQuestion(const QWindow &window)
+{
+    const QWindow *question = QGuiApplication::modalWindow();
+    if (question && question->modality() == Qt::ApplicationModal)
+        return true;
+    for (const QWindow *over = question; over; over = over->parent() ? over->parent() : over->transientParent()) {
+        if (over == &window)
+            return true;
+    }
+    return false;
+}
+
 class KeysUntilFocused : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -212,7 +226,8 @@ private:
 
     // Sent back through the server to the question, which now has the keyboard, one at a time: the
     // toolkit reads them as it reads keys typed there. Once one of them closed it, the rest were
-    // typed for the window it blocked, whose focused field has them.
+    // typed for the window it blocked, whose focused field has them, unless a question asked since
+    // blocks it: they were typed before that one was asked, and answer nothing.
     void giveNext()
     {
         m_patience.stop();
@@ -226,8 +241,10 @@ private:
             // Read by the toolkit in no time, unless it drops it.
             m_patience.start(focusPatience);
         } else {
-            for (const KeptKey &kept : m_kept)
-                send(kept.key, xcb_window_t(m_blocked->winId()));
+            if (!blockedByQuestion(*m_blocked)) {
+                for (const KeptKey &kept : m_kept)
+                    send(kept.key, xcb_window_t(m_blocked->winId()));
+            }
             m_kept.clear();
         }
         xcb_flush(m_x11.connection);
