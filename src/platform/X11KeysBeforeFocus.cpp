@@ -24,10 +24,10 @@ namespace {
 // still out of sight: it was typed for the window the user saw.
 constexpr std::chrono::milliseconds focusPatience{1000};
 
-// How soon after it was asked a question must show for keys typed before it showed to be its: typed
-// ahead as it is asked, they are for it; typed while it stayed out of sight longer (a window manager
-// kept busy), they were typed for the window the user saw.
-constexpr std::chrono::milliseconds showPatience{1000};
+// How long after a question was asked a key typed while it is still out of sight is its, typed
+// ahead as it is asked; one typed later, while a window manager kept busy kept it from the screen,
+// was typed for the window the user saw.
+constexpr std::chrono::milliseconds typeAheadPatience{1500};
 
 // The property changed on the question as it is asked: the server's time of the change is the
 // moment it was asked, in the time the keys typed carry.
@@ -69,8 +69,7 @@ public:
           m_question(&question),
           m_blocked(&blocked),
           m_x11(x11),
-          m_askedAtom(x11.atom(askedName)),
-          m_asked(std::chrono::steady_clock::now())
+          m_askedAtom(x11.atom(askedName))
     {
         qGuiApp->installNativeEventFilter(this);
         // The server reports the change after every key typed before it, and before any typed after.
@@ -104,7 +103,7 @@ public:
         }
         if (type == XCB_EXPOSE) {
             if (reinterpret_cast<const xcb_expose_event_t *>(event)->window == questionId)
-                noteShown();
+                m_shown = true;
             return false;
         }
         if (type == XCB_FOCUS_IN) {
@@ -124,6 +123,8 @@ public:
         // Only keys typed since it was asked: not one typed before, nor one given back to the window
         // it was typed at once an earlier question closed (sent, with the time it was typed).
         if ((event->response_type & 0x80) || !m_askedAt || serverTimeBetween(*m_askedAt, key->time).count() < 0)
+            return false;
+        if (!m_shown && serverTimeBetween(*m_askedAt, key->time) > typeAheadPatience)
             return false;
         const auto now = std::chrono::steady_clock::now();
         dropOlderThan(now - focusPatience);
@@ -153,17 +154,6 @@ private:
         qGuiApp->removeEventFilter(this);
         m_patience.stop();
         deleteLater();
-    }
-
-    // On the screen: keys typed from now on are its. Those typed before were typed out of sight,
-    // and are its only when it showed at once.
-    void noteShown()
-    {
-        if (m_shown)
-            return;
-        m_shown = true;
-        if (std::chrono::steady_clock::now() - m_asked > showPatience)
-            m_kept.clear();
     }
 
     bool isViewable() const
@@ -215,7 +205,6 @@ private:
     {
         if (!m_question || !m_question->handle() || m_given)
             return;
-        noteShown();
         m_given = true;
         dropOlderThan(std::chrono::steady_clock::now() - focusPatience);
         // It sees them given even if a key closes the question, deleting the window.
@@ -266,9 +255,9 @@ private:
     QTimer m_patience;
     std::optional<xcb_timestamp_t> m_serverTime;
     xcb_atom_t m_askedAtom;
-    // When it was asked, by the clock here and by the server's (once the server has said it).
-    std::chrono::steady_clock::time_point m_asked;
+    // When it was asked, by the server's clock (once the server has said it).
     std::optional<xcb_timestamp_t> m_askedAt;
+    // On the screen: every key typed since is its.
     bool m_shown = false;
     // Given to the question: from then on no key is kept.
     bool m_given = false;
