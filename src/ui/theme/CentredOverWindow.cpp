@@ -56,6 +56,8 @@ CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
     dialog.installEventFilter(this);
     watchWindow();
     if (QWindow *handle = owner.windowHandle()) {
+        // Its Expose tells that it shows again, back from minimised or another workspace.
+        handle->installEventFilter(this);
         connect(handle, &QWindow::xChanged, this, &CentredOverWindow::followOwner);
         connect(handle, &QWindow::yChanged, this, &CentredOverWindow::followOwner);
         // A drag of its right or bottom edge moves its centre and not its corner.
@@ -67,7 +69,7 @@ CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
 QPoint CentredOverWindow::placeFor(const QMargins &frame) const
 {
     // A window partly off the screen keeps its alert on it, as near its centre as fits.
-    const QRect over = ownerShows() ? windowFrame(m_owner) : screenWithoutWindow(m_owner);
+    const QRect over = m_apart ? screenWithoutWindow(m_owner) : windowFrame(m_owner);
     const QScreen *screen = QGuiApplication::screenAt(over.center());
     if (!screen)
         screen = m_owner.screen();
@@ -167,11 +169,12 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
                 x11KeepKeysUntilFocused(*m_dialog.windowHandle(), *m_owner.windowHandle());
             // Over a window the user does not see, it opens where they are, as an alert of no
             // window: a window manager puts one that belongs with a window on that window's
-            // workspace. Shown again over a window that shows, it belongs with it again.
+            // workspace. Once that window shows again, it belongs with it again.
             QWindow &window = *m_dialog.windowHandle();
             if (window.transientParent())
                 m_transientParent = window.transientParent();
-            window.setTransientParent(ownerShows() ? m_transientParent.data() : nullptr);
+            m_apart = !ownerShows();
+            window.setTransientParent(m_apart ? nullptr : m_transientParent.data());
             const auto said = x11FrameExtentsBeforeMap(*m_dialog.windowHandle(), frameAnswerPatience,
                                                        [this](const QMargins &frame) {
                                                            // Mapped out of sight meanwhile.
@@ -188,6 +191,14 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
             if (const QMargins frame = m_dialog.windowHandle()->frameMargins(); !frame.isNull())
                 placeInside(frame);
         }
+    }
+    // Its window shows again: the dialog shown apart belongs with it again, over it.
+    if (watched == owner && event->type() == QEvent::Expose && owner->isExposed() && m_apart && m_window
+        && m_dialog.isVisible()) {
+        m_apart = false;
+        if (m_transientParent)
+            x11PutWithWindow(*m_window, *m_transientParent);
+        followOwner();
     }
     // A size the dialog gives itself reaches it before the window system reports it back.
     if (watched == &m_dialog && event->type() == QEvent::Resize && !event->spontaneous())
