@@ -169,7 +169,8 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
                 x11KeepKeysUntilFocused(*m_dialog.windowHandle(), *m_owner.windowHandle());
             // Over a window the user does not see, it opens where they are, as an alert of no
             // window: a window manager puts one that belongs with a window on that window's
-            // workspace. Once that window shows again, it belongs with it again.
+            // workspace. Only the window manager is told so, as the window maps: to the toolkit
+            // it belongs with its window throughout, which it keeps blocked while it waits.
             QWindow &window = *m_dialog.windowHandle();
             if (window.transientParent())
                 m_transientParent = window.transientParent();
@@ -192,6 +193,9 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
                 placeInside(frame);
         }
     }
+    // Mapped now, as one of no window if its window does not show.
+    if (watched == &m_dialog && event->type() == QEvent::ShowToParent && m_window && !m_window->transientParent())
+        m_window->setTransientParent(m_transientParent);
     // Its window shows again: the dialog shown apart belongs with it again, over it.
     if (watched == owner && event->type() == QEvent::Expose && owner->isExposed() && m_apart && m_window
         && m_dialog.isVisible()) {

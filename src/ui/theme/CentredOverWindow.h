@@ -16,7 +16,7 @@ class QWidget;
 // resizes the dialog, it stays where they put it until it shows again. While the user does not see
 // that window (closed to the tray, minimised, or on another workspace), the dialog opens as one of no
 // window: in the middle of the screen the user points at, on the workspace they are on; once that
-// window shows again, it goes with it again, over it.
+// window shows again, it goes with it again, over it. A modal one blocks that window throughout.
 // Qt centres a dialog by a frame it guesses, yet places a window not framed yet by its own corner,
 // which puts it a title bar too high. Before it maps, the window manager is asked the frame it will
 // get, so that it shows where it stays. A modal one also gets the keys typed at its window as it

@@ -5,9 +5,12 @@
 #include "XServerProbe.h"
 #include "ui/theme/CentredOverWindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -93,6 +96,27 @@ private slots:
         QTest::qWait(500);
         QVERIFY2(scene.field->text().isEmpty(),
                  qPrintable(QStringLiteral("The window under the question took \"%1\"").arg(scene.field->text())));
+    }
+
+    // Brought back, the window is blocked all over, not only where the question covers it: a button
+    // of it beside the question does not press.
+    void theWindowBroughtBackIsBlockedBesideTheQuestion_data() { broughtBackRows(); }
+    void theWindowBroughtBackIsBlockedBesideTheQuestion()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        auto *button = new QPushButton(QStringLiteral("Add"), &scene.owner);
+        button->setGeometry(8, 8, 80, 28);
+        const QSignalSpy pressed(button, &QPushButton::clicked);
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const QPoint inside = button->mapToGlobal(button->rect().center());
+        QVERIFY2(QApplication::widgetAt(inside) == button, "The question covers the button");
+        QVERIFY(RealInput::xdotoolWhileLive({"mousemove", QString::number(inside.x()), QString::number(inside.y()),
+                                             "click", "1"}));
+        QTest::qWait(500);
+        QVERIFY2(pressed.isEmpty(), "A button of the window under the question pressed");
     }
 
 private:
