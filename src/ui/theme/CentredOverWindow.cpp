@@ -193,7 +193,8 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
                 placeInside(frame);
         }
     }
-    // Mapped now, as one of no window if its window does not show.
+    // Mapped now: the window manager was told as it mapped that it belongs with no window; to the
+    // toolkit it belongs with its window again, blocked while it waits.
     if (watched == &m_dialog && event->type() == QEvent::ShowToParent && m_window && !m_window->transientParent())
         m_window->setTransientParent(m_transientParent);
     // Its window shows again: the dialog shown apart belongs with it again, over it.
