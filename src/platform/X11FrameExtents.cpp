@@ -122,6 +122,10 @@ public:
     // still not answer it, for a window that is not a child of the root window or at all. The window
     // is then placed as framed like the window it is asked over.
     static constexpr std::chrono::milliseconds holdAtMost{2000};
+    // A window manager that has not mapped the window by then is stopped rather than busy: it is
+    // looked for less often, each look being a few round trips to the server.
+    static constexpr std::chrono::milliseconds lookSlowlyAfter = holdAtMost;
+    static constexpr std::chrono::milliseconds lookSlowlyEvery{100};
 
     enum class Held { no, untilFramed };
 
@@ -144,6 +148,7 @@ public:
         }
         connect(&m_look, &QTimer::timeout, this, &ShownThroughWindowManager::look);
         m_look.start(lookEvery);
+        m_looking.start();
     }
 
     // Shows the window now if it is held, unplaced, and sees it no more (shown again, it is asked
@@ -189,6 +194,8 @@ private:
 
     void look()
     {
+        if (m_look.intervalAsDuration() < lookSlowlyEvery && m_looking.hasExpired(lookSlowlyAfter.count()))
+            m_look.setInterval(lookSlowlyEvery);
         // Held, it stays so while hidden: shown again, it is let go first.
         if (!seesItsWindow() || (!m_held && !m_window->isVisible()) || (!m_held && isViewable())) {
             done();
@@ -255,6 +262,7 @@ private:
     Manager m_manager;
     bool m_held;
     QElapsedTimer m_heldFor;
+    QElapsedTimer m_looking;
     QTimer m_look;
 };
 

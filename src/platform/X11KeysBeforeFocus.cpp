@@ -24,6 +24,15 @@ namespace {
 // still out of sight: it was typed for the window the user saw.
 constexpr std::chrono::milliseconds focusPatience{1000};
 
+// How long after a question was asked a key typed while it is still out of sight is its, typed
+// ahead as it is asked; one typed later, while a window manager kept busy kept it from the screen,
+// was typed for the window the user saw.
+constexpr std::chrono::milliseconds typeAheadPatience{1500};
+
+// The property changed on the question as it is asked: the server's time of the change is the
+// moment it was asked, in the time the keys typed carry.
+constexpr auto askedName = "_TICKWELL_QUESTION_ASKED";
+
 // A key the question has not had yet, and when it came.
 struct KeptKey {
     xcb_key_press_event_t key;
@@ -36,15 +45,37 @@ std::chrono::milliseconds serverTimeBetween(xcb_timestamp_t earlier, xcb_timesta
     return std::chrono::milliseconds(int32_t(later - earlier));
 }
 
+// Whether a question asked meanwhile blocks `window`: the toolkit gives a key sent to a window to
+// the window it has focused, which may be that question already.
+bool blockedByQuestion(const QWindow &window)
+{
+    const QWindow *question = QGuiApplication::modalWindow();
+    if (question && question->modality() == Qt::ApplicationModal)
+        return true;
+    for (const QWindow *over = question; over; over = over->parent() ? over->parent() : over->transientParent()) {
+        if (over == &window)
+            return true;
+    }
+    return false;
+}
+
 class KeysUntilFocused : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 
 public:
     KeysUntilFocused(QWindow &question, QWindow &blocked, const X11Connection &x11)
-        : QObject(&question), m_question(&question), m_blocked(&blocked), m_x11(x11)
+        : QObject(&question),
+          m_question(&question),
+          m_blocked(&blocked),
+          m_x11(x11),
+          m_askedAtom(x11.atom(askedName))
     {
         qGuiApp->installNativeEventFilter(this);
+        // The server reports the change after every key typed before it, and before any typed after.
+        xcb_change_property(x11.connection, XCB_PROP_MODE_APPEND, xcb_window_t(question.winId()), m_askedAtom,
+                            XCB_ATOM_INTEGER, 32, 0, nullptr);
+        xcb_flush(x11.connection);
         // Hidden before it had the keyboard: what was typed meanwhile answers nothing.
         connect(&question, &QWindow::visibleChanged, this, [this](bool visible) {
             if (!visible && !m_given)
@@ -63,9 +94,21 @@ public:
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         const uint8_t type = event->response_type & 0x7f;
         noteServerTime(*event);
+        const auto questionId = xcb_window_t(m_question->winId());
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (property->window == questionId && property->atom == m_askedAtom && !m_askedAt)
+                m_askedAt = property->time;
+            return false;
+        }
+        if (type == XCB_EXPOSE) {
+            if (reinterpret_cast<const xcb_expose_event_t *>(event)->window == questionId)
+                m_shown = true;
+            return false;
+        }
         if (type == XCB_FOCUS_IN) {
             const auto *focus = reinterpret_cast<const xcb_focus_in_event_t *>(event);
-            if (focus->event == xcb_window_t(m_question->winId()) && focus->detail != XCB_NOTIFY_DETAIL_POINTER)
+            if (focus->event == questionId && focus->detail != XCB_NOTIFY_DETAIL_POINTER)
                 QTimer::singleShot(0, this, &KeysUntilFocused::give);
             return false;
         }
@@ -76,6 +119,12 @@ public:
         // meanwhile, unseen): the server's word counts.
         const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
         if (m_given || key->event != xcb_window_t(m_blocked->winId()))
+            return false;
+        // Only keys typed since it was asked: not one typed before, nor one given back to the window
+        // it was typed at once an earlier question closed (sent, with the time it was typed).
+        if ((event->response_type & 0x80) || !m_askedAt || serverTimeBetween(*m_askedAt, key->time).count() < 0)
+            return false;
+        if (!m_shown && serverTimeBetween(*m_askedAt, key->time) > typeAheadPatience)
             return false;
         const auto now = std::chrono::steady_clock::now();
         dropOlderThan(now - focusPatience);
@@ -166,7 +215,8 @@ private:
 
     // Sent back through the server to the question, which now has the keyboard, one at a time: the
     // toolkit reads them as it reads keys typed there. Once one of them closed it, the rest were
-    // typed for the window it blocked, whose focused field has them.
+    // typed for the window it blocked, whose focused field has them, unless a question asked since
+    // blocks it: they were typed before that one was asked, and answer nothing.
     void giveNext()
     {
         m_patience.stop();
@@ -180,8 +230,10 @@ private:
             // Read by the toolkit in no time, unless it drops it.
             m_patience.start(focusPatience);
         } else {
-            for (const KeptKey &kept : m_kept)
-                send(kept.key, xcb_window_t(m_blocked->winId()));
+            if (!blockedByQuestion(*m_blocked)) {
+                for (const KeptKey &kept : m_kept)
+                    send(kept.key, xcb_window_t(m_blocked->winId()));
+            }
             m_kept.clear();
         }
         xcb_flush(m_x11.connection);
@@ -202,6 +254,11 @@ private:
     std::vector<KeptKey> m_kept;
     QTimer m_patience;
     std::optional<xcb_timestamp_t> m_serverTime;
+    xcb_atom_t m_askedAtom;
+    // When it was asked, by the server's clock (once the server has said it).
+    std::optional<xcb_timestamp_t> m_askedAt;
+    // On the screen: every key typed since is its.
+    bool m_shown = false;
     // Given to the question: from then on no key is kept.
     bool m_given = false;
 };

@@ -38,3 +38,24 @@ bool x11OnCurrentWorkspace(const QWindow &window)
     const auto own = cardinal(*x11, xcb_window_t(window.winId()), windowWorkspaceName);
     return !current || !own || *own == everyWorkspace || *own == *current;
 }
+
+void x11PutWithWindow(const QWindow &window, const QWindow &owner)
+{
+    const auto x11 = X11Connection::current();
+    if (!x11 || !window.handle() || !owner.handle())
+        return;
+    const auto id = xcb_window_t(window.winId());
+    const auto ownerId = xcb_window_t(owner.winId());
+    xcb_change_property(x11->connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                        &ownerId);
+    // Asked as a pager asks, for the user: a window manager may restack at no other request.
+    constexpr uint32_t fromPager = 2;
+    if (const auto workspace = cardinal(*x11, ownerId, windowWorkspaceName)) {
+        if (const xcb_atom_t request = x11->atom(windowWorkspaceName); request != XCB_ATOM_NONE)
+            x11->sendToWindowManager(id, request, {*workspace, fromPager});
+    }
+    constexpr uint32_t above = XCB_STACK_MODE_ABOVE;
+    if (const xcb_atom_t restack = x11->atom("_NET_RESTACK_WINDOW"); restack != XCB_ATOM_NONE)
+        x11->sendToWindowManager(id, restack, {fromPager, ownerId, above});
+    xcb_flush(x11->connection);
+}

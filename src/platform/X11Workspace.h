@@ -7,3 +7,9 @@ class QWindow;
 // window manager of no workspaces, or before it has put the window on one.
 bool x11OnCurrentWorkspace(const QWindow &window);
 
+// Tells the window manager that `window`, shown as one of no window, belongs with `owner` after all,
+// as the toolkit would have said had it shown it so: transient for it, on its workspace, stacked
+// above it. It stays where it is and gets no keyboard (another application's window may have it).
+// Nothing outside X11.
+void x11PutWithWindow(const QWindow &window, const QWindow &owner);
+

@@ -56,6 +56,8 @@ CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
     dialog.installEventFilter(this);
     watchWindow();
     if (QWindow *handle = owner.windowHandle()) {
+        // Its Expose tells that it shows again, back from minimised or another workspace.
+        handle->installEventFilter(this);
         connect(handle, &QWindow::xChanged, this, &CentredOverWindow::followOwner);
         connect(handle, &QWindow::yChanged, this, &CentredOverWindow::followOwner);
         // A drag of its right or bottom edge moves its centre and not its corner.
@@ -67,7 +69,7 @@ CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
 QPoint CentredOverWindow::placeFor(const QMargins &frame) const
 {
     // A window partly off the screen keeps its alert on it, as near its centre as fits.
-    const QRect over = ownerShows() ? windowFrame(m_owner) : screenWithoutWindow(m_owner);
+    const QRect over = m_apart ? screenWithoutWindow(m_owner) : windowFrame(m_owner);
     const QScreen *screen = QGuiApplication::screenAt(over.center());
     if (!screen)
         screen = m_owner.screen();
@@ -161,13 +163,19 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         // manager that does not say frames it most likely as it framed its window; one that says
         // it late, having said none before, gets it placed as it says, out of sight till then.
         if (event->type() == QEvent::Show) {
+            // The user who types at once, as it shows, answers it, however late it has the keyboard:
+            // asked from now, before it waits for the window manager to say its frame.
+            if (m_dialog.isModal())
+                x11KeepKeysUntilFocused(*m_dialog.windowHandle(), *m_owner.windowHandle());
             // Over a window the user does not see, it opens where they are, as an alert of no
             // window: a window manager puts one that belongs with a window on that window's
-            // workspace. Shown again over a window that shows, it belongs with it again.
+            // workspace. Only the window manager is told so, as the window maps: to the toolkit
+            // it belongs with its window throughout, which it keeps blocked while it waits.
             QWindow &window = *m_dialog.windowHandle();
             if (window.transientParent())
                 m_transientParent = window.transientParent();
-            window.setTransientParent(ownerShows() ? m_transientParent.data() : nullptr);
+            m_apart = !ownerShows();
+            window.setTransientParent(m_apart ? nullptr : m_transientParent.data());
             const auto said = x11FrameExtentsBeforeMap(*m_dialog.windowHandle(), frameAnswerPatience,
                                                        [this](const QMargins &frame) {
                                                            // Mapped out of sight meanwhile.
@@ -177,9 +185,6 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
                                                        });
             m_frameToCome = said.value_or(owner->frameMargins());
             placeInside(m_frameToCome);
-            // The user who types at once, as it shows, answers it, however late it has the keyboard.
-            if (m_dialog.isModal())
-                x11KeepKeysUntilFocused(*m_dialog.windowHandle(), *m_owner.windowHandle());
         }
         // Framed by now, and shown: its own frame is known, so the guess is put right.
         if (event->type() == QEvent::Expose && !m_exposed && m_dialog.isVisible()) {
@@ -187,6 +192,18 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
             if (const QMargins frame = m_dialog.windowHandle()->frameMargins(); !frame.isNull())
                 placeInside(frame);
         }
+    }
+    // Mapped now: the window manager was told as it mapped that it belongs with no window; to the
+    // toolkit it belongs with its window again, blocked while it waits.
+    if (watched == &m_dialog && event->type() == QEvent::ShowToParent && m_window && !m_window->transientParent())
+        m_window->setTransientParent(m_transientParent);
+    // Its window shows again: the dialog shown apart belongs with it again, over it.
+    if (watched == owner && event->type() == QEvent::Expose && owner->isExposed() && m_apart && m_window
+        && m_dialog.isVisible()) {
+        m_apart = false;
+        if (m_transientParent)
+            x11PutWithWindow(*m_window, *m_transientParent);
+        followOwner();
     }
     // A size the dialog gives itself reaches it before the window system reports it back.
     if (watched == &m_dialog && event->type() == QEvent::Resize && !event->spontaneous())

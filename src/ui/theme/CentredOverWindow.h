@@ -15,7 +15,8 @@ class QWidget;
 // manager only after it shows, so after the dialog took its place over it). Once the user moves or
 // resizes the dialog, it stays where they put it until it shows again. While the user does not see
 // that window (closed to the tray, minimised, or on another workspace), the dialog opens as one of no
-// window: in the middle of the screen the user points at, on the workspace they are on.
+// window: in the middle of the screen the user points at, on the workspace they are on; once that
+// window shows again, it goes with it again, over it. A modal one blocks that window throughout.
 // Qt centres a dialog by a frame it guesses, yet places a window not framed yet by its own corner,
 // which puts it a title bar too high. Before it maps, the window manager is asked the frame it will
 // get, so that it shows where it stays. A modal one also gets the keys typed at its window as it
@@ -46,8 +47,10 @@ private:
     QWidget &m_dialog;
     QWidget &m_owner;
     QPointer<QWindow> m_window;
-    // The window it belongs with while that window shows.
+    // The window it belongs with.
     QPointer<QWindow> m_transientParent;
+    // Shown as one of no window, while the window it asks over did not show.
+    bool m_apart = false;
     // The frame it was placed inside as it showed, before the window manager framed it.
     QMargins m_frameToCome;
     bool m_exposed = false;

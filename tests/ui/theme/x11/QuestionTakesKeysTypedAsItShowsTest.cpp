@@ -192,11 +192,135 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("x"), 3000);
     }
 
+    // Keys typed one after another as the question is asked reach it in the order typed: Tab moves
+    // to Cancel, and the Return after it presses Cancel, not the default button.
+    void keysTypedAsItShowsAnswerInTheOrderTyped_data()
+    {
+        QTest::addColumn<Manager>("manager");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("window manager late, Tab then Return") << Manager::late << QStringList{"Tab", "Return"} << false;
+        QTest::newRow("window manager late, Tab Tab then Return")
+            << Manager::late << QStringList{"Tab", "Tab", "Return"} << true;
+        QTest::newRow("no window manager, Tab then Return") << Manager::none << QStringList{"Tab", "Return"} << false;
+    }
+
+    void keysTypedAsItShowsAnswerInTheOrderTyped()
+    {
+        QFETCH(Manager, manager);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, accepted);
+        std::unique_ptr<WindowManagerProcess> openbox;
+        if (manager == Manager::late) {
+            openbox = std::make_unique<WindowManagerProcess>();
+            QVERIFY2(openbox->isFraming(), "openbox frames no window");
+        }
+        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        owner.setGeometry(400, 60, 360, 420);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        QTRY_VERIFY(owner.isActiveWindow());
+        QPointer<QMessageBox> question = new QMessageBox(QMessageBox::Question, QStringLiteral("Delete?"),
+                                                         QStringLiteral("Delete the entry?"),
+                                                         QMessageBox::Ok | QMessageBox::Cancel, &owner);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setDefaultButton(QMessageBox::Ok);
+        question->setEscapeButton(QMessageBox::Cancel);
+        keepCentredOverItsWindow(*question);
+        std::optional<bool> answer;
+        connect(question, &QMessageBox::finished, this, [&](int result) { answer = result == QMessageBox::Ok; });
+        {
+            std::optional<WindowManagerProcess::Pause> late;
+            if (openbox) {
+                late.emplace(*openbox);
+                QVERIFY(late->isPaused());
+            }
+            question->open();
+            QVERIFY(RealInput::xdotool(QStringList{QStringLiteral("key")} + keys));
+            QTest::qWait(300);
+        }
+        QTRY_VERIFY2(answer.has_value(), "The question is still asked");
+        QCOMPARE(*answer, accepted);
+    }
+
+    // The first of two questions asked one after the other (the second asked as the first is
+    // answered, as erasing everything asks twice): a key typed after the one that answered the
+    // first was typed before the second was asked, and does not answer it unseen.
+    void theSecondQuestionIsNotAnsweredByAKeyTypedBeforeItWasAsked_data()
+    {
+        QTest::addColumn<Manager>("manager");
+        QTest::newRow("window manager late") << Manager::late;
+        QTest::newRow("no window manager") << Manager::none;
+    }
+
+    void theSecondQuestionIsNotAnsweredByAKeyTypedBeforeItWasAsked()
+    {
+        QFETCH(Manager, manager);
+        std::unique_ptr<WindowManagerProcess> openbox;
+        if (manager == Manager::late) {
+            openbox = std::make_unique<WindowManagerProcess>();
+            QVERIFY2(openbox->isFraming(), "openbox frames no window");
+        }
+        QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        owner.setGeometry(400, 60, 360, 420);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.activateWindow();
+        QTRY_VERIFY(owner.isActiveWindow());
+        const auto ask = [&owner](const QString &text) {
+            auto *question = new QMessageBox(QMessageBox::Question, QStringLiteral("Erase?"), text,
+                                             QMessageBox::Ok | QMessageBox::Cancel, &owner);
+            question->setAttribute(Qt::WA_DeleteOnClose);
+            question->setDefaultButton(QMessageBox::Ok);
+            question->setEscapeButton(QMessageBox::Cancel);
+            keepCentredOverItsWindow(*question);
+            question->open();
+            return QPointer<QMessageBox>(question);
+        };
+        std::optional<bool> firstAnswer;
+        std::optional<bool> secondAnswer;
+        QPointer<QMessageBox> second;
+        {
+            std::optional<WindowManagerProcess::Pause> late;
+            if (openbox) {
+                late.emplace(*openbox);
+                QVERIFY(late->isPaused());
+            }
+            const QPointer<QMessageBox> first = ask(QStringLiteral("Erase everything?"));
+            connect(first, &QMessageBox::finished, this, [&](int result) {
+                firstAnswer = result == QMessageBox::Ok;
+                second = ask(QStringLiteral("Really erase everything?"));
+                connect(second, &QMessageBox::finished, this,
+                        [&](int answer) { secondAnswer = answer == QMessageBox::Ok; });
+            });
+            QVERIFY(RealInput::xdotool({QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("Return")}));
+            QTest::qWait(300);
+        }
+        QTRY_VERIFY2(firstAnswer.has_value(), "The first question is still asked");
+        QVERIFY(*firstAnswer);
+        QTest::qWait(1500);
+        QVERIFY2(!secondAnswer.has_value(),
+                 "The second question was answered, unseen, by a key typed before it was asked");
+        QVERIFY(second);
+        second->close();
+    }
+
     // A key typed while the question is still out of sight (the window manager kept from showing it
-    // for seconds) was typed long before it had the keyboard, for the window the user sees: it
-    // answers nothing once the question shows.
+    // for seconds) was typed for the window the user sees, not as the question was asked: it
+    // answers nothing once the question shows, seconds later or a moment later.
+    void aKeyTypedSecondsBeforeTheQuestionShowsAnswersNothing_data()
+    {
+        QTest::addColumn<int>("typedAfter");
+        QTest::addColumn<int>("shownAfter");
+        QTest::newRow("typed 0.5 s after it was asked, shown 3 s later") << 500 << 3500;
+        QTest::newRow("typed 1.5 s after it was asked, shown 0.5 s later") << 1500 << 2000;
+    }
+
     void aKeyTypedSecondsBeforeTheQuestionShowsAnswersNothing()
     {
+        QFETCH(int, typedAfter);
+        QFETCH(int, shownAfter);
         WindowManagerProcess openbox;
         QVERIFY2(openbox.isFraming(), "openbox frames no window");
         QWidget owner(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -221,14 +345,18 @@ private slots:
             WindowManagerProcess::Pause late(openbox);
             QVERIFY(late.isPaused());
             question->open();
-            QTest::qWait(500);
+            QTest::qWait(typedAfter);
             QVERIFY(RealInput::press("Return"));
             // Nothing of the question is on the screen meanwhile.
-            QTest::qWait(3000);
+            QTest::qWait(shownAfter - typedAfter);
         }
         QTRY_VERIFY(!question || question->isActiveWindow());
         QTest::qWait(500);
-        QVERIFY2(!answered, "A key typed three seconds before the question showed answered it");
+        QVERIFY2(!answered,
+                 qPrintable(QStringLiteral("A key typed %1 ms after the question was asked, %2 ms before it showed, "
+                                           "answered it")
+                                .arg(typedAfter)
+                                .arg(shownAfter - typedAfter)));
         QVERIFY(question);
         question->close();
     }

@@ -1,0 +1,183 @@
+#include "RealInput.h"
+#include "ShownFrames.h"
+#include "TestRegistry.h"
+#include "WindowManagerProcess.h"
+#include "XServerProbe.h"
+#include "ui/theme/CentredOverWindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <cstdlib>
+#include <memory>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+// The top-level windows as stacked, lowest first.
+QList<quint32> stacking()
+{
+    xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    QList<quint32> order;
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!tree)
+        return order;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+        order.append(children[i]);
+    std::free(tree);
+    return order;
+}
+
+// The window just below the root window that holds `window`: its frame.
+quint32 frameOf(quint32 window)
+{
+    xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    for (int depth = 0; window && depth < 8; ++depth) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        if (!tree)
+            return 0;
+        const bool top = tree->parent == tree->root;
+        const quint32 parent = tree->parent;
+        std::free(tree);
+        if (top)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
+} // namespace
+
+// A question asked over a window the user does not see (minimised, on another workspace) opens where
+// they are; once they bring that window back, the question it is blocked by shows over it, not
+// behind it or on the workspace the user left.
+class AlertOverHiddenWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theQuestionStaysOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    void theQuestionStaysOverItsWindowBroughtBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const QList<quint32> order = stacking();
+        const qsizetype ownerAt = order.indexOf(frameOf(scene.ownerWindow));
+        const qsizetype boxAt = order.indexOf(frameOf(scene.boxWindow));
+        QVERIFY2(shownFrame(scene.server, scene.boxWindow), "The question does not show with the window it blocks");
+        QVERIFY2(boxAt > ownerAt, "The question is under the window it blocks");
+    }
+
+    // Brought back, the window is still blocked by the question asked over it: what the user types
+    // there does not reach it while the question waits for an answer.
+    void theWindowBroughtBackIsStillBlocked_data() { broughtBackRows(); }
+    void theWindowBroughtBackIsStillBlocked()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const QPoint inside = scene.owner.geometry().center();
+        QVERIFY(RealInput::xdotoolWhileLive({"mousemove", QString::number(inside.x()), QString::number(inside.y()),
+                                             "click", "1", "type", "x"}));
+        QTest::qWait(500);
+        QVERIFY2(scene.field->text().isEmpty(),
+                 qPrintable(QStringLiteral("The window under the question took \"%1\"").arg(scene.field->text())));
+    }
+
+    // Brought back, the window is blocked all over, not only where the question covers it: a button
+    // of it beside the question does not press.
+    void theWindowBroughtBackIsBlockedBesideTheQuestion_data() { broughtBackRows(); }
+    void theWindowBroughtBackIsBlockedBesideTheQuestion()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        auto *button = new QPushButton(QStringLiteral("Add"), &scene.owner);
+        button->setGeometry(8, 8, 80, 28);
+        const QSignalSpy pressed(button, &QPushButton::clicked);
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const QPoint inside = button->mapToGlobal(button->rect().center());
+        QVERIFY2(QApplication::widgetAt(inside) == button, "The question covers the button");
+        QVERIFY(RealInput::xdotoolWhileLive({"mousemove", QString::number(inside.x()), QString::number(inside.y()),
+                                             "click", "1"}));
+        QTest::qWait(500);
+        QVERIFY2(pressed.isEmpty(), "A button of the window under the question pressed");
+    }
+
+private:
+    static void broughtBackRows()
+    {
+        QTest::addColumn<QStringList>("hiding");
+        QTest::addColumn<QStringList>("bringingBack");
+        QTest::newRow("minimised, then restored")
+            << QStringList{"windowminimize", "%1"} << QStringList{"windowactivate", "%1"};
+        QTest::newRow("on another workspace, then the user goes there")
+            << QStringList{"set_desktop_for_window", "%1", "1"} << QStringList{"set_desktop", "1"};
+    }
+
+    // A window with a field, and a window-modal question asked over it while the user does not see it.
+    struct Scene {
+        WindowManagerProcess openbox;
+        QWidget owner{nullptr, Qt::Window};
+        QLineEdit *field = new QLineEdit(&owner);
+        XServerProbe server;
+        quint32 ownerWindow = 0;
+        quint32 boxWindow = 0;
+
+        // Empty, or the step the user takes that does not come about.
+        [[nodiscard]] QString askOverHidden(QStringList hiding, QStringList bringingBack)
+        {
+            if (!openbox.isFraming())
+                return QStringLiteral("openbox frames no window");
+            // On the first workspace, whichever a test before left the user on.
+            if (!RealInput::xdotoolWhileLive({QStringLiteral("set_desktop"), QStringLiteral("0")}))
+                return QStringLiteral("The user is not on the first workspace");
+            (new QVBoxLayout(&owner))->addWidget(field);
+            owner.setGeometry(300, 200, 500, 360);
+            owner.show();
+            if (!QTest::qWaitForWindowExposed(&owner))
+                return QStringLiteral("The window does not show");
+            ownerWindow = quint32(owner.winId());
+            for (QStringList *command : {&hiding, &bringingBack})
+                for (QString &argument : *command)
+                    if (argument == QLatin1String("%1"))
+                        argument = QString::number(ownerWindow);
+            if (!RealInput::xdotoolWhileLive(hiding)
+                || !QTest::qWaitFor([&] { return !shownFrame(server, ownerWindow); }))
+                return QStringLiteral("The window still shows");
+            auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Erase"),
+                                        QStringLiteral("Erase everything?"), QMessageBox::Cancel | QMessageBox::Ok,
+                                        &owner);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::WindowModal);
+            keepCentredOverItsWindow(*box);
+            box->open();
+            boxWindow = quint32(box->winId());
+            if (!QTest::qWaitFor([&] { return bool(shownFrame(server, boxWindow)); }))
+                return QStringLiteral("The question does not show where the user is");
+            if (!RealInput::xdotoolWhileLive(bringingBack)
+                || !QTest::qWaitFor([&] { return bool(shownFrame(server, ownerWindow)); }))
+                return QStringLiteral("The window is not back");
+            QTest::qWait(500);
+            return server.catchUp() ? QString() : QStringLiteral("The server does not answer");
+        }
+    };
+};
+
+TICKWELL_TEST(AlertOverHiddenWindowTest)
+#include "AlertOverHiddenWindowTest.moc"
