@@ -274,6 +274,20 @@ struct OneRecord {
     }
 };
 
+// A record of the kind made as "Made" on A, held by both devices, then changed to "A's change" on A
+// and saved.
+OneRecord changedOnAOfBoth(ServerSyncScene &a, SecondDevice &b, const QString &kind)
+{
+    const OneRecord record{kind};
+    record.make(a.context(), QStringLiteral("Made"));
+    a.save();
+    a.sync();
+    b.sync();
+    record.write(a.context(), QStringLiteral("A's change"));
+    a.save();
+    return record;
+}
+
 // Another device's edit of a field the value field's edit leaves alone, saved and synced. Returns
 // the field as the server names it, with the value that device gave it.
 QPair<QString, QJsonValue> editAnotherField(SecondDevice &b, const OneRecord &record)
@@ -749,14 +763,7 @@ private slots:
         WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
         a.server.replay = replay;
         SecondDevice b(a);
-        const OneRecord record{kind};
-        record.make(a.context(), QStringLiteral("Made"));
-        a.save();
-        a.sync();
-        b.sync();
-
-        record.write(a.context(), QStringLiteral("A's change"));
-        a.save();
+        const OneRecord record = changedOnAOfBoth(a, b, kind);
         a.server.scriptNext(QStringLiteral("v1/sync/push"), status == 0 ? FakeHttpServer::Reply::hang()
                                                                          : FakeHttpServer::Reply::json(status, "{}"));
         a.sync();
@@ -809,14 +816,7 @@ private slots:
         ServerSyncScene a;
         a.server.replay = replay;
         SecondDevice b(a);
-        const OneRecord record{kind};
-        record.make(a.context(), QStringLiteral("Made"));
-        a.save();
-        a.sync();
-        b.sync();
-
-        record.write(a.context(), QStringLiteral("A's change"));
-        a.save();
+        const OneRecord record = changedOnAOfBoth(a, b, kind);
         a.server.applyThenReplyNext(FakeHttpServer::Reply::json(status, "{}"));
         a.sync();
         QVERIFY(a.provider->lastError());
