@@ -175,6 +175,7 @@ void FakeSyncServer::clearFaults()
     m_overrides.clear();
     m_applyThenHang = 0;
     m_applyThenLoseAnswer = 0;
+    m_applyThenReply.clear();
     m_lostPushBody.reset();
 }
 
@@ -297,6 +298,8 @@ FakeHttpServer::Reply FakeSyncServer::push(const FakeHttpServer::Request &reques
         --m_applyThenHang;
         return FakeHttpServer::Reply::hang();
     }
+    if (!m_applyThenReply.isEmpty())
+        return m_applyThenReply.takeFirst();
     if (m_applyThenLoseAnswer > 0) {
         --m_applyThenLoseAnswer;
         m_lostPushBody = request.body;

@@ -105,11 +105,14 @@ public:
     void applyThenLoseAnswerNext() { ++m_applyThenLoseAnswer; }
     // The next push is applied and then never answered: the client waits for its timeout.
     void applyThenHangNext() { ++m_applyThenHang; }
+    // The next push is applied and answered with `reply` instead of its results, as a gateway in
+    // front of the server answers when the server's own answer came too late or broke off.
+    void applyThenReplyNext(const FakeHttpServer::Reply &reply) { m_applyThenReply.append(reply); }
     // The next push answers this result for the mutation instead of applying it; none leaves the
     // mutation without a result. "clientMutationId" is filled in unless the object has one.
     void overrideResult(const QString &clientMutationId, const std::optional<QJsonObject> &result);
 
-    // Drops every queued fault, answer override, apply-then-hang and lost answer.
+    // Drops every queued fault, answer override, apply-then-hang, apply-then-reply and lost answer.
     void clearFaults();
 
     // ---- State ----
@@ -162,6 +165,7 @@ private:
     QHash<QString, std::optional<QJsonObject>> m_overrides;
     int m_applyThenHang = 0;
     int m_applyThenLoseAnswer = 0;
+    QList<FakeHttpServer::Reply> m_applyThenReply;
     // The body of the push whose answer was just lost, while the network stack may still repeat it.
     std::optional<QByteArray> m_lostPushBody;
     QStringList m_refusedReferences;

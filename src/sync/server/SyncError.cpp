@@ -32,6 +32,11 @@ SyncError SyncError::http(qint64 status, const QString &body)
     return error;
 }
 
+bool SyncError::leftRequestUntouched() const
+{
+    return m_case == Case::http && m_status >= 300 && m_status <= 511 && m_status != 502 && m_status != 504;
+}
+
 SyncError SyncError::keychainWriteFailed(qint32 status)
 {
     SyncError error(Case::keychainWriteFailed, textKey("sync.error.keychain"), {QString::number(status)}, {});

@@ -19,6 +19,11 @@ public:
     static SyncError pullStalled();
 
     Case errorCase() const { return m_case; }
+    // Whether the reply shows the server left the request untouched: a status of its own refusal or
+    // failure. A gateway's 502 or 504, or a status outside 300…511 (gateways answer 520 and up for a
+    // server that broke off), shows only that the server's answer did not come through: the server
+    // may have applied the request.
+    bool leftRequestUntouched() const;
     qint64 status() const { return m_status; }
     const QString &body() const { return m_body; }
     qint32 keychainStatus() const { return m_keychainStatus; }

@@ -325,7 +325,7 @@ QCoro::Task<bool> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope sc
     try {
         response = co_await api.push(std::move(body));
     } catch (const SyncError &error) {
-        if (error.errorCase() == SyncError::Case::http && alive && isCurrent(scope))
+        if (error.leftRequestUntouched() && alive && isCurrent(scope))
             takeBackRefusedRequest(plan);
         throw;
     }
@@ -338,8 +338,9 @@ QCoro::Task<bool> TevraServerSyncProvider::sendChanges(SyncAPI api, PassScope sc
 
 void TevraServerSyncProvider::takeBackRefusedRequest(const PushPlan &plan)
 {
-    // An error status is an answer: the server took nothing of the request. A first sending is due
-    // again as a change not sent yet; a repeat still leaves open whether its first sending was taken.
+    // The server refused the request or failed before taking it: nothing of it was taken. A first
+    // sending is due again as a change not sent yet; a repeat still leaves open whether its first
+    // sending was taken.
     QStringList rowIDs;
     for (const SentMutation &sent : plan.index) {
         if (sent.keptUntilAnswered && !sent.isRetry)

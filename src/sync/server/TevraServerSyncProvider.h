@@ -301,8 +301,8 @@ private:
     QHash<QString, std::shared_ptr<StoredTevraSentChange>> sentChanges(const QUuid &profileID) const;
     PushPlan collectPush(const QUuid &profileID);
     bool applyPushResults(const PushPlan &plan, const PushResponse &response);
-    // The server answered the push with an error status: the changes sent for the first time are
-    // due again, as if never sent. Throws the store's error.
+    // The server answered the push with a status that shows it took nothing: the changes sent for
+    // the first time are due again, as if never sent. Throws the store's error.
     void takeBackRefusedRequest(const PushPlan &plan);
     // The run's refusals that no later answer settled, as the last error; none clears the one shown.
     void showRejections();

@@ -84,6 +84,8 @@ private slots:
                 RunOutcome::failed, "429");
             row("push 500", Fault::http, pushPath, 1, status(500), RunOutcome::failed, "500");
             row("push 503", Fault::http, pushPath, 1, status(503), RunOutcome::failed, "503");
+            row("push 502 from a gateway", Fault::http, pushPath, 1, status(502), RunOutcome::failed, "502");
+            row("push 504 from a gateway", Fault::http, pushPath, 1, status(504), RunOutcome::failed, "504");
             row("push hang past the timeout", Fault::hang, pushPath, 1, FakeHttpServer::Reply::hang(),
                 RunOutcome::failed, "");
             row("push dropped connection", Fault::drop, pushPath, 1, FakeHttpServer::Reply::drop(), RunOutcome::failed,

@@ -54,7 +54,10 @@
 // put back elsewhere: it may give way to values its device had seen when it is kept whole in
 // Recover Entries and the user is told; a reference a deletion cleared (its label on the record)
 // that the server never held gives way likewise. Edits neither device had seen may end either way
-// (the record-level rule picks the one pushed last). An entry whose edit that stands put it on a
+// (the record-level rule picks the one pushed last). Field by field, what a device's user set and did
+// not set again is on the server unless another writer set that field after seeing it, or wrote the
+// record unseen: a change that never arrived goes out again, also beside another client's edit of
+// where an entry was worked, which leaves its notes. An entry whose edit that stands put it on a
 // project never ends on none while that project lives.
 //
 // The walk also takes days off, running timers, entries with a length only, tasks the server moves to
@@ -487,10 +490,17 @@ class ModelRun
         // device held a kept reference in (sent as the server holds them).
         QJsonObject fields;
         QSet<QString> keptFields;
+        // The fields the user set (see userFields) that the write changed: every one for a create.
+        QSet<QString> changed;
+        // Put back by a restore: the server's values win where it holds the record.
+        bool restored = false;
+        // Another client's edit of fields beside the value: `label` is the value it left.
+        bool keepsLabel = false;
     };
 
 public:
-    ModelRun(ServerMode mode, bool replay, std::chrono::milliseconds timeout, bool extended) : m_extended(extended)
+    ModelRun(ServerMode mode, bool replay, std::chrono::milliseconds timeout, bool extended, bool otherFields)
+        : m_extended(extended), m_otherFields(otherFields)
     {
         m_server.replay = replay;
         m_server.refuseDanglingReferences = mode != ServerMode::lenient;
@@ -590,6 +600,7 @@ private:
         enterZone(zone, step.device);
         // What the device holds before it acts is what its edit has seen.
         see(step.device);
+        const auto before = heldRecords(device(step).context());
         act(step);
         noteServer();
         noteTold(step.device);
@@ -605,7 +616,8 @@ private:
         for (auto [id, held] : after.asKeyValueRange()) {
             if (held == label)
                 m_written[id].append({label, step.device, m_seen[size_t(step.device)].value(id), m_clock,
-                                      projects.value(id), records.value(id).fields, records.value(id).keptFields});
+                                      projects.value(id), records.value(id).fields, records.value(id).keptFields,
+                                      changedFields(before.value(id).fields, records.value(id).fields)});
         }
         see(step.device);
     }
@@ -792,13 +804,13 @@ private:
             if (!record || record->second.deleted)
                 continue;
             const QString held = serverLabel(record->first, record->second.fields);
-            const auto final =
-                std::find_if(written.cbegin(), written.cend(), [&held](const Written &w) { return w.label == held; });
+            const auto final = std::find_if(written.cbegin(), written.cend(),
+                                            [&held](const Written &w) { return w.label == held && !w.keepsLabel; });
             if (final == written.cend()) {
                 problems << QStringLiteral("%1 holds \"%2\", which no device wrote").arg(uuidUpper(id), held);
                 continue;
             }
-            if (const QStringList differing = fieldsNotAsWritten(record->first, *final, record->second.fields);
+            if (const QStringList differing = fieldsNotAsWritten(record->first, *final, written, record->second.fields);
                 !differing.isEmpty())
                 problems << QStringLiteral("%1 holds \"%2\" of device %3, but not as written: %4")
                                 .arg(uuidUpper(id), final->label, QChar(u'A' + final->device),
@@ -845,7 +857,8 @@ private:
 
     // The fields of the record the server holds that differ from what the edit wrote, each as
     // "<field> is <held>, the edit wrote <value>".
-    QStringList fieldsNotAsWritten(const QString &kind, const Written &edit, const QJsonObject &held) const
+    QStringList fieldsNotAsWritten(const QString &kind, const Written &edit, const QList<Written> &written,
+                                   const QJsonObject &held) const
     {
         const auto text = [](const QJsonValue &value) {
             return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
@@ -861,22 +874,101 @@ private:
         for (auto field = wrote.begin(); field != wrote.end(); ++field) {
             if (taskLeftUnderAnother && field.key() == QLatin1String("projectId"))
                 continue;
+            // Another client's value of a field beside the value, which the edit's device never held.
+            if (std::any_of(written.cbegin(), written.cend(), [&](const Written &other) {
+                    const QJsonValue beside = other.fields.value(field.key());
+                    return other.keepsLabel && other.changed.contains(field.key()) && beside != field.value()
+                           && beside == holds.value(field.key());
+                }))
+                continue;
             if (!edit.keptFields.contains(field.key()) && holds.value(field.key()) != field.value())
                 differing << QStringLiteral("%1 is %2, the edit wrote %3")
                                  .arg(field.key(), text(holds.value(field.key())), text(field.value()));
         }
         return differing;
     }
+    // The fields of a record the walk's user sets.
+    static const QStringList &userFields()
+    {
+        static const QStringList set = {"name",    "clientId",  "projectId", "taskId", "spentDate", "startedAt",
+                                        "endedAt", "isRunning", "seconds",   "notes",  "fromHome",  "kind",
+                                        "date",    "secondsOff"};
+        return set;
+    }
+    static QSet<QString> changedFields(const QJsonObject &before, const QJsonObject &after)
+    {
+        QSet<QString> changed;
+        for (const QString &name : userFields()) {
+            if (after.contains(name) && (!before.contains(name) || before.value(name) != after.value(name)))
+                changed.insert(name);
+        }
+        return changed;
+    }
+
+    // Every field a device's user set and did not set again since is on the server, unless another
+    // writer set that field after seeing it, or wrote the record without either having seen the other
+    // (the record rule picks one whole): a change that never arrived goes out again. A deletion's
+    // clearing of the records naming it is the deletion's, which stands or not by itself; a change
+    // kept in Recover Entries and told is the user's to restore, and one made beside a restore meets
+    // the record rule.
+    QStringList settingsNotOnServer() const
+    {
+        const auto text = [](const QJsonValue &value) {
+            return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+        };
+        QStringList problems;
+        for (auto [id, written] : m_written.asKeyValueRange()) {
+            const auto record = onServer(id);
+            if (!record || record->second.deleted)
+                continue;
+            const QJsonObject holds = comparable(record->second.fields);
+            const auto windows = m_restoreWindows.value(id);
+            for (const Written &edit : written) {
+                if (edit.device == thirdWriter || edit.restored || edit.label.startsWith(QLatin1String("delete "))
+                    || keptAndTold(id, edit)
+                    || std::any_of(windows.cbegin(), windows.cend(),
+                                   [&edit](const RestoreWindow &window) { return edit.at <= window.to; }))
+                    continue;
+                const QJsonObject wrote = comparable(edit.fields);
+                for (const QString &name : edit.changed) {
+                    // A reference to a record gone, or to a task under another project, cannot stand.
+                    const bool referenceGone = edit.fields.value(name).isString() && wrote.value(name).isNull();
+                    if (edit.keptFields.contains(name) || referenceGone || holds.value(name) == wrote.value(name))
+                        continue;
+                    const bool setSince = std::any_of(written.cbegin(), written.cend(), [&](const Written &other) {
+                        if (&other == &edit)
+                            return false;
+                        // The device's later write, or the value it held then (a write a disconnect
+                        // threw away leaves its value in the next one).
+                        if (other.device == edit.device)
+                            return other.at > edit.at
+                                   && (other.changed.contains(name) || other.fields.value(name) != edit.fields.value(name));
+                        // Its value tells nothing of what it had seen: only the field it set.
+                        if (other.keepsLabel)
+                            return other.changed.contains(name);
+                        // Neither writer had seen the other's value: the record rule picks one whole.
+                        if (!edit.seenBefore.contains(other.label) && !other.seenBefore.contains(edit.label))
+                            return true;
+                        return other.seenBefore.contains(edit.label) && other.changed.contains(name);
+                    });
+                    if (!setSince)
+                        problems << QStringLiteral("%1: %2 is %3 on the server, though device %4 set it to %5 (\"%6\") "
+                                                   "and no one set it since")
+                                        .arg(uuidUpper(id), name, text(holds.value(name)), QChar(u'A' + edit.device),
+                                             text(wrote.value(name)), edit.label);
+                }
+            }
+        }
+        return problems;
+    }
+
     // The fields of a record the walk's user sets, as the user can hold them at the end: a reference
     // to a record the server no longer holds reads as none, and so does an entry's task under another
     // project than the entry.
     QJsonObject comparable(const QJsonObject &fields) const
     {
-        static const QStringList set = {"name",    "clientId", "projectId", "taskId", "spentDate",  "startedAt",
-                                        "endedAt", "isRunning", "seconds",  "notes",  "fromHome",   "kind",
-                                        "date",    "secondsOff"};
         QJsonObject user;
-        for (const QString &name : set) {
+        for (const QString &name : userFields()) {
             if (fields.contains(name))
                 user.insert(name, fields.value(name));
         }
@@ -1230,7 +1322,8 @@ private:
             // The restored value is the user's again, also where the disconnect had thrown it away.
             auto &written = m_written[id];
             if (std::none_of(written.cbegin(), written.cend(), [&](const Written &w) { return w.label == label; }))
-                written.append({label, step.device, {}, m_clock, {}, records.value(id).fields, {}});
+                written.append({label, step.device, {}, m_clock, {}, records.value(id).fields, {},
+                                changedFields({}, records.value(id).fields), true});
             if (const auto held = onServer(id)) {
                 if (!held->second.deleted)
                     m_restoreWindows[id].append({label});
@@ -1256,7 +1349,7 @@ private:
             const QJsonObject fields = ServerSyncScene::remoteEntry(label, id);
             m_server.serverUpsert(QStringLiteral("entry"), fields);
             m_created.insert(id);
-            m_written[id].append({label, thirdWriter, {}, m_clock, {}, fields, {}});
+            m_written[id].append({label, thirdWriter, {}, m_clock, {}, fields, {}, changedFields({}, fields)});
         }
         d.sync();
     }
@@ -1302,12 +1395,13 @@ private:
         fields.insert("projectId", uuidUpper(project));
         fields.insert("name", label);
         m_server.serverUpsert(QStringLiteral("task"), fields);
-        m_written[task].append({label, thirdWriter, {seen}, m_clock, {}, fields, {}});
+        m_written[task].append({label, thirdWriter, {seen}, m_clock, {}, fields, {},
+                                {QStringLiteral("projectId"), QStringLiteral("name")}});
         if (madeForIt) {
             const QString renamed = label + QStringLiteral(", renamed");
             made.insert("name", renamed);
             m_server.serverUpsert(QStringLiteral("project"), made);
-            m_written[project].append({renamed, thirdWriter, {}, m_clock, {}, made, {}});
+            m_written[project].append({renamed, thirdWriter, {}, m_clock, {}, made, {}, changedFields({}, made)});
         }
         m_taskProject.insert(task, project);
         m_movedTasks.insert(task);
@@ -1411,8 +1505,10 @@ private:
             break;
         }
         }
-        // Now and then a third writer (another client of the server) edits an entry first.
-        if (step.fault == Fault::none && step.other % 5 == 0)
+        // Now and then a third writer (another client of the server) edits an entry first; where it
+        // edits beside the notes, also before a push that hangs unread.
+        if ((step.fault == Fault::none && step.other % 5 == 0)
+            || (m_otherFields && step.fault == Fault::pushHang && step.pick % 2))
             thirdWriterEdits(step);
         if (step.fault != Fault::kill) {
             d.sync();
@@ -1449,9 +1545,18 @@ private:
         const QString label = QStringLiteral("third writer #%1").arg(step.origin);
         const QUuid project(fields.value("projectId").toString());
         const QString seen = fields.value("notes").toString();
+        // Now and then it changes where the entry was worked and leaves the notes: a device's change
+        // of the notes that never arrived must go out again beside it.
+        if (m_otherFields && step.pick % 2) {
+            fields.insert("fromHome", !fields.value("fromHome").toBool());
+            m_server.serverUpsert(QStringLiteral("entry"), fields);
+            m_written[id].append(
+                {seen, thirdWriter, {seen}, m_clock, project, fields, {}, {QStringLiteral("fromHome")}, false, true});
+            return;
+        }
         fields.insert("notes", label);
         m_server.serverUpsert(QStringLiteral("entry"), fields);
-        m_written[id].append({label, thirdWriter, {seen}, m_clock, project, fields, {}});
+        m_written[id].append({label, thirdWriter, {seen}, m_clock, project, fields, {}, {QStringLiteral("notes")}});
     }
 
     static const QStringList &modelKinds()
@@ -1537,6 +1642,7 @@ private:
         }
         problems << m_server.danglingReferences();
         problems << lostEdits();
+        problems << settingsNotOnServer();
         problems << lostProjects();
         for (const QString &kind : modelKinds()) {
             for (const QUuid &id : std::as_const(m_deleted)) {
@@ -1607,6 +1713,8 @@ private:
     QSet<QUuid> m_deleted;
     QHash<QUuid, QUuid> m_taskProject;
     bool m_extended = false;
+    // The third writer edits an entry's place of work now and then instead of its notes.
+    bool m_otherFields = false;
     // Indices into zones(): A and B start in different zones.
     std::vector<int> m_zone{0, 1};
     QHash<QUuid, QSet<QString>> m_serverHeld;
@@ -1654,12 +1762,13 @@ private slots:
             ServerMode mode;
             bool extended = false;
             bool replay = true;
+            bool otherFields = false;
         };
         QList<Seed> seeds;
         // Seed 5 of these (non-cascading server) found a task moved by another client meeting the
         // deletion of its old project, and its entries pulled without it.
         for (quint64 seed = range.start; seed < range.start + range.count; ++seed)
-            seeds.append({seed, modeOf(seed), true, replayOf(seed)});
+            seeds.append({seed, modeOf(seed), true, replayOf(seed), true});
         // Seeds that found a hole once, with the server they found it on: a deletion and an edit after
         // a lost answer took a round more (5841); edits of one entry on both devices beside a project
         // deletion need a fourth round (21459).
@@ -1731,13 +1840,13 @@ private slots:
         seeds.append({12102412, ServerMode::lenient, true, false});
         Figures figures;
         QStringList failures;
-        for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {
+        for (const auto &[seed, mode, extended, replay, otherFields] : std::as_const(seeds)) {
             const QList<Step> steps = generate(seed, extended);
             figures.count(steps, mode, replay);
             // The seed's own run counts its sync runs; the shrinker's shorter candidates do not.
             const std::function<std::optional<QString>(const QList<Step> &)> run =
-                [&figures, &steps, mode, extended, replay](const QList<Step> &candidate) {
-                    ModelRun model(mode, replay, modelTimeout(), extended);
+                [&figures, &steps, mode, extended, replay, otherFields](const QList<Step> &candidate) {
+                    ModelRun model(mode, replay, modelTimeout(), extended, otherFields);
                     auto failure = model.run(candidate);
                     if (candidate.size() == steps.size())
                         figures.runs += model.runs();

@@ -274,6 +274,54 @@ struct OneRecord {
     }
 };
 
+// A record of the kind made as "Made" on A, held by both devices, then changed to "A's change" on A
+// and saved.
+OneRecord changedOnAOfBoth(ServerSyncScene &a, SecondDevice &b, const QString &kind)
+{
+    const OneRecord record{kind};
+    record.make(a.context(), QStringLiteral("Made"));
+    a.save();
+    a.sync();
+    b.sync();
+    record.write(a.context(), QStringLiteral("A's change"));
+    a.save();
+    return record;
+}
+
+// Another device's edit of a field the value field's edit leaves alone, saved and synced. Returns
+// the field as the server names it, with the value that device gave it.
+QPair<QString, QJsonValue> editAnotherField(SecondDevice &b, const OneRecord &record)
+{
+    StoreContext &onB = b.context();
+    QString field;
+    if (record.kind == QLatin1String("client")) {
+        record.local<StoredClient>(onB)->setCode(QStringLiteral("B"));
+        field = QStringLiteral("code");
+    } else if (record.kind == QLatin1String("project")) {
+        record.local<StoredProject>(onB)->setColorHex(QStringLiteral("#336699"));
+        field = QStringLiteral("colorHex");
+    } else if (record.kind == QLatin1String("task")) {
+        const auto moved = StoredProject::init(QUuid::createUuid(), QStringLiteral("B's project"), std::nullopt,
+                                               nullptr, true, std::nullopt);
+        onB.insert(moved);
+        record.local<StoredTask>(onB)->setProject(moved);
+        field = QStringLiteral("projectId");
+    } else if (record.kind == QLatin1String("entry")) {
+        record.local<StoredEntry>(onB)->setFromHome(true);
+        field = QStringLiteral("fromHome");
+    } else if (record.kind == QLatin1String("break")) {
+        record.local<StoredBreak>(onB)->setKind(BreakKind::travel);
+        field = QStringLiteral("kind");
+    } else {
+        record.local<StoredDayOff>(onB)->setDate(QStringLiteral("2025-03-06"));
+        field = QStringLiteral("date");
+    }
+    const QJsonValue value = FakeSyncServer::localRecords(onB, record.kind).value(uuidUpper(record.id)).value(field);
+    b.save();
+    b.sync();
+    return {field, value};
+}
+
 // The record edited here to "Edited here", an edit the server has not taken: not sent yet, or its
 // push failed.
 void editNotTaken(ServerSyncScene &a, const OneRecord &record, bool pushFailed)
@@ -751,69 +799,47 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("made")});
     }
 
-    // A changed a record while the server could not take the push (a 500 reply, or no answer to a
-    // request it never read), and B changed another field of it meanwhile. The server
-    // never held A's change: A's next run refuses its repeat as a conflict, and the change must still
-    // reach the server and B, as a change not sent yet does, not give way to the feed unseen.
+    // A changed a record while the server could not take the push (a 500 reply, a gateway's 502 for
+    // a server that was down, or no answer to a request it never read), and B changed another field
+    // of it meanwhile. The server never held A's change: A's next run refuses its repeat as a
+    // conflict, and the change must still reach the server and B, as a change not sent yet does, not
+    // give way to the feed unseen.
     void aChangeWhosePushFailedStandsBesideAnotherDevicesEdit_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("hung");
+        QTest::addColumn<int>("status"); // 0: no answer
         QTest::addColumn<bool>("replay");
         for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
             // A hung request waits out its time: two kinds show it.
             const bool hangs = kind == QLatin1String("project") || kind == QLatin1String("entry");
-            for (const bool hung : hangs ? QList<bool>{false, true} : QList<bool>{false}) {
+            for (const int status : hangs ? QList<int>{500, 502, 0} : QList<int>{500, 502}) {
                 for (const bool replay : {true, false})
-                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
-                                                 .arg(kind, hung ? "no answer" : "a 500 reply",
-                                                      replay ? "a server replaying retries" : "no replay")))
-                        << kind << hung << replay;
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1, %2, %3")
+                            .arg(kind,
+                                 status == 0 ? QStringLiteral("no answer") : QStringLiteral("a %1 reply").arg(status),
+                                 replay ? "a server replaying retries" : "no replay")))
+                        << kind << status << replay;
             }
         }
     }
     void aChangeWhosePushFailedStandsBesideAnotherDevicesEdit()
     {
         QFETCH(QString, kind);
-        QFETCH(bool, hung);
+        QFETCH(int, status);
         QFETCH(bool, replay);
         WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
         a.server.replay = replay;
         SecondDevice b(a);
-        const OneRecord record{kind};
-        record.make(a.context(), QStringLiteral("Made"));
-        a.save();
-        a.sync();
-        b.sync();
-
-        record.write(a.context(), QStringLiteral("A's change"));
-        a.save();
-        a.server.scriptNext(QStringLiteral("v1/sync/push"), hung ? FakeHttpServer::Reply::hang()
-                                                                    : FakeHttpServer::Reply::json(500, "{}"));
+        const OneRecord record = changedOnAOfBoth(a, b, kind);
+        a.server.scriptNext(QStringLiteral("v1/sync/push"), status == 0 ? FakeHttpServer::Reply::hang()
+                                                                         : FakeHttpServer::Reply::json(status, "{}"));
         a.sync();
         QVERIFY(a.provider->lastError());
         QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Made")));
 
-        // B's change of a field A left alone.
         StoreContext &onB = b.context();
-        if (kind == QLatin1String("client")) {
-            record.local<StoredClient>(onB)->setCode(QStringLiteral("B"));
-        } else if (kind == QLatin1String("project")) {
-            record.local<StoredProject>(onB)->setColorHex(QStringLiteral("#336699"));
-        } else if (kind == QLatin1String("task")) {
-            const auto moved = StoredProject::init(QUuid::createUuid(), QStringLiteral("B's project"), std::nullopt,
-                                                   nullptr, true, std::nullopt);
-            onB.insert(moved);
-            record.local<StoredTask>(onB)->setProject(moved);
-        } else if (kind == QLatin1String("entry")) {
-            record.local<StoredEntry>(onB)->setFromHome(true);
-        } else if (kind == QLatin1String("break")) {
-            record.local<StoredBreak>(onB)->setKind(BreakKind::travel);
-        } else {
-            record.local<StoredDayOff>(onB)->setDate(QStringLiteral("2025-03-06"));
-        }
-        b.save();
-        b.sync();
+        editAnotherField(b, record);
 
         for (int round = 0; round < 2; ++round) {
             a.sync();
@@ -829,6 +855,56 @@ private slots:
                                 .arg(text(expected), text(held), text(onA), text(shownOnB),
                                      recoverableNotes(a.context()).join(QStringLiteral(", ")))));
         verifyConverged(a, b);
+    }
+
+    // The server took A's change, and the gateway in front of it answered the push with 502, 504 or
+    // 524: the server's answer came too late or broke off. B pulled A's change and edited another field on
+    // top of it. A's next runs must not send its change again over B's edit: both stand everywhere.
+    void aChangeTheServerTookBehindAGatewayErrorStandsBesideAnotherDevicesEdit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("replay");
+        for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const int status : {502, 504, 524}) {
+                for (const bool replay : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(kind)
+                                                 .arg(status)
+                                                 .arg(replay ? "a server replaying retries" : "no replay")))
+                        << kind << status << replay;
+            }
+        }
+    }
+    void aChangeTheServerTookBehindAGatewayErrorStandsBesideAnotherDevicesEdit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record = changedOnAOfBoth(a, b, kind);
+        a.server.applyThenReplyNext(FakeHttpServer::Reply::json(status, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        const QJsonValue changedByA = record.expected(QStringLiteral("A's change"));
+        QCOMPARE(record.onServer(a.server), changedByA);
+
+        b.sync();
+        QCOMPARE(record.read(b.context()), changedByA);
+        const auto [field, editedByB] = editAnotherField(b, record);
+        QVERIFY(!editedByB.isUndefined());
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        const auto held = a.server.record(kind, uuidUpper(record.id))->fields;
+        QCOMPARE(held.value(record.valueField()), changedByA);
+        QCOMPARE(held.value(field), editedByB);
+        verifyConverged(a, b);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
     // A's edit of an entry reached the server and its answer was lost; B pulled it, edited the entry
