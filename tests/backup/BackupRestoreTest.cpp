@@ -1240,6 +1240,37 @@ private slots:
         QVERIFY2(!summary.damagedFilesKept.contains(earlierLog), qPrintable(ManualBackupFlow::summaryText(summary)));
     }
 
+    // An earlier restore over a store cut beside its log wrote that log's data out as a store of its
+    // own; the user cleared the piles of log copies and kept those stores. The store is cut beside its
+    // log again: the launch and the restore keep every store written out earlier as it was.
+    void aStoreCutBesideItsLogKeepsTheStoresAnEarlierRestoreWroteOut()
+    {
+        QMap<QString, QByteArray> earlier;
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog, [&](const QString &path) {
+            for (const QString &suffix : {QStringLiteral(".damaged"), QStringLiteral(".damaged-2"),
+                                          QStringLiteral(".damaged-3")}) {
+                const QString kept = path + QStringLiteral("-wal") + suffix + QStringLiteral(".store");
+                QVERIFY(QFile::copy(path, kept));
+                earlier.insert(kept, StoreFileDamage::fileBytes(kept));
+            }
+        });
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        for (auto kept = earlier.cbegin(); kept != earlier.cend(); ++kept)
+            QVERIFY2(StoreFileDamage::fileBytes(kept.key()) == kept.value(),
+                     qPrintable(QStringLiteral("%1, written out by an earlier restore, now holds %2 bytes, not its "
+                                               "own %3; told: %4")
+                                    .arg(kept.key())
+                                    .arg(QFileInfo(kept.key()).size())
+                                    .arg(kept.value().size())
+                                    .arg(ManualBackupFlow::summaryText(summary))));
+    }
+
     // The log a restore names, saying entries made after the backup may still be read from it, opens
     // with them: alone as a store file, or put back as the log of the empty file kept beside it.
     void theLogARestoreNamesCanBeReadForTheEntriesInIt()
