@@ -1271,6 +1271,35 @@ private slots:
                                     .arg(ManualBackupFlow::summaryText(summary))));
     }
 
+    // A store cut to nothing beside a log holding only its last change, as a checkpoint leaves it: the
+    // restore's summary does not tell the user that log held all of the data.
+    void aRestoreOverAStoreCutBesideAPartOfItsDataDoesNotSayTheLogHeldItAll()
+    {
+        QByteArray partLog;
+        EmptiedStoreLaunch launch(
+            EmptiedStoreLaunch::Emptying::cutBesideLog,
+            [&](const QString &path) {
+                partLog = StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredEntry SET notes = 'later'"));
+            },
+            [&](const QString &path) {
+                QFile log(path + QStringLiteral("-wal"));
+                QVERIFY(log.open(QIODevice::WriteOnly) && log.write(partLog) == partLog.size());
+            });
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(!partLog.isEmpty());
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        const QString told = ManualBackupFlow::summaryText(summary);
+        QVERIFY2(!told.contains(QStringLiteral("all of its data")),
+                 qPrintable(QStringLiteral("the log held %1 bytes of a single change; told: %2")
+                                .arg(partLog.size())
+                                .arg(told)));
+    }
+
     // The log a restore names, saying entries made after the backup may still be read from it, opens
     // with them: alone as a store file, or put back as the log of the empty file kept beside it.
     void theLogARestoreNamesCanBeReadForTheEntriesInIt()
