@@ -613,6 +613,39 @@ private slots:
         QVERIFY(!QFile::exists(path + newStore));
     }
 
+    // The user removed the oldest set a restore kept (".damaged") and kept a later one (".damaged-2", a
+    // file closed whole, so without a log). A restore then takes the free ".damaged" and is killed after
+    // moving the damaged file aside, before its log: the next launch puts that log with the file it
+    // belongs to, never beside the later set's file, which the engine would read it over.
+    void aRestoreKilledBetweenItsMovesPairsTheLogWithItsOwnFile()
+    {
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString path = f.onlyProfilesStorePath(id);
+        const QByteArray laterSet = QByteArray(8192, '\x33');
+        writeFile(path + QStringLiteral(".damaged-2"), laterSet);
+        const QByteArray damaged = QByteArray(8192, '\x5a');
+        const QByteArray log = QByteArray(8192, '\x5a') + "-wal";
+        writeFile(path + QStringLiteral(".damaged"), damaged);
+        writeFile(path + QStringLiteral("-wal"), log);
+        {
+            StoreContainer restored(tevraSchemaV3(), path + QStringLiteral(".restored"));
+            addClient(restored.mainContext(), QStringLiteral("Restored"));
+            restored.makeFileStandAlone();
+        }
+
+        StoreCoordinator::Options options = f.options();
+        options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
+        StoreCoordinator coordinator(options);
+
+        QVERIFY2(!coordinator.openError(), qPrintable(coordinator.openError().value_or(QString())));
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Restored")});
+        QCOMPARE(readFile(path + QStringLiteral(".damaged-2")), laterSet);
+        QVERIFY2(!QFile::exists(path + QStringLiteral(".damaged-2-wal")),
+                 "the log of the file kept as .damaged now pairs with the later set's file .damaged-2");
+        QCOMPARE(readFile(path + QStringLiteral(".damaged-wal")), log);
+    }
+
     // A restore killed after its new store stood whole, before it moved the file that failed to open
     // aside (that file stayed, and opened again once what kept it from opening was gone): weeks of
     // work later the store file goes missing. The profile is told its file is missing and offered a
