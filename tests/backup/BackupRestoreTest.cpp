@@ -1300,6 +1300,57 @@ private slots:
                                 .arg(told)));
     }
 
+    // The store a restore writes out of the log that held all of a store's data opens alone in the
+    // engine, holding every table of that store, row for row.
+    void theStoreWrittenOutOfALogHoldsEveryTable_data()
+    {
+        QTest::addColumn<EmptiedStoreLaunch::Emptying>("emptying");
+        QTest::newRow("cut to nothing") << EmptiedStoreLaunch::Emptying::cutBesideLog;
+        QTest::newRow("gone") << EmptiedStoreLaunch::Emptying::removedBesideLog;
+    }
+    void theStoreWrittenOutOfALogHoldsEveryTable()
+    {
+        QFETCH(EmptiedStoreLaunch::Emptying, emptying);
+        // "table: rows" for each table of the store at `path`, opened alone.
+        const auto tables = [](const QString &path) {
+            QStringList counts;
+            const QString connection = QStringLiteral("counting ") + path;
+            {
+                QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+                database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+                database.setDatabaseName(path);
+                QStringList names;
+                if (database.open()) {
+                    QSqlQuery query(database);
+                    query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+                    while (query.next())
+                        names << query.value(0).toString();
+                    for (const QString &name : std::as_const(names)) {
+                        query.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(name));
+                        counts << QStringLiteral("%1: %2").arg(name).arg(query.next() ? query.value(0).toInt() : -1);
+                    }
+                }
+                database.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+            return counts;
+        };
+        QStringList before;
+        EmptiedStoreLaunch launch(emptying, [&](const QString &path) { before = tables(path); });
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(before.contains(QStringLiteral("StoredEntry: 3")));
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        const QString told = ManualBackupFlow::summaryText(summary);
+        const auto written = std::find_if(summary.damagedFilesKept.begin(), summary.damagedFilesKept.end(),
+                                          [](const QString &kept) { return kept.endsWith(QStringLiteral(".store")); });
+        QVERIFY2(written != summary.damagedFilesKept.end(), qPrintable(told));
+        QVERIFY2(told.contains(*written), qPrintable(told));
+        QCOMPARE(tables(*written), before);
+    }
+
     // The log a restore names, saying entries made after the backup may still be read from it, opens
     // with them: alone as a store file, or put back as the log of the empty file kept beside it.
     void theLogARestoreNamesCanBeReadForTheEntriesInIt()
