@@ -1351,6 +1351,25 @@ private slots:
         QCOMPARE(tables(*written), before);
     }
 
+    // The store a restore writes out of the log that held all of a store's data is a store file, which
+    // the engine opens alone: the summary naming it does not call it the data file's log.
+    void aRestoreSummaryDoesNotCallTheStoreWrittenOutALog()
+    {
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog);
+        QVERIFY(launch.prepared.emptied);
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        const QString told = ManualBackupFlow::summaryText(summary);
+        const auto written = std::find_if(summary.damagedFilesKept.begin(), summary.damagedFilesKept.end(),
+                                          [](const QString &kept) { return kept.endsWith(QStringLiteral(".store")); });
+        QVERIFY2(written != summary.damagedFilesKept.end(), qPrintable(told));
+        const QRegularExpression calledALog(QStringLiteral("log[^.]*kept as ")
+                                            + QRegularExpression::escape(*written));
+        QVERIFY2(!calledALog.match(told).hasMatch(), qPrintable(QStringLiteral("told: %1").arg(told)));
+    }
+
     // The log a restore names, saying entries made after the backup may still be read from it, opens
     // with them: alone as a store file, or put back as the log of the empty file kept beside it.
     void theLogARestoreNamesCanBeReadForTheEntriesInIt()
