@@ -62,13 +62,16 @@ QString asideSuffix(int n)
     return n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n);
 }
 
-// Whether any file of the store at `path` is kept under the suffix numbered `n`, named either way.
+// Whether any file of the store at `path` is kept under the suffix numbered `n`, named either way,
+// the store written out of its log included.
 bool asideSuffixTaken(const QString &path, int n)
 {
-    return std::any_of(companionSuffixes.begin(), companionSuffixes.end(), [&](const QString &companion) {
-        return QFile::exists(keptName(path, companion, asideSuffix(n), true))
-               || QFile::exists(keptName(path, companion, asideSuffix(n), false));
-    });
+    const QString suffix = asideSuffix(n);
+    return QFile::exists(StoreCoordinator::storeWrittenOutOf(keptName(path, QStringLiteral("-wal"), suffix, false)))
+           || std::any_of(companionSuffixes.begin(), companionSuffixes.end(), [&](const QString &companion) {
+                  return QFile::exists(keptName(path, companion, suffix, true))
+                         || QFile::exists(keptName(path, companion, suffix, false));
+              });
 }
 
 // The number of the first suffix under which no file of the store at `path` is kept: a set kept
@@ -220,9 +223,14 @@ private:
 
 // The store a log kept apart from its empty or missing file holds, written as a file of its own at
 // `to`: the engine reads a log only beside a file that holds something, so a copy of it is read
-// beside a blank page. False, writing nothing, when the log does not hold every page of a store.
+// beside a blank page. False, writing nothing, when the log does not hold every page of a store, or
+// when a file is at `to` already: that one is not this write's to replace or remove.
 bool writeLogAsStore(const QString &log, const QString &to)
 {
+    if (QFile::exists(to)) {
+        qCWarning(Log::store) << "The log" << log << "is not written as a store over the file" << to;
+        return false;
+    }
     QTemporaryDir folder;
     const QString copy = folder.path() + QStringLiteral("/store");
     if (!folder.isValid() || !QFile::copy(log, copy + QStringLiteral("-wal")) || !writeBlankPageUnderLog(copy))
@@ -245,6 +253,7 @@ bool writeLogAsStore(const QString &log, const QString &to)
         database.close();
     }
     QSqlDatabase::removeDatabase(connection);
+    // What a failed write left at `to` is its own: nothing was there before.
     if (!written)
         QFile::remove(to);
     return written;
@@ -927,8 +936,8 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     const auto log = std::find_if(kept.begin(), kept.end(), [&path](const QString &file) {
         return file.startsWith(*path + QStringLiteral("-wal."));
     });
-    if (log != kept.end() && writeLogAsStore(*log, *log + QStringLiteral(".store")))
-        kept.insert(log, *log + QStringLiteral(".store"));
+    if (log != kept.end() && writeLogAsStore(*log, storeWrittenOutOf(*log)))
+        kept.insert(log, storeWrittenOutOf(*log));
     qCWarning(Log::store).noquote() << QStringLiteral("Replaced the damaged store of profile %1; kept: %2")
                                            .arg(uuidUpper(m_registry.activeID), kept.join(QStringLiteral(", ")));
     installContainer(std::move(fresh), std::nullopt, std::nullopt);
