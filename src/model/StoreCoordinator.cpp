@@ -223,9 +223,10 @@ private:
 
 // The store a log kept apart from its empty or missing file holds, written as a file of its own at
 // `to`: the engine reads a log only beside a file that holds something, so a copy of it is read
-// beside a blank page. False, writing nothing, when the log does not hold every page of a store, or
-// when a file is at `to` already: that one is not this write's to replace or remove.
-bool writeLogAsStore(const QString &log, const QString &to)
+// beside a blank page. False, writing nothing, when the log does not hold every page of a store
+// with every table of `schema` that each of its files has (it is no whole store alone), or when a
+// file is at `to` already: that one is not this write's to replace or remove.
+bool writeLogAsStore(const StoreSchema &schema, const QString &log, const QString &to)
 {
     if (QFile::exists(to)) {
         qCWarning(Log::store) << "The log" << log << "is not written as a store over the file" << to;
@@ -242,11 +243,21 @@ bool writeLogAsStore(const QString &log, const QString &to)
         database.setDatabaseName(copy);
         if (database.open()) {
             QSqlQuery query(database);
-            if (query.prepare(QStringLiteral("VACUUM INTO ?"))) {
+            QSet<QString> tables;
+            if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+                while (query.next())
+                    tables.insert(query.value(0).toString());
+            query.finish();
+            const std::size_t required = schema.typesInEveryFile ? schema.typesInEveryFile : schema.types.size();
+            const bool holdsSchema = std::all_of(schema.types.begin(), schema.types.begin() + qsizetype(required),
+                                                 [&tables](const RecordDescriptor *type) { return tables.contains(type->name); });
+            if (!holdsSchema)
+                qCWarning(Log::store) << "The log" << log << "holds no whole store: a table is missing";
+            else if (query.prepare(QStringLiteral("VACUUM INTO ?"))) {
                 query.addBindValue(to);
                 written = query.exec();
             }
-            if (!written)
+            if (holdsSchema && !written)
                 qCWarning(Log::store).noquote() << QStringLiteral("The log %1 could not be written as a store: %2")
                                                        .arg(log, query.lastError().text());
         }
@@ -936,7 +947,7 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     const auto log = std::find_if(kept.begin(), kept.end(), [&path](const QString &file) {
         return file.startsWith(*path + QStringLiteral("-wal."));
     });
-    if (log != kept.end() && writeLogAsStore(*log, storeWrittenOutOf(*log)))
+    if (log != kept.end() && writeLogAsStore(m_schema, *log, storeWrittenOutOf(*log)))
         kept.insert(log, storeWrittenOutOf(*log));
     qCWarning(Log::store).noquote() << QStringLiteral("Replaced the damaged store of profile %1; kept: %2")
                                            .arg(uuidUpper(m_registry.activeID), kept.join(QStringLiteral(", ")));

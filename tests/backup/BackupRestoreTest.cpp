@@ -1271,22 +1271,37 @@ private slots:
                                     .arg(ManualBackupFlow::summaryText(summary))));
     }
 
-    // A store cut to nothing beside a log holding only its last change, as a checkpoint leaves it: the
-    // restore's summary does not tell the user that log held all of the data.
+    // A store cut to nothing beside a log that is no whole store alone: one holding only its last
+    // change, as a checkpoint leaves it, or every page of a file whose tables were dropped. The
+    // restore's summary does not tell the user that log held all of the data, nor names a store
+    // written out of it.
+    void aRestoreOverAStoreCutBesideAPartOfItsDataDoesNotSayTheLogHeldItAll_data()
+    {
+        QTest::addColumn<bool>("tablesDropped");
+        QTest::newRow("a log of its last change") << false;
+        QTest::newRow("every page, no table") << true;
+    }
     void aRestoreOverAStoreCutBesideAPartOfItsDataDoesNotSayTheLogHeldItAll()
     {
+        QFETCH(bool, tablesDropped);
         QByteArray partLog;
         EmptiedStoreLaunch launch(
             EmptiedStoreLaunch::Emptying::cutBesideLog,
             [&](const QString &path) {
-                partLog = StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredEntry SET notes = 'later'"));
+                if (tablesDropped)
+                    QVERIFY(EmptiedStoreLaunch::dropAllTables(path));
+                else
+                    partLog =
+                        StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredEntry SET notes = 'later'"));
             },
             [&](const QString &path) {
+                if (tablesDropped)
+                    return;
                 QFile log(path + QStringLiteral("-wal"));
                 QVERIFY(log.open(QIODevice::WriteOnly) && log.write(partLog) == partLog.size());
             });
         QVERIFY(launch.prepared.emptied);
-        QVERIFY(!partLog.isEmpty());
+        QVERIFY(tablesDropped || !partLog.isEmpty());
         QVERIFY(launch.app.model.storeIsStandIn());
         launch.app.model.adoptStoreOpenError();
 
@@ -1294,10 +1309,14 @@ private slots:
 
         QVERIFY(!launch.app.model.storeIsStandIn());
         const QString told = ManualBackupFlow::summaryText(summary);
-        QVERIFY2(!told.contains(QStringLiteral("all of its data")),
-                 qPrintable(QStringLiteral("the log held %1 bytes of a single change; told: %2")
-                                .arg(partLog.size())
-                                .arg(told)));
+        const QString log = launch.path + QStringLiteral("-wal.damaged-2");
+        QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("\\ball\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption))
+                     && summary.damagedLogHeldPart && !summary.damagedDataInLogAlone,
+                 qPrintable(QStringLiteral("the log held %1 bytes; told: %2").arg(QFileInfo(log).size()).arg(told)));
+        QCOMPARE(summary.damagedFilesKept.value(0), log);
+        QVERIFY2(told.contains(log), qPrintable(told));
+        QVERIFY(!QFile::exists(StoreCoordinator::storeWrittenOutOf(log)));
     }
 
     // The store a restore writes out of the log that held all of a store's data opens alone in the
