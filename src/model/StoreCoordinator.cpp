@@ -169,14 +169,13 @@ QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks)
         co_await std::move(task);
 }
 
-// Moves the store file at `path` and its companions aside under "<name>.damaged" (or ".damaged-N", the
-// first number free for all of them; see keptName), and back again unless `keep` is called.
+// Moves the store file at `path` and its companions aside under `suffix` (see keptName; the first
+// free for all of them, see freeAsideSuffix), and back again unless `keep` is called.
 class DamagedFilesAside
 {
 public:
-    explicit DamagedFilesAside(const QString &path)
+    DamagedFilesAside(const QString &path, const QString &suffix)
     {
-        const QString suffix = freeAsideSuffix(path);
         const bool paired = holdsData(path);
         for (const QString &companion : companionSuffixes) {
             const QString from = path + companion;
@@ -271,9 +270,40 @@ bool writeLogAsStore(const StoreSchema &schema, const QString &log, const QStrin
 }
 
 // A restore builds the new store under the first name, renames it to the second once it stands
-// whole on disk, and only then moves the damaged files aside and it into their place.
+// whole on disk, and only then moves the damaged files aside and it into their place. Before the
+// first move it notes, in a file of the third name, the suffix the damaged files go under.
 const QString restoringSuffix = QStringLiteral(".restoring");
 const QString restoredSuffix = QStringLiteral(".restored");
+const QString restoreAsideSuffix = QStringLiteral(".restored-aside");
+
+// The suffix a restore cut short between its moves took for the damaged files of the store at
+// `path`: the one it noted; without a note, the first under which the store file alone is kept, as
+// the file moves first. None when neither is found.
+std::optional<QString> asideSuffixOfCutRestore(const QString &path)
+{
+    QFile note(path + restoreAsideSuffix);
+    if (note.open(QIODevice::ReadOnly)) {
+        const QString noted = QString::fromUtf8(note.read(32));
+        bool isNumber = false;
+        const int n = noted == asideSuffix(1) ? 1 : noted.mid(asideSuffix(2).size() - 1).toInt(&isNumber);
+        if (n >= 1 && asideSuffix(n) == noted)
+            return noted;
+        qCWarning(Log::store) << "Ignored the note of a restore cut short, which names no suffix:" << note.fileName();
+    }
+    // Every number below the one the restore took was taken then, and is still.
+    const QStringList companions = companionSuffixes.mid(1);
+    for (int n = 1, free = freeAsideNumber(path); n < free; ++n) {
+        const QString suffix = asideSuffix(n);
+        if (QFile::exists(path + suffix)
+            && !QFile::exists(StoreCoordinator::storeWrittenOutOf(keptName(path, QStringLiteral("-wal"), suffix, false)))
+            && std::none_of(companions.begin(), companions.end(), [&](const QString &companion) {
+                   return QFile::exists(keptName(path, companion, suffix, true))
+                          || QFile::exists(keptName(path, companion, suffix, false));
+               }))
+            return suffix;
+    }
+    return std::nullopt;
+}
 
 // A restore cut short between moving the damaged file aside and moving the new store into its
 // place left the profile without a file: the new store, whole, takes its place. While the damaged
@@ -283,11 +313,13 @@ void finishInterruptedRestore(const QString &path)
     const QString restored = path + restoredSuffix;
     if (!QFile::exists(restored) || QFile::exists(path))
         return;
-    // A log, index or damage note left of the damaged file follows what the restore moved under the
-    // last suffix taken, never staying beside the new store; where one of them is taken there, all go
-    // under the first suffix free for every file of the set.
-    QString aside = asideSuffix(std::max(freeAsideNumber(path) - 1, 1));
-    bool paired = holdsData(path + aside);
+    // A log, index or damage note left of the damaged file follows what the restore moved, under the
+    // suffix it took, never staying beside the new store; where that suffix is not known, or one of
+    // them is taken there, all go under the first suffix free for every file of the set, apart from
+    // any kept file.
+    const auto taken = asideSuffixOfCutRestore(path);
+    QString aside = taken.value_or(freeAsideSuffix(path));
+    bool paired = taken && holdsData(path + aside);
     const QStringList companions = companionSuffixes.mid(1);
     if (std::any_of(companions.begin(), companions.end(), [&](const QString &companion) {
             return QFile::exists(path + companion) && QFile::exists(keptName(path, companion, aside, paired));
@@ -306,6 +338,7 @@ void finishInterruptedRestore(const QString &path)
         return;
     }
     syncFolderToDisk(QFileInfo(path).absolutePath());
+    QFile::remove(path + restoreAsideSuffix);
     qCWarning(Log::store) << "Finished a restore cut short:" << path;
 }
 
@@ -315,18 +348,21 @@ void finishInterruptedRestore(const QString &path)
 // for this store if the file went missing.
 void settleLeftRestore(const QString &path)
 {
-    for (const QString &left : {path + restoringSuffix, path + restoredSuffix}) {
-        for (const QString &companion : companionSuffixes) {
-            QFile file(left + companion);
-            if (!file.exists())
-                continue;
-            if (file.remove())
-                qCWarning(Log::store) << "Removed a restore that was never finished, as its store opened:"
-                                      << file.fileName();
-            else
-                qCCritical(Log::store) << "Could not remove a restore that was never finished:" << file.fileName()
-                                       << file.errorString();
-        }
+    QStringList left{path + restoreAsideSuffix};
+    for (const QString &made : {path + restoringSuffix, path + restoredSuffix}) {
+        for (const QString &companion : companionSuffixes)
+            left.append(made + companion);
+    }
+    for (const QString &name : std::as_const(left)) {
+        QFile file(name);
+        if (!file.exists())
+            continue;
+        if (file.remove())
+            qCWarning(Log::store) << "Removed a restore that was never finished, as its store opened:"
+                                  << file.fileName();
+        else
+            qCCritical(Log::store) << "Could not remove a restore that was never finished:" << file.fileName()
+                                   << file.errorString();
     }
 }
 
@@ -892,11 +928,14 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     const QString building = *path + restoringSuffix;
     const QString restored = *path + restoredSuffix;
     const QString folder = QFileInfo(*path).absolutePath();
+    const QString asideNote = *path + restoreAsideSuffix;
     const auto removeNewStore = [&] {
         removeStoreFiles(building);
         removeStoreFiles(restored);
+        QFile::remove(asideNote);
     };
     removeNewStore();
+    const QString suffix = freeAsideSuffix(*path);
     try {
         {
             StoreContainer fresh(m_schema, building);
@@ -909,6 +948,9 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
             carryKeptEditsFromDamagedFile(m_schema, *path, context);
             fresh.makeFileStandAlone();
         }
+        // A launch finishing the moves puts what is left of the damaged files with those moved, and
+        // only there: the suffix is on disk before the first move.
+        writeFileDurably(asideNote, suffix.toUtf8());
         QFile built(building);
         if (!built.rename(restored))
             throw AppError::internal(
@@ -923,7 +965,7 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     std::unique_ptr<StoreContainer> fresh;
     QStringList kept;
     {
-        DamagedFilesAside aside(*path);
+        DamagedFilesAside aside(*path, suffix);
         QFile built(restored);
         if (!built.rename(*path)) {
             const QString reason = built.errorString();
@@ -941,6 +983,7 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
         }
         aside.keep();
         kept = aside.kept();
+        QFile::remove(asideNote);
     }
     // A log kept apart from an empty or missing file cannot be read there: what it holds is kept
     // beside it as a store of its own, named before it.
@@ -1102,7 +1145,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     if (m_openError && oldStore) {
         try {
             releaseRetiredContainersOf(*oldStore);
-            DamagedFilesAside aside(*oldStore);
+            DamagedFilesAside aside(*oldStore, freeAsideSuffix(*oldStore));
             aside.keep();
             qCWarning(Log::store).noquote()
                 << QStringLiteral("Cleared the profile %1; its damaged store is kept: %2")

@@ -424,6 +424,10 @@ private slots:
             QCOMPARE(readFile(path + suffix + keptSuffix), QByteArray(8192, '\x5a') + suffix.toUtf8());
         }
         QCOMPARE(kept, expected);
+        // Nothing the restore made on its way is left beside the new store.
+        const QStringList left =
+            QDir(f.storesPath()).entryList({uuidUpper(id) + QStringLiteral(".store.restor*")}, QDir::Files);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
         QVERIFY(!coordinator.openError());
         QVERIFY(!coordinator.container().isInMemory());
         QCOMPARE(installed.size(), 1);
@@ -644,6 +648,38 @@ private slots:
         QVERIFY2(!QFile::exists(path + QStringLiteral(".damaged-2-wal")),
                  "the log of the file kept as .damaged now pairs with the later set's file .damaged-2");
         QCOMPARE(readFile(path + QStringLiteral(".damaged-wal")), log);
+    }
+
+    // Sets kept earlier on either side of the suffix a restore took (files closed whole, so without a
+    // log): the restore noted ".damaged-2" before its first move and was killed after moving the
+    // damaged file. The next launch puts the log with that file, beside neither earlier set's.
+    void aRestoreKilledBetweenItsMovesPairsTheLogWithTheFileItNoted()
+    {
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString path = f.onlyProfilesStorePath(id);
+        for (const QString &earlier : {QStringLiteral(".damaged"), QStringLiteral(".damaged-3")})
+            writeFile(path + earlier, QByteArray(8192, '\x33'));
+        const QByteArray log = QByteArray(8192, '\x5a') + "-wal";
+        writeFile(path + QStringLiteral(".damaged-2"), QByteArray(8192, '\x5a'));
+        writeFile(path + QStringLiteral("-wal"), log);
+        writeFile(path + QStringLiteral(".restored-aside"), ".damaged-2");
+        {
+            StoreContainer restored(tevraSchemaV3(), path + QStringLiteral(".restored"));
+            addClient(restored.mainContext(), QStringLiteral("Restored"));
+            restored.makeFileStandAlone();
+        }
+
+        StoreCoordinator::Options options = f.options();
+        options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
+        StoreCoordinator coordinator(options);
+
+        QVERIFY2(!coordinator.openError(), qPrintable(coordinator.openError().value_or(QString())));
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Restored")});
+        QCOMPARE(readFile(path + QStringLiteral(".damaged-2-wal")), log);
+        for (const QString &earlier : {QStringLiteral(".damaged"), QStringLiteral(".damaged-3")})
+            QVERIFY2(!QFile::exists(path + earlier + QStringLiteral("-wal")), qPrintable(earlier));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".restored-aside")));
     }
 
     // A restore killed after its new store stood whole, before it moved the file that failed to open
