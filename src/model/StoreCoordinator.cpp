@@ -62,6 +62,16 @@ QString asideSuffix(int n)
     return n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n);
 }
 
+// The number of `suffix` when it is one asideSuffix gives; none otherwise.
+std::optional<int> asideNumber(const QString &suffix)
+{
+    if (suffix == asideSuffix(1))
+        return 1;
+    const QString prefix = QStringLiteral(".damaged-");
+    const int n = suffix.startsWith(prefix) ? suffix.mid(prefix.size()).toInt() : 0;
+    return n >= 2 && asideSuffix(n) == suffix ? std::optional(n) : std::nullopt;
+}
+
 // Whether any file of the store at `path` is kept under the suffix numbered `n`, named either way,
 // the store written out of its log included.
 bool asideSuffixTaken(const QString &path, int n)
@@ -96,9 +106,39 @@ bool holdsData(const QString &path)
     return file.exists() && file.size() > 0;
 }
 
+// Whether the files at `a` and `b` hold the same bytes.
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    while (!first.atEnd()) {
+        if (first.read(chunk) != second.read(chunk))
+            return false;
+    }
+    return true;
+}
+
+// A copy of the companion `companion` of the store file at `path` kept already, apart from any kept
+// file, holding the same bytes; none when there is none.
+std::optional<QString> keptCopyOf(const QString &path, const QString &companion)
+{
+    const QFileInfo file(path + companion);
+    const QDir folder = file.dir();
+    for (const QString &name : folder.entryList({file.fileName() + QStringLiteral(".damaged*")},
+                                                QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (asideNumber(name.mid(file.fileName().size())) && sameBytes(file.filePath(), folder.filePath(name)))
+            return folder.filePath(name);
+    }
+    return std::nullopt;
+}
+
 // SQLite throws away a write-ahead log whose main file is missing or empty, and that log may hold the
 // profile's only copy of its records (a partial copy, a sync tool, a crash during a move). Keeps
-// copies of the companions and refuses the open, so nothing replaces the store silently.
+// copies of the companions and refuses the open, so nothing replaces the store silently. A companion
+// kept already, byte for byte, by an earlier launch or restore is named, not kept again.
 void refuseOrphanedLog(const QString &path)
 {
     const QFileInfo main(path);
@@ -110,6 +150,10 @@ void refuseOrphanedLog(const QString &path)
         const QString companion = path + companionSuffix;
         if (!QFile::exists(companion))
             continue;
+        if (const auto earlier = keptCopyOf(path, companionSuffix)) {
+            kept.append(QFileInfo(*earlier).fileName());
+            continue;
+        }
         const QString copy = keptName(path, companionSuffix, suffix, false);
         if (QFile::copy(companion, copy))
             kept.append(QFileInfo(copy).fileName());
@@ -284,9 +328,7 @@ std::optional<QString> asideSuffixOfCutRestore(const QString &path)
     QFile note(path + restoreAsideSuffix);
     if (note.open(QIODevice::ReadOnly)) {
         const QString noted = QString::fromUtf8(note.read(32));
-        bool isNumber = false;
-        const int n = noted == asideSuffix(1) ? 1 : noted.mid(asideSuffix(2).size() - 1).toInt(&isNumber);
-        if (n >= 1 && asideSuffix(n) == noted)
+        if (asideNumber(noted))
             return noted;
         qCWarning(Log::store) << "Ignored the note of a restore cut short, which names no suffix:" << note.fileName();
     }

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -353,6 +354,44 @@ private slots:
         }
         QVERIFY(readFile(path) == mainFound);
         QVERIFY(readFile(path + QStringLiteral("-wal")) == logFound);
+    }
+
+    // Each launch into a store file cut to nothing beside its log keeps a copy of the log, unless one
+    // kept already holds the same bytes: it names that one. A log that changed is kept anew.
+    void aLaunchKeepsNoSecondCopyOfALogKeptAlready()
+    {
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString path = f.onlyProfilesStorePath(id);
+        writeFile(path, {});
+        const QByteArray log = QByteArray(8192, '\x5a') + "-wal";
+        writeFile(path + QStringLiteral("-wal"), log);
+        // The copies of the log kept beside the store, and the open error of a launch.
+        const auto launch = [&f] {
+            StoreCoordinator coordinator(f.options());
+            return coordinator.openError().value_or(QString());
+        };
+        const auto logCopies = [&f, &id] {
+            return QDir(f.storesPath()).entryList({uuidUpper(id) + QStringLiteral(".store-wal.*")}, QDir::Files);
+        };
+        const QString first = uuidUpper(id) + QStringLiteral(".store-wal.damaged");
+
+        // Named alone, not as the start of a later copy's name.
+        const QRegularExpression namesFirst(QRegularExpression::escape(first) + QStringLiteral("(?!-)"));
+        QVERIFY(launch().contains(namesFirst));
+        for (int again = 0; again < 2; ++again) {
+            const QString told = launch();
+            QVERIFY2(told.contains(namesFirst), qPrintable(told));
+            QCOMPARE(logCopies(), QStringList{first});
+        }
+        QCOMPARE(readFile(path + QStringLiteral("-wal.damaged")), log);
+
+        writeFile(path + QStringLiteral("-wal"), log + "later");
+        const QString told = launch();
+        const QString second = uuidUpper(id) + QStringLiteral(".store-wal.damaged-2");
+        QVERIFY2(told.contains(second), qPrintable(told));
+        QCOMPARE(logCopies(), (QStringList{first, second}));
+        QCOMPARE(readFile(path + QStringLiteral("-wal.damaged-2")), log + "later");
     }
 
     // A store that failed to open is replaced by a new one in its place only as a whole: the
