@@ -162,7 +162,8 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
                 const auto log = std::find_if(damagedFilesKept.begin(), damagedFilesKept.end(), isLog);
                 if (log != damagedFilesKept.end()) {
                     std::rotate(damagedFilesKept.begin(), log, log + 1);
-                    const auto written = damagedFilesKept.indexOf(StoreCoordinator::storeWrittenOutOf(damagedFilesKept.first()));
+                    const auto written =
+                        damagedFilesKept.indexOf(StoreCoordinator::storeWrittenOutOf(damagedFilesKept.first()));
                     damagedDataInLogAlone = written > 0;
                     damagedLogHeldPart = !damagedDataInLogAlone;
                     if (damagedDataInLogAlone)

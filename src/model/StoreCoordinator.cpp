@@ -72,16 +72,21 @@ std::optional<int> asideNumber(const QString &suffix)
     return n >= 2 && asideSuffix(n) == suffix ? std::optional(n) : std::nullopt;
 }
 
-// Whether any file of the store at `path` is kept under the suffix numbered `n`, named either way,
-// the store written out of its log included.
-bool asideSuffixTaken(const QString &path, int n)
+// Whether any of the `companions` of the store at `path` is kept under `suffix`, named either way,
+// or the store written out of its log is.
+bool keptUnder(const QString &path, const QStringList &companions, const QString &suffix)
 {
-    const QString suffix = asideSuffix(n);
     return QFile::exists(StoreCoordinator::storeWrittenOutOf(keptName(path, QStringLiteral("-wal"), suffix, false)))
-           || std::any_of(companionSuffixes.begin(), companionSuffixes.end(), [&](const QString &companion) {
+           || std::any_of(companions.begin(), companions.end(), [&](const QString &companion) {
                   return QFile::exists(keptName(path, companion, suffix, true))
                          || QFile::exists(keptName(path, companion, suffix, false));
               });
+}
+
+// Whether any file of the store at `path` is kept under the suffix numbered `n`.
+bool asideSuffixTaken(const QString &path, int n)
+{
+    return keptUnder(path, companionSuffixes, asideSuffix(n));
 }
 
 // The number of the first suffix under which no file of the store at `path` is kept: a set kept
@@ -292,8 +297,9 @@ bool writeLogAsStore(const StoreSchema &schema, const QString &log, const QStrin
                     tables.insert(query.value(0).toString());
             query.finish();
             const std::size_t required = schema.typesInEveryFile ? schema.typesInEveryFile : schema.types.size();
-            const bool holdsSchema = std::all_of(schema.types.begin(), schema.types.begin() + qsizetype(required),
-                                                 [&tables](const RecordDescriptor *type) { return tables.contains(type->name); });
+            const bool holdsSchema =
+                std::all_of(schema.types.begin(), schema.types.begin() + qsizetype(required),
+                            [&tables](const RecordDescriptor *type) { return tables.contains(type->name); });
             if (!holdsSchema)
                 qCWarning(Log::store) << "The log" << log << "holds no whole store: a table is missing";
             else if (query.prepare(QStringLiteral("VACUUM INTO ?"))) {
@@ -333,15 +339,9 @@ std::optional<QString> asideSuffixOfCutRestore(const QString &path)
         qCWarning(Log::store) << "Ignored the note of a restore cut short, which names no suffix:" << note.fileName();
     }
     // Every number below the one the restore took was taken then, and is still.
-    const QStringList companions = companionSuffixes.mid(1);
     for (int n = 1, free = freeAsideNumber(path); n < free; ++n) {
         const QString suffix = asideSuffix(n);
-        if (QFile::exists(path + suffix)
-            && !QFile::exists(StoreCoordinator::storeWrittenOutOf(keptName(path, QStringLiteral("-wal"), suffix, false)))
-            && std::none_of(companions.begin(), companions.end(), [&](const QString &companion) {
-                   return QFile::exists(keptName(path, companion, suffix, true))
-                          || QFile::exists(keptName(path, companion, suffix, false));
-               }))
+        if (QFile::exists(path + suffix) && !keptUnder(path, companionSuffixes.mid(1), suffix))
             return suffix;
     }
     return std::nullopt;

@@ -17,8 +17,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QtConcurrent>
-#include <variant>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -209,13 +209,12 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
     // file itself was empty or gone, from the store written out of its log, named with the log; a log
     // holding only some changes is named as no place to read them.
     const auto [keptKey, keptSinceKey] =
-        summary.damagedDataInLogAlone
-            ? std::pair(QStringLiteral("settings.data.restore.damaged_log_kept"),
-                        QStringLiteral("settings.data.restore.damaged_log_kept_since"))
-        : summary.damagedLogHeldPart ? std::pair(QStringLiteral("settings.data.restore.damaged_log_part_kept"),
-                                                 QStringLiteral("settings.data.restore.damaged_log_part_kept_since"))
-                                     : std::pair(QStringLiteral("settings.data.restore.damaged_kept"),
-                                                 QStringLiteral("settings.data.restore.damaged_kept_since"));
+        summary.damagedDataInLogAlone ? std::pair(QStringLiteral("settings.data.restore.damaged_log_kept"),
+                                                  QStringLiteral("settings.data.restore.damaged_log_kept_since"))
+        : summary.damagedLogHeldPart  ? std::pair(QStringLiteral("settings.data.restore.damaged_log_part_kept"),
+                                                  QStringLiteral("settings.data.restore.damaged_log_part_kept_since"))
+                                      : std::pair(QStringLiteral("settings.data.restore.damaged_kept"),
+                                                  QStringLiteral("settings.data.restore.damaged_kept_since"));
     const QStringList names = summary.damagedFilesKept.mid(0, summary.damagedDataInLogAlone ? 2 : 1);
     if (!names.isEmpty() && summary.backupMadeAt.isValid())
         sentences << localizedText(keptSinceKey, QStringList{fullDateFormatter().format(summary.backupMadeAt),

@@ -1310,10 +1310,10 @@ private slots:
         QVERIFY(!launch.app.model.storeIsStandIn());
         const QString told = ManualBackupFlow::summaryText(summary);
         const QString log = launch.path + QStringLiteral("-wal.damaged-2");
-        QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("\\ball\\b"),
-                                                   QRegularExpression::CaseInsensitiveOption))
-                     && summary.damagedLogHeldPart && !summary.damagedDataInLogAlone,
-                 qPrintable(QStringLiteral("the log held %1 bytes; told: %2").arg(QFileInfo(log).size()).arg(told)));
+        QVERIFY2(
+            !told.contains(QRegularExpression(QStringLiteral("\\ball\\b"), QRegularExpression::CaseInsensitiveOption))
+                && summary.damagedLogHeldPart && !summary.damagedDataInLogAlone,
+            qPrintable(QStringLiteral("the log held %1 bytes; told: %2").arg(QFileInfo(log).size()).arg(told)));
         QCOMPARE(summary.damagedFilesKept.value(0), log);
         QVERIFY2(told.contains(log), qPrintable(told));
         QVERIFY(!QFile::exists(StoreCoordinator::storeWrittenOutOf(log)));

@@ -656,21 +656,38 @@ private slots:
         QVERIFY(!QFile::exists(path + newStore));
     }
 
-    // The user removed the oldest set a restore kept (".damaged") and kept a later one (".damaged-2", a
-    // file closed whole, so without a log). A restore then takes the free ".damaged" and is killed after
-    // moving the damaged file aside, before its log: the next launch puts that log with the file it
-    // belongs to, never beside the later set's file, which the engine would read it over.
+    // A restore took a suffix and was killed after moving the damaged file aside, before its log;
+    // sets kept earlier are files closed whole, so without a log. The next launch puts that log with
+    // the file it belongs to, never beside an earlier set's file, which the engine would read it over.
+    void aRestoreKilledBetweenItsMovesPairsTheLogWithItsOwnFile_data()
+    {
+        QTest::addColumn<QStringList>("earlierSets");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QByteArray>("note");
+        // The user removed the oldest set (".damaged") and kept a later one; the restore left no note.
+        QTest::newRow("the oldest set removed")
+            << QStringList{QStringLiteral(".damaged-2")} << QStringLiteral(".damaged") << QByteArray();
+        // The restore noted the suffix it took before its first move.
+        QTest::newRow("sets on either side, noted")
+            << QStringList{QStringLiteral(".damaged"), QStringLiteral(".damaged-3")} << QStringLiteral(".damaged-2")
+            << QByteArray(".damaged-2");
+    }
     void aRestoreKilledBetweenItsMovesPairsTheLogWithItsOwnFile()
     {
+        QFETCH(QStringList, earlierSets);
+        QFETCH(QString, taken);
+        QFETCH(QByteArray, note);
         Fixture f;
         const QUuid id = QUuid::createUuid();
         const QString path = f.onlyProfilesStorePath(id);
-        const QByteArray laterSet = QByteArray(8192, '\x33');
-        writeFile(path + QStringLiteral(".damaged-2"), laterSet);
-        const QByteArray damaged = QByteArray(8192, '\x5a');
+        const QByteArray earlierSet = QByteArray(8192, '\x33');
+        for (const QString &earlier : earlierSets)
+            writeFile(path + earlier, earlierSet);
         const QByteArray log = QByteArray(8192, '\x5a') + "-wal";
-        writeFile(path + QStringLiteral(".damaged"), damaged);
+        writeFile(path + taken, QByteArray(8192, '\x5a'));
         writeFile(path + QStringLiteral("-wal"), log);
+        if (!note.isEmpty())
+            writeFile(path + QStringLiteral(".restored-aside"), note);
         {
             StoreContainer restored(tevraSchemaV3(), path + QStringLiteral(".restored"));
             addClient(restored.mainContext(), QStringLiteral("Restored"));
@@ -683,41 +700,14 @@ private slots:
 
         QVERIFY2(!coordinator.openError(), qPrintable(coordinator.openError().value_or(QString())));
         QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Restored")});
-        QCOMPARE(readFile(path + QStringLiteral(".damaged-2")), laterSet);
-        QVERIFY2(!QFile::exists(path + QStringLiteral(".damaged-2-wal")),
-                 "the log of the file kept as .damaged now pairs with the later set's file .damaged-2");
-        QCOMPARE(readFile(path + QStringLiteral(".damaged-wal")), log);
-    }
-
-    // Sets kept earlier on either side of the suffix a restore took (files closed whole, so without a
-    // log): the restore noted ".damaged-2" before its first move and was killed after moving the
-    // damaged file. The next launch puts the log with that file, beside neither earlier set's.
-    void aRestoreKilledBetweenItsMovesPairsTheLogWithTheFileItNoted()
-    {
-        Fixture f;
-        const QUuid id = QUuid::createUuid();
-        const QString path = f.onlyProfilesStorePath(id);
-        for (const QString &earlier : {QStringLiteral(".damaged"), QStringLiteral(".damaged-3")})
-            writeFile(path + earlier, QByteArray(8192, '\x33'));
-        const QByteArray log = QByteArray(8192, '\x5a') + "-wal";
-        writeFile(path + QStringLiteral(".damaged-2"), QByteArray(8192, '\x5a'));
-        writeFile(path + QStringLiteral("-wal"), log);
-        writeFile(path + QStringLiteral(".restored-aside"), ".damaged-2");
-        {
-            StoreContainer restored(tevraSchemaV3(), path + QStringLiteral(".restored"));
-            addClient(restored.mainContext(), QStringLiteral("Restored"));
-            restored.makeFileStandAlone();
+        for (const QString &earlier : earlierSets) {
+            QCOMPARE(readFile(path + earlier), earlierSet);
+            QVERIFY2(
+                !QFile::exists(path + earlier + QStringLiteral("-wal")),
+                qPrintable(QStringLiteral("the log of the file kept as %1 now pairs with the earlier set's file %2")
+                               .arg(taken, earlier)));
         }
-
-        StoreCoordinator::Options options = f.options();
-        options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
-        StoreCoordinator coordinator(options);
-
-        QVERIFY2(!coordinator.openError(), qPrintable(coordinator.openError().value_or(QString())));
-        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Restored")});
-        QCOMPARE(readFile(path + QStringLiteral(".damaged-2-wal")), log);
-        for (const QString &earlier : {QStringLiteral(".damaged"), QStringLiteral(".damaged-3")})
-            QVERIFY2(!QFile::exists(path + earlier + QStringLiteral("-wal")), qPrintable(earlier));
+        QCOMPARE(readFile(path + taken + QStringLiteral("-wal")), log);
         QVERIFY(!QFile::exists(path + QStringLiteral(".restored-aside")));
     }
 
