@@ -123,6 +123,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     bool settingsCarried = false;
     bool damagedFileHeldNothing = false;
     bool damagedDataInLogAlone = false;
+    bool damagedLogHeldPart = false;
     std::optional<QString> heldUp;
     // Set once the records go in: a failure before that is the damaged store's, not the save's.
     bool rebuilding = false;
@@ -138,7 +139,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
             co_await m_app.followStoreDamageNow();
             const auto held = m_app.store().standInFor();
             damagedFileHeldNothing = held == StoreContainer::StandInFor::fileHoldingNothing;
-            damagedDataInLogAlone = held == StoreContainer::StandInFor::fileWithDataInItsLogAlone;
+            const bool logBesideNoFile = held == StoreContainer::StandInFor::fileWithDataInItsLogAlone;
             const auto path = m_app.store().storeURL(m_app.store().registry().activeProfile());
             // The stand-in lives in memory only: restored there, the data would be gone at the next
             // launch, which opens the damaged file again.
@@ -148,17 +149,26 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
                     rebuildStore(context, document);
                 },
                 &settingsCarried);
-            // An empty file beside its log is no place to read the data from: the log is named. It
-            // keeps no name pairing it with that file, as the engine throws such a log away.
-            if (damagedDataInLogAlone && path) {
-                const auto log = std::find_if(damagedFilesKept.begin(), damagedFilesKept.end(),
-                                              [&path](const QString &kept) {
-                                                  return kept.startsWith(*path + QStringLiteral("-wal."));
-                                              });
-                if (log != damagedFilesKept.end())
+            // An empty or missing file is no place to read the data from: what holds them is named
+            // first. The log keeps no name pairing it with that file, as the engine throws such a log
+            // away; when it held a whole store, that store was written out of it, and is named first.
+            if (logBesideNoFile && path) {
+                const auto isLog = [&](const QString &kept) {
+                    return kept.startsWith(*path + QStringLiteral("-wal."))
+                           && !std::any_of(damagedFilesKept.begin(), damagedFilesKept.end(), [&](const QString &other) {
+                                  return StoreCoordinator::storeWrittenOutOf(other) == kept;
+                              });
+                };
+                const auto log = std::find_if(damagedFilesKept.begin(), damagedFilesKept.end(), isLog);
+                if (log != damagedFilesKept.end()) {
                     std::rotate(damagedFilesKept.begin(), log, log + 1);
-                else
-                    damagedDataInLogAlone = false;
+                    const auto written =
+                        damagedFilesKept.indexOf(StoreCoordinator::storeWrittenOutOf(damagedFilesKept.first()));
+                    damagedDataInLogAlone = written > 0;
+                    damagedLogHeldPart = !damagedDataInLogAlone;
+                    if (damagedDataInLogAlone)
+                        damagedFilesKept.move(written, 0);
+                }
             }
             // Open again, the profile is in the next automatic run: a failure kept while it stood in
             // is told no more.
@@ -198,6 +208,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     summary.notYetInFileAlone = heldUp.has_value();
     summary.settingsCarried = settingsCarried;
     summary.damagedDataInLogAlone = damagedDataInLogAlone && !summary.damagedFilesKept.isEmpty();
+    summary.damagedLogHeldPart = damagedLogHeldPart && !summary.damagedFilesKept.isEmpty();
     co_return summary;
 }
 

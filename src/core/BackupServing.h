@@ -29,9 +29,12 @@ struct BackupRestoreSummary {
     // The profile's goal and working days, which no backup holds, went over from the damaged file's
     // stand-in into the new store: as last read for the profile, not defaults made for want of them.
     bool settingsCarried = false;
-    // The damaged file was empty or gone beside its write-ahead log, which held its data: the first
-    // file kept is that log.
+    // The damaged file was empty or gone beside its write-ahead log, which held a whole store: the
+    // first file kept is that store, written out of the log, and the second the log.
     bool damagedDataInLogAlone = false;
+    // The damaged file was empty or gone beside its write-ahead log, which held only some of its
+    // changes and is no store alone: the first file kept is that log.
+    bool damagedLogHeldPart = false;
 
     bool operator==(const BackupRestoreSummary &) const = default;
 };

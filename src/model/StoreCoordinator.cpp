@@ -62,13 +62,31 @@ QString asideSuffix(int n)
     return n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n);
 }
 
-// Whether any file of the store at `path` is kept under the suffix numbered `n`, named either way.
+// The number of `suffix` when it is one asideSuffix gives; none otherwise.
+std::optional<int> asideNumber(const QString &suffix)
+{
+    if (suffix == asideSuffix(1))
+        return 1;
+    const QString prefix = QStringLiteral(".damaged-");
+    const int n = suffix.startsWith(prefix) ? suffix.mid(prefix.size()).toInt() : 0;
+    return n >= 2 && asideSuffix(n) == suffix ? std::optional(n) : std::nullopt;
+}
+
+// Whether any of the `companions` of the store at `path` is kept under `suffix`, named either way,
+// or the store written out of its log is.
+bool keptUnder(const QString &path, const QStringList &companions, const QString &suffix)
+{
+    return QFile::exists(StoreCoordinator::storeWrittenOutOf(keptName(path, QStringLiteral("-wal"), suffix, false)))
+           || std::any_of(companions.begin(), companions.end(), [&](const QString &companion) {
+                  return QFile::exists(keptName(path, companion, suffix, true))
+                         || QFile::exists(keptName(path, companion, suffix, false));
+              });
+}
+
+// Whether any file of the store at `path` is kept under the suffix numbered `n`.
 bool asideSuffixTaken(const QString &path, int n)
 {
-    return std::any_of(companionSuffixes.begin(), companionSuffixes.end(), [&](const QString &companion) {
-        return QFile::exists(keptName(path, companion, asideSuffix(n), true))
-               || QFile::exists(keptName(path, companion, asideSuffix(n), false));
-    });
+    return keptUnder(path, companionSuffixes, asideSuffix(n));
 }
 
 // The number of the first suffix under which no file of the store at `path` is kept: a set kept
@@ -93,9 +111,39 @@ bool holdsData(const QString &path)
     return file.exists() && file.size() > 0;
 }
 
+// Whether the files at `a` and `b` hold the same bytes.
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    while (!first.atEnd()) {
+        if (first.read(chunk) != second.read(chunk))
+            return false;
+    }
+    return true;
+}
+
+// A copy of the companion `companion` of the store file at `path` kept already, apart from any kept
+// file, holding the same bytes; none when there is none.
+std::optional<QString> keptCopyOf(const QString &path, const QString &companion)
+{
+    const QFileInfo file(path + companion);
+    const QDir folder = file.dir();
+    for (const QString &name : folder.entryList({file.fileName() + QStringLiteral(".damaged*")},
+                                                QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (asideNumber(name.mid(file.fileName().size())) && sameBytes(file.filePath(), folder.filePath(name)))
+            return folder.filePath(name);
+    }
+    return std::nullopt;
+}
+
 // SQLite throws away a write-ahead log whose main file is missing or empty, and that log may hold the
 // profile's only copy of its records (a partial copy, a sync tool, a crash during a move). Keeps
-// copies of the companions and refuses the open, so nothing replaces the store silently.
+// copies of the companions and refuses the open, so nothing replaces the store silently. A companion
+// kept already, byte for byte, by an earlier launch or restore is named, not kept again.
 void refuseOrphanedLog(const QString &path)
 {
     const QFileInfo main(path);
@@ -107,6 +155,10 @@ void refuseOrphanedLog(const QString &path)
         const QString companion = path + companionSuffix;
         if (!QFile::exists(companion))
             continue;
+        if (const auto earlier = keptCopyOf(path, companionSuffix)) {
+            kept.append(QFileInfo(*earlier).fileName());
+            continue;
+        }
         const QString copy = keptName(path, companionSuffix, suffix, false);
         if (QFile::copy(companion, copy))
             kept.append(QFileInfo(copy).fileName());
@@ -166,14 +218,13 @@ QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> tasks)
         co_await std::move(task);
 }
 
-// Moves the store file at `path` and its companions aside under "<name>.damaged" (or ".damaged-N", the
-// first number free for all of them; see keptName), and back again unless `keep` is called.
+// Moves the store file at `path` and its companions aside under `suffix` (see keptName; the first
+// free for all of them, see freeAsideSuffix), and back again unless `keep` is called.
 class DamagedFilesAside
 {
 public:
-    explicit DamagedFilesAside(const QString &path)
+    DamagedFilesAside(const QString &path, const QString &suffix)
     {
-        const QString suffix = freeAsideSuffix(path);
         const bool paired = holdsData(path);
         for (const QString &companion : companionSuffixes) {
             const QString from = path + companion;
@@ -220,9 +271,15 @@ private:
 
 // The store a log kept apart from its empty or missing file holds, written as a file of its own at
 // `to`: the engine reads a log only beside a file that holds something, so a copy of it is read
-// beside a blank page. False, writing nothing, when the log does not hold every page of a store.
-bool writeLogAsStore(const QString &log, const QString &to)
+// beside a blank page. False, writing nothing, when the log does not hold every page of a store
+// with every table of `schema` that each of its files has (it is no whole store alone), or when a
+// file is at `to` already: that one is not this write's to replace or remove.
+bool writeLogAsStore(const StoreSchema &schema, const QString &log, const QString &to)
 {
+    if (QFile::exists(to)) {
+        qCWarning(Log::store) << "The log" << log << "is not written as a store over the file" << to;
+        return false;
+    }
     QTemporaryDir folder;
     const QString copy = folder.path() + QStringLiteral("/store");
     if (!folder.isValid() || !QFile::copy(log, copy + QStringLiteral("-wal")) || !writeBlankPageUnderLog(copy))
@@ -234,26 +291,61 @@ bool writeLogAsStore(const QString &log, const QString &to)
         database.setDatabaseName(copy);
         if (database.open()) {
             QSqlQuery query(database);
-            if (query.prepare(QStringLiteral("VACUUM INTO ?"))) {
+            QSet<QString> tables;
+            if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+                while (query.next())
+                    tables.insert(query.value(0).toString());
+            query.finish();
+            const std::size_t required = schema.typesInEveryFile ? schema.typesInEveryFile : schema.types.size();
+            const bool holdsSchema =
+                std::all_of(schema.types.begin(), schema.types.begin() + qsizetype(required),
+                            [&tables](const RecordDescriptor *type) { return tables.contains(type->name); });
+            if (!holdsSchema)
+                qCWarning(Log::store) << "The log" << log << "holds no whole store: a table is missing";
+            else if (query.prepare(QStringLiteral("VACUUM INTO ?"))) {
                 query.addBindValue(to);
                 written = query.exec();
             }
-            if (!written)
+            if (holdsSchema && !written)
                 qCWarning(Log::store).noquote() << QStringLiteral("The log %1 could not be written as a store: %2")
                                                        .arg(log, query.lastError().text());
         }
         database.close();
     }
     QSqlDatabase::removeDatabase(connection);
+    // What a failed write left at `to` is its own: nothing was there before.
     if (!written)
         QFile::remove(to);
     return written;
 }
 
 // A restore builds the new store under the first name, renames it to the second once it stands
-// whole on disk, and only then moves the damaged files aside and it into their place.
+// whole on disk, and only then moves the damaged files aside and it into their place. Before the
+// first move it notes, in a file of the third name, the suffix the damaged files go under.
 const QString restoringSuffix = QStringLiteral(".restoring");
 const QString restoredSuffix = QStringLiteral(".restored");
+const QString restoreAsideSuffix = QStringLiteral(".restored-aside");
+
+// The suffix a restore cut short between its moves took for the damaged files of the store at
+// `path`: the one it noted; without a note, the first under which the store file alone is kept, as
+// the file moves first. None when neither is found.
+std::optional<QString> asideSuffixOfCutRestore(const QString &path)
+{
+    QFile note(path + restoreAsideSuffix);
+    if (note.open(QIODevice::ReadOnly)) {
+        const QString noted = QString::fromUtf8(note.read(32));
+        if (asideNumber(noted))
+            return noted;
+        qCWarning(Log::store) << "Ignored the note of a restore cut short, which names no suffix:" << note.fileName();
+    }
+    // Every number below the one the restore took was taken then, and is still.
+    for (int n = 1, free = freeAsideNumber(path); n < free; ++n) {
+        const QString suffix = asideSuffix(n);
+        if (QFile::exists(path + suffix) && !keptUnder(path, companionSuffixes.mid(1), suffix))
+            return suffix;
+    }
+    return std::nullopt;
+}
 
 // A restore cut short between moving the damaged file aside and moving the new store into its
 // place left the profile without a file: the new store, whole, takes its place. While the damaged
@@ -263,11 +355,13 @@ void finishInterruptedRestore(const QString &path)
     const QString restored = path + restoredSuffix;
     if (!QFile::exists(restored) || QFile::exists(path))
         return;
-    // A log, index or damage note left of the damaged file follows what the restore moved under the
-    // last suffix taken, never staying beside the new store; where one of them is taken there, all go
-    // under the first suffix free for every file of the set.
-    QString aside = asideSuffix(std::max(freeAsideNumber(path) - 1, 1));
-    bool paired = holdsData(path + aside);
+    // A log, index or damage note left of the damaged file follows what the restore moved, under the
+    // suffix it took, never staying beside the new store; where that suffix is not known, or one of
+    // them is taken there, all go under the first suffix free for every file of the set, apart from
+    // any kept file.
+    const auto taken = asideSuffixOfCutRestore(path);
+    QString aside = taken.value_or(freeAsideSuffix(path));
+    bool paired = taken && holdsData(path + aside);
     const QStringList companions = companionSuffixes.mid(1);
     if (std::any_of(companions.begin(), companions.end(), [&](const QString &companion) {
             return QFile::exists(path + companion) && QFile::exists(keptName(path, companion, aside, paired));
@@ -286,6 +380,7 @@ void finishInterruptedRestore(const QString &path)
         return;
     }
     syncFolderToDisk(QFileInfo(path).absolutePath());
+    QFile::remove(path + restoreAsideSuffix);
     qCWarning(Log::store) << "Finished a restore cut short:" << path;
 }
 
@@ -295,18 +390,21 @@ void finishInterruptedRestore(const QString &path)
 // for this store if the file went missing.
 void settleLeftRestore(const QString &path)
 {
-    for (const QString &left : {path + restoringSuffix, path + restoredSuffix}) {
-        for (const QString &companion : companionSuffixes) {
-            QFile file(left + companion);
-            if (!file.exists())
-                continue;
-            if (file.remove())
-                qCWarning(Log::store) << "Removed a restore that was never finished, as its store opened:"
-                                      << file.fileName();
-            else
-                qCCritical(Log::store) << "Could not remove a restore that was never finished:" << file.fileName()
-                                       << file.errorString();
-        }
+    QStringList left{path + restoreAsideSuffix};
+    for (const QString &made : {path + restoringSuffix, path + restoredSuffix}) {
+        for (const QString &companion : companionSuffixes)
+            left.append(made + companion);
+    }
+    for (const QString &name : std::as_const(left)) {
+        QFile file(name);
+        if (!file.exists())
+            continue;
+        if (file.remove())
+            qCWarning(Log::store) << "Removed a restore that was never finished, as its store opened:"
+                                  << file.fileName();
+        else
+            qCCritical(Log::store) << "Could not remove a restore that was never finished:" << file.fileName()
+                                   << file.errorString();
     }
 }
 
@@ -872,11 +970,14 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     const QString building = *path + restoringSuffix;
     const QString restored = *path + restoredSuffix;
     const QString folder = QFileInfo(*path).absolutePath();
+    const QString asideNote = *path + restoreAsideSuffix;
     const auto removeNewStore = [&] {
         removeStoreFiles(building);
         removeStoreFiles(restored);
+        QFile::remove(asideNote);
     };
     removeNewStore();
+    const QString suffix = freeAsideSuffix(*path);
     try {
         {
             StoreContainer fresh(m_schema, building);
@@ -889,6 +990,9 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
             carryKeptEditsFromDamagedFile(m_schema, *path, context);
             fresh.makeFileStandAlone();
         }
+        // A launch finishing the moves puts what is left of the damaged files with those moved, and
+        // only there: the suffix is on disk before the first move.
+        writeFileDurably(asideNote, suffix.toUtf8());
         QFile built(building);
         if (!built.rename(restored))
             throw AppError::internal(
@@ -903,7 +1007,7 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     std::unique_ptr<StoreContainer> fresh;
     QStringList kept;
     {
-        DamagedFilesAside aside(*path);
+        DamagedFilesAside aside(*path, suffix);
         QFile built(restored);
         if (!built.rename(*path)) {
             const QString reason = built.errorString();
@@ -921,14 +1025,15 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
         }
         aside.keep();
         kept = aside.kept();
+        QFile::remove(asideNote);
     }
     // A log kept apart from an empty or missing file cannot be read there: what it holds is kept
     // beside it as a store of its own, named before it.
     const auto log = std::find_if(kept.begin(), kept.end(), [&path](const QString &file) {
         return file.startsWith(*path + QStringLiteral("-wal."));
     });
-    if (log != kept.end() && writeLogAsStore(*log, *log + QStringLiteral(".store")))
-        kept.insert(log, *log + QStringLiteral(".store"));
+    if (log != kept.end() && writeLogAsStore(m_schema, *log, storeWrittenOutOf(*log)))
+        kept.insert(log, storeWrittenOutOf(*log));
     qCWarning(Log::store).noquote() << QStringLiteral("Replaced the damaged store of profile %1; kept: %2")
                                            .arg(uuidUpper(m_registry.activeID), kept.join(QStringLiteral(", ")));
     installContainer(std::move(fresh), std::nullopt, std::nullopt);
@@ -1082,7 +1187,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     if (m_openError && oldStore) {
         try {
             releaseRetiredContainersOf(*oldStore);
-            DamagedFilesAside aside(*oldStore);
+            DamagedFilesAside aside(*oldStore, freeAsideSuffix(*oldStore));
             aside.keep();
             qCWarning(Log::store).noquote()
                 << QStringLiteral("Cleared the profile %1; its damaged store is kept: %2")

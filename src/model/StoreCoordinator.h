@@ -99,6 +99,9 @@ public:
     // the next open. Gives the kept files; `settingsCarried`, when given, tells whether the new store
     // took the stand-in's settings.
     QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill, bool *settingsCarried = nullptr);
+    // The store written out of `log`, a log kept apart from an empty or missing file, when it alone
+    // held a whole store; replaceDamagedStore keeps it, named right before the log.
+    static QString storeWrittenOutOf(const QString &log) { return log + QStringLiteral(".store"); }
 
     // The open store file was found damaged by a read or a write (see `storeDamaged`) and is still
     // the open store.

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QtConcurrent>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -204,18 +205,23 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
     const QString projects = summary.projects == 1 ? QStringLiteral("one") : QStringLiteral("many");
     QStringList sentences{localizedText(QStringLiteral("settings.data.restore.summary.%1_%2").arg(entries, projects),
                                         {QLocale().toString(summary.entries), QLocale().toString(summary.projects)})};
-    // What was entered after the backup was made may still be read from the damaged file.
-    // The file named is the one holding them: the damaged file's log when the file itself was empty or gone.
-    const bool log = summary.damagedDataInLogAlone;
-    if (!summary.damagedFilesKept.isEmpty() && summary.backupMadeAt.isValid())
-        sentences << localizedText(log ? QStringLiteral("settings.data.restore.damaged_log_kept_since")
-                                       : QStringLiteral("settings.data.restore.damaged_kept_since"),
-                                   {fullDateFormatter().format(summary.backupMadeAt),
-                                    shortTimeFormatter().format(summary.backupMadeAt), summary.damagedFilesKept.first()});
-    else if (!summary.damagedFilesKept.isEmpty())
-        sentences << localizedText(log ? QStringLiteral("settings.data.restore.damaged_log_kept")
-                                       : QStringLiteral("settings.data.restore.damaged_kept"),
-                                   {summary.damagedFilesKept.first()});
+    // What was entered after the backup was made may still be read from the damaged file. When the
+    // file itself was empty or gone, from the store written out of its log, named with the log; a log
+    // holding only some changes is named as no place to read them.
+    const auto [keptKey, keptSinceKey] =
+        summary.damagedDataInLogAlone ? std::pair(QStringLiteral("settings.data.restore.damaged_log_kept"),
+                                                  QStringLiteral("settings.data.restore.damaged_log_kept_since"))
+        : summary.damagedLogHeldPart  ? std::pair(QStringLiteral("settings.data.restore.damaged_log_part_kept"),
+                                                  QStringLiteral("settings.data.restore.damaged_log_part_kept_since"))
+                                      : std::pair(QStringLiteral("settings.data.restore.damaged_kept"),
+                                                  QStringLiteral("settings.data.restore.damaged_kept_since"));
+    const QStringList names = summary.damagedFilesKept.mid(0, summary.damagedDataInLogAlone ? 2 : 1);
+    if (!names.isEmpty() && summary.backupMadeAt.isValid())
+        sentences << localizedText(keptSinceKey, QStringList{fullDateFormatter().format(summary.backupMadeAt),
+                                                             shortTimeFormatter().format(summary.backupMadeAt)}
+                                                     + names);
+    else if (!names.isEmpty())
+        sentences << localizedText(keptKey, names);
     if (summary.serverReadAgain)
         sentences << localizedText(QStringLiteral("settings.data.restore.server_read_again"));
     if (summary.notYetInFileAlone)

@@ -1240,6 +1240,155 @@ private slots:
         QVERIFY2(!summary.damagedFilesKept.contains(earlierLog), qPrintable(ManualBackupFlow::summaryText(summary)));
     }
 
+    // An earlier restore over a store cut beside its log wrote that log's data out as a store of its
+    // own; the user cleared the piles of log copies and kept those stores. The store is cut beside its
+    // log again: the launch and the restore keep every store written out earlier as it was.
+    void aStoreCutBesideItsLogKeepsTheStoresAnEarlierRestoreWroteOut()
+    {
+        QMap<QString, QByteArray> earlier;
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog, [&](const QString &path) {
+            for (const QString &suffix : {QStringLiteral(".damaged"), QStringLiteral(".damaged-2"),
+                                          QStringLiteral(".damaged-3")}) {
+                const QString kept = path + QStringLiteral("-wal") + suffix + QStringLiteral(".store");
+                QVERIFY(QFile::copy(path, kept));
+                earlier.insert(kept, StoreFileDamage::fileBytes(kept));
+            }
+        });
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        for (auto kept = earlier.cbegin(); kept != earlier.cend(); ++kept)
+            QVERIFY2(StoreFileDamage::fileBytes(kept.key()) == kept.value(),
+                     qPrintable(QStringLiteral("%1, written out by an earlier restore, now holds %2 bytes, not its "
+                                               "own %3; told: %4")
+                                    .arg(kept.key())
+                                    .arg(QFileInfo(kept.key()).size())
+                                    .arg(kept.value().size())
+                                    .arg(ManualBackupFlow::summaryText(summary))));
+    }
+
+    // A store cut to nothing beside a log that is no whole store alone: one holding only its last
+    // change, as a checkpoint leaves it, or every page of a file whose tables were dropped. The
+    // restore's summary does not tell the user that log held all of the data, nor names a store
+    // written out of it.
+    void aRestoreOverAStoreCutBesideAPartOfItsDataDoesNotSayTheLogHeldItAll_data()
+    {
+        QTest::addColumn<bool>("tablesDropped");
+        QTest::newRow("a log of its last change") << false;
+        QTest::newRow("every page, no table") << true;
+    }
+    void aRestoreOverAStoreCutBesideAPartOfItsDataDoesNotSayTheLogHeldItAll()
+    {
+        QFETCH(bool, tablesDropped);
+        QByteArray partLog;
+        EmptiedStoreLaunch launch(
+            EmptiedStoreLaunch::Emptying::cutBesideLog,
+            [&](const QString &path) {
+                if (tablesDropped)
+                    QVERIFY(EmptiedStoreLaunch::dropAllTables(path));
+                else
+                    partLog =
+                        StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredEntry SET notes = 'later'"));
+            },
+            [&](const QString &path) {
+                if (tablesDropped)
+                    return;
+                QFile log(path + QStringLiteral("-wal"));
+                QVERIFY(log.open(QIODevice::WriteOnly) && log.write(partLog) == partLog.size());
+            });
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(tablesDropped || !partLog.isEmpty());
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        const QString told = ManualBackupFlow::summaryText(summary);
+        const QString log = launch.path + QStringLiteral("-wal.damaged-2");
+        QVERIFY2(
+            !told.contains(QRegularExpression(QStringLiteral("\\ball\\b"), QRegularExpression::CaseInsensitiveOption))
+                && summary.damagedLogHeldPart && !summary.damagedDataInLogAlone,
+            qPrintable(QStringLiteral("the log held %1 bytes; told: %2").arg(QFileInfo(log).size()).arg(told)));
+        QCOMPARE(summary.damagedFilesKept.value(0), log);
+        QVERIFY2(told.contains(log), qPrintable(told));
+        QVERIFY(!QFile::exists(StoreCoordinator::storeWrittenOutOf(log)));
+    }
+
+    // The store a restore writes out of the log that held all of a store's data opens alone in the
+    // engine, holding every table of that store, row for row.
+    void theStoreWrittenOutOfALogHoldsEveryTable_data()
+    {
+        QTest::addColumn<EmptiedStoreLaunch::Emptying>("emptying");
+        QTest::newRow("cut to nothing") << EmptiedStoreLaunch::Emptying::cutBesideLog;
+        QTest::newRow("gone") << EmptiedStoreLaunch::Emptying::removedBesideLog;
+    }
+    void theStoreWrittenOutOfALogHoldsEveryTable()
+    {
+        QFETCH(EmptiedStoreLaunch::Emptying, emptying);
+        // "table: rows" for each table of the store at `path`, opened alone.
+        const auto tables = [](const QString &path) {
+            QStringList counts;
+            const QString connection = QStringLiteral("counting ") + path;
+            {
+                QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+                database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+                database.setDatabaseName(path);
+                QStringList names;
+                if (database.open()) {
+                    QSqlQuery query(database);
+                    query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+                    while (query.next())
+                        names << query.value(0).toString();
+                    for (const QString &name : std::as_const(names)) {
+                        query.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(name));
+                        counts << QStringLiteral("%1: %2").arg(name).arg(query.next() ? query.value(0).toInt() : -1);
+                    }
+                }
+                database.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+            return counts;
+        };
+        QStringList before;
+        EmptiedStoreLaunch launch(emptying, [&](const QString &path) { before = tables(path); });
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(before.contains(QStringLiteral("StoredEntry: 3")));
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        const QString told = ManualBackupFlow::summaryText(summary);
+        const auto written = std::find_if(summary.damagedFilesKept.begin(), summary.damagedFilesKept.end(),
+                                          [](const QString &kept) { return kept.endsWith(QStringLiteral(".store")); });
+        QVERIFY2(written != summary.damagedFilesKept.end(), qPrintable(told));
+        QVERIFY2(told.contains(*written), qPrintable(told));
+        QCOMPARE(tables(*written), before);
+    }
+
+    // The store a restore writes out of the log that held all of a store's data is a store file, which
+    // the engine opens alone: the summary naming it does not call it the data file's log.
+    void aRestoreSummaryDoesNotCallTheStoreWrittenOutALog()
+    {
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog);
+        QVERIFY(launch.prepared.emptied);
+        launch.app.model.adoptStoreOpenError();
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        const QString told = ManualBackupFlow::summaryText(summary);
+        const auto written = std::find_if(summary.damagedFilesKept.begin(), summary.damagedFilesKept.end(),
+                                          [](const QString &kept) { return kept.endsWith(QStringLiteral(".store")); });
+        QVERIFY2(written != summary.damagedFilesKept.end(), qPrintable(told));
+        const QRegularExpression calledALog(QStringLiteral("log[^.]*kept as ")
+                                            + QRegularExpression::escape(*written));
+        QVERIFY2(!calledALog.match(told).hasMatch(), qPrintable(QStringLiteral("told: %1").arg(told)));
+    }
+
     // The log a restore names, saying entries made after the backup may still be read from it, opens
     // with them: alone as a store file, or put back as the log of the empty file kept beside it.
     void theLogARestoreNamesCanBeReadForTheEntriesInIt()

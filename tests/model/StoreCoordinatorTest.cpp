@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -355,6 +356,44 @@ private slots:
         QVERIFY(readFile(path + QStringLiteral("-wal")) == logFound);
     }
 
+    // Each launch into a store file cut to nothing beside its log keeps a copy of the log, unless one
+    // kept already holds the same bytes: it names that one. A log that changed is kept anew.
+    void aLaunchKeepsNoSecondCopyOfALogKeptAlready()
+    {
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString path = f.onlyProfilesStorePath(id);
+        writeFile(path, {});
+        const QByteArray log = QByteArray(8192, '\x5a') + "-wal";
+        writeFile(path + QStringLiteral("-wal"), log);
+        // The copies of the log kept beside the store, and the open error of a launch.
+        const auto launch = [&f] {
+            StoreCoordinator coordinator(f.options());
+            return coordinator.openError().value_or(QString());
+        };
+        const auto logCopies = [&f, &id] {
+            return QDir(f.storesPath()).entryList({uuidUpper(id) + QStringLiteral(".store-wal.*")}, QDir::Files);
+        };
+        const QString first = uuidUpper(id) + QStringLiteral(".store-wal.damaged");
+
+        // Named alone, not as the start of a later copy's name.
+        const QRegularExpression namesFirst(QRegularExpression::escape(first) + QStringLiteral("(?!-)"));
+        QVERIFY(launch().contains(namesFirst));
+        for (int again = 0; again < 2; ++again) {
+            const QString told = launch();
+            QVERIFY2(told.contains(namesFirst), qPrintable(told));
+            QCOMPARE(logCopies(), QStringList{first});
+        }
+        QCOMPARE(readFile(path + QStringLiteral("-wal.damaged")), log);
+
+        writeFile(path + QStringLiteral("-wal"), log + "later");
+        const QString told = launch();
+        const QString second = uuidUpper(id) + QStringLiteral(".store-wal.damaged-2");
+        QVERIFY2(told.contains(second), qPrintable(told));
+        QCOMPARE(logCopies(), (QStringList{first, second}));
+        QCOMPARE(readFile(path + QStringLiteral("-wal.damaged-2")), log + "later");
+    }
+
     // A store that failed to open is replaced by a new one in its place only as a whole: the
     // damaged files are kept under names of their own, or, when the new store is not filled, put back.
     void aDamagedStoreIsReplacedWholeOrNotAtAll_data()
@@ -424,6 +463,10 @@ private slots:
             QCOMPARE(readFile(path + suffix + keptSuffix), QByteArray(8192, '\x5a') + suffix.toUtf8());
         }
         QCOMPARE(kept, expected);
+        // Nothing the restore made on its way is left beside the new store.
+        const QStringList left =
+            QDir(f.storesPath()).entryList({uuidUpper(id) + QStringLiteral(".store.restor*")}, QDir::Files);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
         QVERIFY(!coordinator.openError());
         QVERIFY(!coordinator.container().isInMemory());
         QCOMPARE(installed.size(), 1);
@@ -611,6 +654,61 @@ private slots:
         QVERIFY(!coordinator.container().isInMemory());
         QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Restored")});
         QVERIFY(!QFile::exists(path + newStore));
+    }
+
+    // A restore took a suffix and was killed after moving the damaged file aside, before its log;
+    // sets kept earlier are files closed whole, so without a log. The next launch puts that log with
+    // the file it belongs to, never beside an earlier set's file, which the engine would read it over.
+    void aRestoreKilledBetweenItsMovesPairsTheLogWithItsOwnFile_data()
+    {
+        QTest::addColumn<QStringList>("earlierSets");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QByteArray>("note");
+        // The user removed the oldest set (".damaged") and kept a later one; the restore left no note.
+        QTest::newRow("the oldest set removed")
+            << QStringList{QStringLiteral(".damaged-2")} << QStringLiteral(".damaged") << QByteArray();
+        // The restore noted the suffix it took before its first move.
+        QTest::newRow("sets on either side, noted")
+            << QStringList{QStringLiteral(".damaged"), QStringLiteral(".damaged-3")} << QStringLiteral(".damaged-2")
+            << QByteArray(".damaged-2");
+    }
+    void aRestoreKilledBetweenItsMovesPairsTheLogWithItsOwnFile()
+    {
+        QFETCH(QStringList, earlierSets);
+        QFETCH(QString, taken);
+        QFETCH(QByteArray, note);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString path = f.onlyProfilesStorePath(id);
+        const QByteArray earlierSet = QByteArray(8192, '\x33');
+        for (const QString &earlier : earlierSets)
+            writeFile(path + earlier, earlierSet);
+        const QByteArray log = QByteArray(8192, '\x5a') + "-wal";
+        writeFile(path + taken, QByteArray(8192, '\x5a'));
+        writeFile(path + QStringLiteral("-wal"), log);
+        if (!note.isEmpty())
+            writeFile(path + QStringLiteral(".restored-aside"), note);
+        {
+            StoreContainer restored(tevraSchemaV3(), path + QStringLiteral(".restored"));
+            addClient(restored.mainContext(), QStringLiteral("Restored"));
+            restored.makeFileStandAlone();
+        }
+
+        StoreCoordinator::Options options = f.options();
+        options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
+        StoreCoordinator coordinator(options);
+
+        QVERIFY2(!coordinator.openError(), qPrintable(coordinator.openError().value_or(QString())));
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Restored")});
+        for (const QString &earlier : earlierSets) {
+            QCOMPARE(readFile(path + earlier), earlierSet);
+            QVERIFY2(
+                !QFile::exists(path + earlier + QStringLiteral("-wal")),
+                qPrintable(QStringLiteral("the log of the file kept as %1 now pairs with the earlier set's file %2")
+                               .arg(taken, earlier)));
+        }
+        QCOMPARE(readFile(path + taken + QStringLiteral("-wal")), log);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".restored-aside")));
     }
 
     // A restore killed after its new store stood whole, before it moved the file that failed to open
