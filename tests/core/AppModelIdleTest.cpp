@@ -1607,6 +1607,50 @@ private slots:
         QVERIFY2(said.contains(typedStart) == (storedStartMinute == 9 * 60), qPrintable(why));
     }
 
+    // At 00:20 on Tuesday the user typed «acme design 23:50»; at 00:40 they open the timer, maybe
+    // type a note, click Stop, then Save. The run is kept where it ran: Monday 23:50 to Tuesday 00:40,
+    // nothing moved to a later evening.
+    void theEditorsStopOfATimerTypedToStartBeforeMidnightThenSaveKeepsWhereItRan_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("a note typed") << QStringLiteral("wireframes");
+    }
+
+    void theEditorsStopOfATimerTypedToStartBeforeMidnightThenSaveKeepsWhereItRan()
+    {
+        QFETCH(QString, notes);
+        WorkScene s(10, 0);
+        s.f.model.caches().reloadProjects();
+        s.clock.set(local(10, 0, 20));
+        s.f.model.checkOvernightTimer();
+        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 23:50")));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        if (!notes.isEmpty())
+            editor.setNotes(notes);
+
+        QVERIFY(editor.stopTimer());
+        const QString shown = QStringLiteral("after Stop the editor reads %1 – %2 on %3")
+                                  .arg(editor.startText(), editor.endText(), editor.day().toString(Qt::ISODate));
+        QVERIFY(editor.commit());
+        QString stored;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted())
+                stored += QStringLiteral(" [%1 – %2]").arg(
+                    entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                    entry->endedAt() ? entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm"))
+                                     : QStringLiteral("running"));
+        }
+        const QString why = QStringLiteral("%1; Save stored%2").arg(shown, stored);
+        QVERIFY2(timer->startedAt() == std::optional(local(9, 23, 50)) && timer->endedAt() == std::optional(local(10, 0)),
+                 qPrintable(why));
+        QVERIFY2(keptSeconds(s.f) == 50 * 60, qPrintable(why));
+    }
+
     // A timer runs since Monday 18:00 and the clock carried it into Tuesday. The user, away from Monday
     // 21:00 until Tuesday 08:00, opens the Tuesday part, picks Monday as its day, and Discards: the
     // editor turns to the Monday part. Saving it as it is then keeps 18:00 to 21:00, not a start the
