@@ -1391,6 +1391,51 @@ private slots:
                  qPrintable(QStringLiteral("%1; after Save %2 min kept").arg(why).arg(keptSeconds(s.f) / 60)));
     }
 
+    // As above, but before answering the user moves the timer to Review and notes what it was: the
+    // answer splits the run at midnight under the editor, and Save keeps all of it, Monday's ten minutes
+    // too, on Review with the note.
+    void aRunSplitAtMidnightUnderTheEditorKeepsTheWorkTypedForAllOfIt_data() { discardedOrABreak(); }
+
+    void aRunSplitAtMidnightUnderTheEditorKeepsTheWorkTypedForAllOfIt()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(10, 0);
+        s.f.model.caches().reloadProjects();
+        s.clock.set(local(10, 0, 20));
+        s.f.model.checkOvernightTimer();
+        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 23:50")));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(10, 1));
+        s.f.model.noteUserAtWork(local(10, 1));
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(10, 1), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setTaskId(s.review->id());
+        editor.setNotes(QStringLiteral("wireframes"));
+
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        const QString said = editor.refusalText().value_or(QString());
+        QVERIFY(editor.commit());
+        qint64 onReviewWithNote = 0;
+        QString stored;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->isDeleted())
+                continue;
+            const bool asTyped = entry->task() == s.review && entry->notes() == std::optional(QStringLiteral("wireframes"));
+            onReviewWithNote += asTyped ? entry->durationSeconds().value_or(0) : 0;
+            stored += QStringLiteral(" [%1 – %2 %3]")
+                          .arg(entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                               entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                               asTyped ? QStringLiteral("Review, noted") : entry->task()->name());
+        }
+        QVERIFY2(onReviewWithNote == 70 * 60 && keptSeconds(s.f) == 70 * 60,
+                 qPrintable(QStringLiteral("the editor said \"%1\"; Save stored%2").arg(said, stored)));
+    }
+
     // As above, but the question about A (Monday 23:50) was left unanswered by a quit and timer B came
     // from another device; at the 08:00 launch the user opens A and clicks Stop: A's run ends at 01:00
     // in its part after midnight, which the editor shows, and Save keeps the 70 minutes.
