@@ -1342,6 +1342,39 @@ private slots:
         QCOMPARE(keptSeconds(s.f), local(9, 9).secsTo(storedEnd));
     }
 
+    // As above, with a start typed that the editor cannot read: the answer ends the part at 12:00, and
+    // the text the user typed is neither lost unsaid nor read into a start they never gave.
+    void anUnreadableStartTypedBeforeAnAnswerIsNotLostUnsaid_data()
+    {
+        QTest::addColumn<QString>("typedStart");
+        QTest::newRow("a slip") << QStringLiteral("9:7x");
+        QTest::newRow("no such hour") << QStringLiteral("25:00");
+    }
+
+    void anUnreadableStartTypedBeforeAnAnswerIsNotLostUnsaid()
+    {
+        QFETCH(QString, typedStart);
+        WorkScene s(9, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        s.clock.set(local(9, 12));
+        s.f.model.noteUserAtWork(local(9, 12));
+        s.clock.set(local(9, 14));
+        s.f.model.presentIdleEvent(local(9, 12), local(9, 14), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setStartText(typedStart);
+
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        const QString said = editor.refusalText().value_or(QString());
+        QVERIFY2(editor.startText() == typedStart || said.contains(typedStart),
+                 qPrintable(QStringLiteral("start \"%1\" typed; the editor reads %2 – %3 and says \"%4\"")
+                                .arg(typedStart, editor.startText(), editor.endText(), said)));
+    }
+
     // At 00:20 on Tuesday the user typed «acme design 23:50»: the timer runs from Monday 23:50 as one
     // entry. At work until 01:00, away until 08:00, they open the timer in the editor, maybe type the
     // end they remember (00:45, before the time away), and Discard. The editor tells where the entry
