@@ -1729,6 +1729,57 @@ private slots:
         QVERIFY2(keptSeconds(s.f) == 50 * 60, qPrintable(why));
     }
 
+    // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
+    // another timer's night is asked. The user opens A, types the end they remember, before the time
+    // away, and clicks Stop: the run ends where the time away began, and the end typed stays, as it
+    // does when the run goes on past a midnight, or is named.
+    void theEditorsStopBehindAQuestionKeepsAnEndTypedBeforeTheTimeAway_data()
+    {
+        // Minutes from Monday 9 March 00:00.
+        QTest::addColumn<int>("startedMinute");
+        QTest::addColumn<int>("awayFromMinute");
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<int>("storedEndMinute");
+        QTest::newRow("a run of one day") << 9 * 60 << 11 * 60 + 30 << QStringLiteral("11:00") << 11 * 60;
+        QTest::newRow("a run past midnight") << 23 * 60 + 50 << 25 * 60 << QStringLiteral("00:45") << 24 * 60 + 45;
+    }
+
+    void theEditorsStopBehindAQuestionKeepsAnEndTypedBeforeTheTimeAway()
+    {
+        QFETCH(int, startedMinute);
+        QFETCH(int, awayFromMinute);
+        QFETCH(QString, typedEnd);
+        QFETCH(int, storedEndMinute);
+        WorkScene s(10, 8);
+        const QDateTime started = local(9, 0).addSecs(startedMinute * 60);
+        const QDateTime awayFrom = local(9, 0).addSecs(awayFromMinute * 60);
+        const QDateTime storedEnd = local(9, 0).addSecs(storedEndMinute * 60);
+        s.f.model.caches().reloadProjects();
+        const auto timerA = s.f.running(started);
+        timerA->setProject(s.acme);
+        timerA->setTask(s.design);
+        s.f.running(local(10, 0, 30));
+        s.f.commit();
+        ProfileLastSeen::noteUnanswered(s.f.model.activeProfileID(),
+                                        {timerA->id(), awayFrom, QStringLiteral("idle"), std::optional(local(10, 8))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(!s.f.model.pending().idle || s.f.model.pending().idle->entry != timerA);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timerA),
+                                EntryEditorModel::Presentation::timelinePopover);
+        editor.prefillOnAppear();
+        editor.setEndText(typedEnd);
+
+        QVERIFY(editor.stopTimer());
+        const QString said = editor.refusalText().value_or(QString());
+        const QString why = QStringLiteral("end %1 typed; after Stop the editor reads %2 – %3 and says \"%4\"")
+                                .arg(typedEnd, editor.startText(), editor.endText(), said);
+        QVERIFY2(editor.endText() == typedEnd || said.contains(typedEnd), qPrintable(why));
+        QVERIFY(editor.commit());
+        QVERIFY2(editor.target().entry()->endedAt() == std::optional(storedEnd) || said.contains(typedEnd),
+                 qPrintable(why));
+    }
+
     // A timer runs since Monday 18:00 and the clock carried it into Tuesday. The user, away from Monday
     // 21:00 until Tuesday 08:00, opens the Tuesday part, picks Monday as its day, and Discards: the
     // editor turns to the Monday part. Saving it as it is then keeps 18:00 to 21:00, not a start the
