@@ -129,8 +129,13 @@ bool EntryEditorModel::stopTimer()
     if (entry->isDeleted() || m_target.entry() != entry)
         return true;
     m_endText = shortTimeFormatter().format(entry->endedAt().value_or(m_app.now()));
-    // The stopped entry is what an untouched save keeps from now on.
+    // The stopped entry is what an untouched save keeps from now on. Stopped over a midnight, it keeps
+    // its first part, filed under the day that part ran: an untouched day goes with it, or its times
+    // would be read on the other day.
+    const QDate shownDay = m_baseline->day;
     m_baseline = baselineOf(*entry);
+    if (m_day == shownDay)
+        m_day = m_baseline->day;
     emit changed();
     return true;
 }
