@@ -98,11 +98,13 @@ bool EntryEditorModel::commit()
 
     Outcome outcome = Outcome::done();
     if (editedEntry() && timesUntouched()) {
-        outcome = m_app.updateEntryDetails(entry, project, task, notes, fromHome);
+        outcome = m_app.updateEntryDetails(entry, project, task, notes, fromHome,
+                                           partsBeforeToChange(project, task, notes, fromHome));
     } else {
         const EntryTimeRange times = composedTimes();
         if (editedEntry())
-            outcome = m_app.updateEntry(entry, project, task, notes, dayStart(), times, fromHome);
+            outcome = m_app.updateEntry(entry, project, task, notes, dayStart(), times, fromHome,
+                                        partsBeforeToChange(project, task, notes, fromHome));
         else
             outcome = m_app.addEntry(project, task, notes, dayStart(), times, fromHome);
     }
@@ -162,7 +164,7 @@ bool EntryEditorModel::performDelete()
     if (!checkEntryStillExists())
         return false;
     if (editedEntry()) {
-        if (const Outcome deleted = m_app.deleteEntry(m_target.entry()); !deleted)
+        if (const Outcome deleted = m_app.deleteEntry(m_target.entry(), partsBeforeStored()); !deleted)
             return refuse(deleted);
     }
     return finish();

@@ -3,6 +3,7 @@
 #include "ProjectTaskPickerModel.h"
 #include "SmartTimeFieldReading.h"
 #include "core/AppModel.h"
+#include "core/DayFiling.h"
 #include "core/WorkFromHomeReading.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
@@ -228,6 +229,8 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
         said.append(localizedText(QStringLiteral("entry.editor.picked_day_not_kept"),
                                   {dayMonthFormatter().format(LocalCalendar::startOfDay(m_day))}));
 
+    if (!partWent)
+        notePartsBefore(endsIn);
     m_target = EditTarget::existing(endsIn);
     m_baseline = part;
     m_day = part.day;
@@ -235,6 +238,49 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     m_endText = keepsEnd ? shortTimeFormatter().format(*typed.endedAt) : part.endText;
     m_refusalText = said.join(QLatin1Char(' '));
     emit changed();
+}
+
+void EntryEditorModel::notePartsBefore(const std::shared_ptr<StoredEntry> &endsIn)
+{
+    const auto &shown = m_target.entry();
+    if (!shown)
+        return;
+    // The answer split the part shown at each midnight, naming each new part after the one before:
+    // back from the last, every part up to the one shown was that entry.
+    std::vector<std::shared_ptr<StoredEntry>> parts;
+    for (auto part = partCarriedOnLate(m_app.store().context(), *endsIn, m_app.partsNamedSince()); part;
+         part = partCarriedOnLate(m_app.store().context(), *part, m_app.partsNamedSince())) {
+        parts.push_back(part);
+        if (part->id() == shown->id() || part->startedAt() < shown->startedAt())
+            break;
+    }
+    if (parts.empty() || parts.back()->id() != shown->id())
+        parts = {shown};
+    m_runPartsBefore.insert(m_runPartsBefore.end(), parts.rbegin(), parts.rend());
+}
+
+std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::partsBeforeStored() const
+{
+    std::vector<std::shared_ptr<StoredEntry>> stored;
+    for (const auto &part : m_runPartsBefore) {
+        if (!part->isDeleted())
+            stored.push_back(part);
+    }
+    return stored;
+}
+
+std::vector<std::shared_ptr<StoredEntry>>
+EntryEditorModel::partsBeforeToChange(const std::shared_ptr<StoredProject> &project,
+                                      const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
+                                      bool fromHome) const
+{
+    std::vector<std::shared_ptr<StoredEntry>> changed;
+    for (const auto &part : partsBeforeStored()) {
+        if (part->project() != project || part->task() != task || part->notes() != notes
+            || part->fromHome() != fromHome)
+            changed.push_back(part);
+    }
+    return changed;
 }
 
 template <typename T>
@@ -429,6 +475,12 @@ QString EntryEditorModel::deleteConfirmationTitle() const
 QString EntryEditorModel::deleteConfirmationMessage() const
 {
     const StoredEntry *entry = m_target.entry().get();
-    return localizedText(QStringLiteral("entry.delete.message"),
-                         {entry ? entry->displayTitle() : localizedText(QStringLiteral("entry.generic_name"))});
+    const QString title = entry ? entry->displayTitle() : localizedText(QStringLiteral("entry.generic_name"));
+    const auto partsBefore = editedEntry() ? partsBeforeStored() : std::vector<std::shared_ptr<StoredEntry>>{};
+    if (partsBefore.empty() || !partsBefore.front()->startedAt())
+        return localizedText(QStringLiteral("entry.delete.message"), {title});
+    const QDateTime since = *partsBefore.front()->startedAt();
+    return localizedText(
+        QStringLiteral("entry.delete.message_with_run"),
+        {title, weekdayShortFormatter().format(since) + QLatin1Char(' ') + shortTimeFormatter().format(since)});
 }

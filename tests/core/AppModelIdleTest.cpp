@@ -1469,6 +1469,37 @@ private slots:
                  qPrintable(QStringLiteral("the editor said \"%1\"; Save stored%2").arg(said, stored)));
     }
 
+    // As above, but the user deletes the entry once the answer split it: the confirmation names the run
+    // since Monday 23:50, and nothing of it is left behind.
+    void deletingARunSplitAtMidnightUnderTheEditorSaysAndTakesAllOfIt_data() { discardedOrABreak(); }
+
+    void deletingARunSplitAtMidnightUnderTheEditorSaysAndTakesAllOfIt()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(10, 0);
+        s.f.model.caches().reloadProjects();
+        s.clock.set(local(10, 0, 20));
+        s.f.model.checkOvernightTimer();
+        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 23:50")));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(10, 1));
+        s.f.model.noteUserAtWork(local(10, 1));
+        s.clock.set(local(10, 8));
+        s.f.model.presentIdleEvent(local(10, 1), local(10, 8), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+
+        editor.requestDelete();
+        const QString asked = editor.deleteConfirmationMessage();
+        QVERIFY2(asked.contains(QStringLiteral("Mon 23:50")), qPrintable(asked));
+        QVERIFY(editor.performDelete());
+        QCOMPARE(keptSeconds(s.f), 0);
+    }
+
     // As above, but the question about A (Monday 23:50) was left unanswered by a quit and timer B came
     // from another device; at the 08:00 launch the user opens A and clicks Stop: A's run ends at 01:00
     // in its part after midnight, which the editor shows, and Save keeps the 70 minutes.
