@@ -158,7 +158,10 @@ void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)
     if (m_day == before.day)
         m_day = after.day;
     m_baseline = after;
-    if (m_startText != before.startText && isTimeTextValid(m_startText)) {
+    const bool startTyped = m_startText != before.startText;
+    if (startTyped && !isTimeTextValid(m_startText)) {
+        // Unreadable, it stays as typed for the user to mend: Save refuses it, as the field's echo says.
+    } else if (startTyped) {
         // A typed start at or past the new end would run the part on through the time away to the
         // next time the clock shows that end: the part keeps its own start.
         const EntryTimeRange typed = composedTimes(m_startText, after.endText);

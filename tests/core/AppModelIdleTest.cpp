@@ -1373,6 +1373,9 @@ private slots:
         QVERIFY2(editor.startText() == typedStart || said.contains(typedStart),
                  qPrintable(QStringLiteral("start \"%1\" typed; the editor reads %2 – %3 and says \"%4\"")
                                 .arg(typedStart, editor.startText(), editor.endText(), said)));
+        // Kept as typed, it is not saved as some other start.
+        QVERIFY(!editor.commit());
+        QCOMPARE(timer->startedAt(), std::optional(local(9, 9)));
     }
 
     // At 00:20 on Tuesday the user typed «acme design 23:50»: the timer runs from Monday 23:50 as one
