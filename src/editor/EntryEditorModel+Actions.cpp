@@ -123,6 +123,7 @@ bool EntryEditorModel::stopTimer()
     const auto entry = m_target.entry();
     // Cleared first: a stop where the time away began says so while it is carried out.
     m_refusalText.reset();
+    const Baseline shown = *m_baseline;
     if (const Outcome stopped = m_app.stopEntry(entry); !stopped)
         return refuse(stopped);
     // Away since its first minute, the part went with the time away, or the run now ends in a part
@@ -130,13 +131,16 @@ bool EntryEditorModel::stopTimer()
     // what the user typed.
     if (entry->isDeleted() || m_target.entry() != entry)
         return true;
+    // Ended where its time away began, the editor took that end already, keeping a typed end that
+    // fits it.
+    if (m_baseline->endedAt != shown.endedAt)
+        return true;
     m_endText = shortTimeFormatter().format(entry->endedAt().value_or(m_app.now()));
     // The stopped entry is what an untouched save keeps from now on. Stopped over a midnight, it keeps
     // its first part, filed under the day that part ran: an untouched day goes with it, or its times
     // would be read on the other day.
-    const QDate shownDay = m_baseline->day;
     m_baseline = baselineOf(*entry);
-    if (m_day == shownDay)
+    if (m_day == shown.day)
         m_day = m_baseline->day;
     emit changed();
     return true;
