@@ -13,6 +13,7 @@
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
+#include "time/AppClock.h"
 #include "time/DateFormatter.h"
 
 #include <QTimer>
@@ -99,12 +100,12 @@ bool EntryEditorModel::commit()
     Outcome outcome = Outcome::done();
     if (editedEntry() && timesUntouched()) {
         outcome = m_app.updateEntryDetails(entry, project, task, notes, fromHome,
-                                           partsBeforeToChange(project, task, notes, fromHome));
+                                           splitOffToChange(project, task, notes, fromHome));
     } else {
         const EntryTimeRange times = composedTimes();
         if (editedEntry())
             outcome = m_app.updateEntry(entry, project, task, notes, dayStart(), times, fromHome,
-                                        partsBeforeToChange(project, task, notes, fromHome));
+                                        splitOffToChange(project, task, notes, fromHome));
         else
             outcome = m_app.addEntry(project, task, notes, dayStart(), times, fromHome);
     }
@@ -124,6 +125,7 @@ bool EntryEditorModel::stopTimer()
     // Cleared first: a stop where the time away began says so while it is carried out.
     m_refusalText.reset();
     const Baseline shown = *m_baseline;
+    const QDateTime stoppedAt = AppClock::now();
     if (const Outcome stopped = m_app.stopEntry(entry); !stopped)
         return refuse(stopped);
     // Away since its first minute, the part went with the time away, or the run now ends in a part
@@ -142,6 +144,7 @@ bool EntryEditorModel::stopTimer()
     m_baseline = baselineOf(*entry);
     if (m_day == shown.day)
         m_day = m_baseline->day;
+    noteSplitOff(*entry, stoppedAt);
     emit changed();
     return true;
 }
@@ -168,7 +171,7 @@ bool EntryEditorModel::performDelete()
     if (!checkEntryStillExists())
         return false;
     if (editedEntry()) {
-        if (const Outcome deleted = m_app.deleteEntry(m_target.entry(), partsBeforeStored()); !deleted)
+        if (const Outcome deleted = m_app.deleteEntry(m_target.entry(), splitOffStored()); !deleted)
             return refuse(deleted);
     }
     return finish();

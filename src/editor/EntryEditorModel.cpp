@@ -3,7 +3,6 @@
 #include "ProjectTaskPickerModel.h"
 #include "SmartTimeFieldReading.h"
 #include "core/AppModel.h"
-#include "core/DayFiling.h"
 #include "core/WorkFromHomeReading.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
@@ -232,8 +231,10 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
         said.append(localizedText(QStringLiteral("entry.editor.picked_day_not_kept"),
                                   {dayMonthFormatter().format(LocalCalendar::startOfDay(m_day))}));
 
-    if (!partWent)
-        notePartsBefore(endsIn);
+    if (!partWent && m_target.entry()) {
+        m_runSplitOff.push_back(m_target.entry());
+        noteSplitOff(*m_target.entry(), QDateTime(), endsIn->id());
+    }
     m_target = EditTarget::existing(endsIn);
     m_baseline = part;
     m_day = part.day;
@@ -243,29 +244,28 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     emit changed();
 }
 
-void EntryEditorModel::notePartsBefore(const std::shared_ptr<StoredEntry> &endsIn)
+void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until)
 {
-    const auto &shown = m_target.entry();
-    if (!shown)
-        return;
-    // The answer split the part shown at each midnight, naming each new part after the one before:
-    // back from the last, every part up to the one shown was that entry.
-    std::vector<std::shared_ptr<StoredEntry>> parts;
-    for (auto part = partCarriedOnLate(m_app.store().context(), *endsIn, m_app.partsNamedSince()); part;
-         part = partCarriedOnLate(m_app.store().context(), *part, m_app.partsNamedSince())) {
-        parts.push_back(part);
-        if (part->id() == shown->id() || part->startedAt() < shown->startedAt())
-            break;
+    // A split names each new part after the one before it: made since the split began (any, without
+    // `madeSince`) and before `until`, each was part of the entry the editor showed.
+    auto &context = m_app.store().context();
+    for (QUuid id = StoredEntry::carriedOnID(part.id()); id != until; id = StoredEntry::carriedOnID(id)) {
+        std::vector<std::shared_ptr<StoredEntry>> next;
+        try {
+            next = context.fetch<StoredEntry>(FetchDescriptor(field("id") == id, {}, 1));
+        } catch (const AppError &) {
+            return;
+        }
+        if (next.empty() || (madeSince.isValid() && next.front()->createdAt() < madeSince))
+            return;
+        m_runSplitOff.push_back(next.front());
     }
-    if (parts.empty() || parts.back()->id() != shown->id())
-        parts = {shown};
-    m_runPartsBefore.insert(m_runPartsBefore.end(), parts.rbegin(), parts.rend());
 }
 
-std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::partsBeforeStored() const
+std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffStored() const
 {
     std::vector<std::shared_ptr<StoredEntry>> stored;
-    for (const auto &part : m_runPartsBefore) {
+    for (const auto &part : m_runSplitOff) {
         if (!part->isDeleted())
             stored.push_back(part);
     }
@@ -273,12 +273,12 @@ std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::partsBeforeStored() 
 }
 
 std::vector<std::shared_ptr<StoredEntry>>
-EntryEditorModel::partsBeforeToChange(const std::shared_ptr<StoredProject> &project,
-                                      const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
-                                      bool fromHome) const
+EntryEditorModel::splitOffToChange(const std::shared_ptr<StoredProject> &project,
+                                   const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
+                                   bool fromHome) const
 {
     std::vector<std::shared_ptr<StoredEntry>> changed;
-    for (const auto &part : partsBeforeStored()) {
+    for (const auto &part : splitOffStored()) {
         if (part->project() != project || part->task() != task || part->notes() != notes
             || part->fromHome() != fromHome)
             changed.push_back(part);
@@ -477,13 +477,24 @@ QString EntryEditorModel::deleteConfirmationTitle() const
 
 QString EntryEditorModel::deleteConfirmationMessage() const
 {
-    const StoredEntry *entry = m_target.entry().get();
+    const auto &entry = m_target.entry();
     const QString title = entry ? entry->displayTitle() : localizedText(QStringLiteral("entry.generic_name"));
-    const auto partsBefore = editedEntry() ? partsBeforeStored() : std::vector<std::shared_ptr<StoredEntry>>{};
-    if (partsBefore.empty() || !partsBefore.front()->startedAt())
+    // Split under the editor, the whole run the entry was goes: from its first start to its last end.
+    auto run = editedEntry() ? splitOffStored() : std::vector<std::shared_ptr<StoredEntry>>{};
+    QDateTime from;
+    QDateTime to;
+    if (!run.empty())
+        run.push_back(entry);
+    for (const auto &part : run) {
+        if (const auto start = part->startedAt(); start && (!from.isValid() || *start < from))
+            from = *start;
+        if (const auto end = part->endedAt(); end && (!to.isValid() || *end > to))
+            to = *end;
+    }
+    if (!from.isValid() || !to.isValid())
         return localizedText(QStringLiteral("entry.delete.message"), {title});
-    const QDateTime since = *partsBefore.front()->startedAt();
-    return localizedText(
-        QStringLiteral("entry.delete.message_with_run"),
-        {title, weekdayShortFormatter().format(since) + QLatin1Char(' ') + shortTimeFormatter().format(since)});
+    const auto shown = [](const QDateTime &at) {
+        return weekdayShortFormatter().format(at) + QLatin1Char(' ') + shortTimeFormatter().format(at);
+    };
+    return localizedText(QStringLiteral("entry.delete.message_with_run"), {title, shown(from), shown(to)});
 }

@@ -207,8 +207,8 @@ private:
     // The edited part went with the time away (`partWent`), or ends at a midnight before it: the
     // editor shows `endsIn`, where the run ends now, instead.
     void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, bool partWent);
-    // The part shown was split at midnight, ending in `endsIn`: its parts before it are noted.
-    void notePartsBefore(const std::shared_ptr<StoredEntry> &endsIn);
+    // Notes the parts a split at midnight made after `part` since `madeSince`, up to `until` (excluded).
+    void noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until = {});
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
     template <typename T>
     void update(T &field, const T &value);
@@ -236,13 +236,13 @@ private:
     // offers to create the typed values as a new entry.
     bool checkEntryStillExists();
     bool finish();
-    // The parts of the run before the edited one, split off under the editor, still stored; with
-    // details, only those whose work, notes or place differ from them.
-    std::vector<std::shared_ptr<StoredEntry>> partsBeforeStored() const;
-    std::vector<std::shared_ptr<StoredEntry>> partsBeforeToChange(const std::shared_ptr<StoredProject> &project,
-                                                                  const std::shared_ptr<StoredTask> &task,
-                                                                  const std::optional<QString> &notes,
-                                                                  bool fromHome) const;
+    // The other parts of the run split under the editor, still stored; with details, only those
+    // whose work, notes or place differ from them.
+    std::vector<std::shared_ptr<StoredEntry>> splitOffStored() const;
+    std::vector<std::shared_ptr<StoredEntry>> splitOffToChange(const std::shared_ptr<StoredProject> &project,
+                                                               const std::shared_ptr<StoredTask> &task,
+                                                               const std::optional<QString> &notes,
+                                                               bool fromHome) const;
 
     AppModel &m_app;
     EditTarget m_target;
@@ -270,9 +270,9 @@ private:
         QDateTime from;
         QDateTime until;
     };
-    // The parts before midnight of the run the edited part was until an answer split it under the
-    // editor: the work, notes and place typed go on them too, and Delete takes them with it.
-    std::vector<std::shared_ptr<StoredEntry>> m_runPartsBefore;
+    // The other parts of the run the edited part was until a Stop or an answer split it at midnight
+    // under the editor: the work, notes and place typed go on them too, and Delete takes them with it.
+    std::vector<std::shared_ptr<StoredEntry>> m_runSplitOff;
     // Every part of the run went with this time away: what was typed saves as a new entry only
     // outside it.
     std::optional<TimeAway> m_runGoneWithTimeAway;

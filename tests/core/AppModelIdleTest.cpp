@@ -116,6 +116,28 @@ bool typeLine(AppModel &model, const QString &line)
     return host.closed();
 }
 
+// At 00:20 on Tuesday the user typed «acme design 23:50»: the timer it started, running from Monday
+// 23:50 as one entry; none when the line was not saved.
+std::shared_ptr<StoredEntry> timerTypedBeforeMidnight(WorkScene &s)
+{
+    s.f.model.caches().reloadProjects();
+    s.clock.set(local(10, 0, 20));
+    s.f.model.checkOvernightTimer();
+    if (!typeLine(s.f.model, QStringLiteral("acme design 23:50")))
+        return nullptr;
+    return s.f.model.caches().runningEntry();
+}
+
+// The user at work until Tuesday 01:00, then away until 08:00: the question asked about the timer.
+std::optional<IdleEvent> awayFromOneUntilEight(WorkScene &s)
+{
+    s.clock.set(local(10, 1));
+    s.f.model.noteUserAtWork(local(10, 1));
+    s.clock.set(local(10, 8));
+    s.f.model.presentIdleEvent(local(10, 1), local(10, 8), IdleEvent::Reason::idle);
+    return s.f.model.pending().idle;
+}
+
 // The records saved and timer A's question about time away on Monday 9 March 2026 from 11:30 to 12:10,
 // left unanswered by a quit, then a launch.
 void launchWithQuestionOfALeftOpen(AppModelFixture &f, const std::shared_ptr<StoredEntry> &timerA)
@@ -1397,18 +1419,10 @@ private slots:
         QFETCH(QString, saidEnd);
         QFETCH(int, keptMinutes);
         WorkScene s(10, 0);
-        s.f.model.caches().reloadProjects();
-        s.clock.set(local(10, 0, 20));
-        s.f.model.checkOvernightTimer();
-        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 23:50")));
-        const auto timer = s.f.model.caches().runningEntry();
+        const auto timer = timerTypedBeforeMidnight(s);
         QVERIFY(timer);
         QCOMPARE(timer->startedAt(), std::optional(local(9, 23, 50)));
-        s.clock.set(local(10, 1));
-        s.f.model.noteUserAtWork(local(10, 1));
-        s.clock.set(local(10, 8));
-        s.f.model.presentIdleEvent(local(10, 1), local(10, 8), IdleEvent::Reason::idle);
-        const auto question = s.f.model.pending().idle;
+        const auto question = awayFromOneUntilEight(s);
         QVERIFY(question);
         EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
         editor.prefillOnAppear();
@@ -1436,17 +1450,9 @@ private slots:
     {
         QFETCH(bool, asBreak);
         WorkScene s(10, 0);
-        s.f.model.caches().reloadProjects();
-        s.clock.set(local(10, 0, 20));
-        s.f.model.checkOvernightTimer();
-        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 23:50")));
-        const auto timer = s.f.model.caches().runningEntry();
+        const auto timer = timerTypedBeforeMidnight(s);
         QVERIFY(timer);
-        s.clock.set(local(10, 1));
-        s.f.model.noteUserAtWork(local(10, 1));
-        s.clock.set(local(10, 8));
-        s.f.model.presentIdleEvent(local(10, 1), local(10, 8), IdleEvent::Reason::idle);
-        const auto question = s.f.model.pending().idle;
+        const auto question = awayFromOneUntilEight(s);
         QVERIFY(question);
         EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
         editor.prefillOnAppear();
@@ -1470,37 +1476,6 @@ private slots:
         }
         QVERIFY2(onReviewWithNote == 70 * 60 && keptSeconds(s.f) == 70 * 60,
                  qPrintable(QStringLiteral("the editor said \"%1\"; Save stored%2").arg(said, stored)));
-    }
-
-    // As above, but the user deletes the entry once the answer split it: the confirmation names the run
-    // since Monday 23:50, and nothing of it is left behind.
-    void deletingARunSplitAtMidnightUnderTheEditorSaysAndTakesAllOfIt_data() { discardedOrABreak(); }
-
-    void deletingARunSplitAtMidnightUnderTheEditorSaysAndTakesAllOfIt()
-    {
-        QFETCH(bool, asBreak);
-        WorkScene s(10, 0);
-        s.f.model.caches().reloadProjects();
-        s.clock.set(local(10, 0, 20));
-        s.f.model.checkOvernightTimer();
-        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 23:50")));
-        const auto timer = s.f.model.caches().runningEntry();
-        QVERIFY(timer);
-        s.clock.set(local(10, 1));
-        s.f.model.noteUserAtWork(local(10, 1));
-        s.clock.set(local(10, 8));
-        s.f.model.presentIdleEvent(local(10, 1), local(10, 8), IdleEvent::Reason::idle);
-        const auto question = s.f.model.pending().idle;
-        QVERIFY(question);
-        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
-        editor.prefillOnAppear();
-        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
-
-        editor.requestDelete();
-        const QString asked = editor.deleteConfirmationMessage();
-        QVERIFY2(asked.contains(QStringLiteral("Mon 23:50")), qPrintable(asked));
-        QVERIFY(editor.performDelete());
-        QCOMPARE(keptSeconds(s.f), 0);
     }
 
     // As above, but the question about A (Monday 23:50) was left unanswered by a quit and timer B came
@@ -1733,11 +1708,7 @@ private slots:
     {
         QFETCH(QString, notes);
         WorkScene s(10, 0);
-        s.f.model.caches().reloadProjects();
-        s.clock.set(local(10, 0, 20));
-        s.f.model.checkOvernightTimer();
-        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 23:50")));
-        const auto timer = s.f.model.caches().runningEntry();
+        const auto timer = timerTypedBeforeMidnight(s);
         QVERIFY(timer);
         s.clock.set(local(10, 0, 40));
         EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
@@ -1761,6 +1732,75 @@ private slots:
         QVERIFY2(timer->startedAt() == std::optional(local(9, 23, 50)) && timer->endedAt() == std::optional(local(10, 0)),
                  qPrintable(why));
         QVERIFY2(keptSeconds(s.f) == 50 * 60, qPrintable(why));
+    }
+
+    // At 00:20 on Tuesday the user typed «acme design 23:50» and opens the timer in the editor, types a
+    // note, and the run is split at midnight under it: by the editor's Stop at 00:40, or by an answer
+    // about time away from 01:00 to 08:00. The note goes on both days' parts, and Delete, which names
+    // the whole run, takes both.
+    void aRunSplitAtMidnightUnderTheEditorStaysOneEntryToTheUser_data()
+    {
+        QTest::addColumn<QString>("splitBy");
+        QTest::addColumn<bool>("deletes");
+        QTest::addColumn<QString>("runEnd");
+        QTest::addColumn<int>("keptMinutes");
+        for (const bool deletes : {false, true}) {
+            const char *action = deletes ? "Delete" : "Save";
+            QTest::addRow("Stop, %s", action) << QStringLiteral("stop") << deletes << QStringLiteral("Tue 00:40") << 50;
+            QTest::addRow("Discard, %s", action)
+                << QStringLiteral("discard") << deletes << QStringLiteral("Tue 01:00") << 70;
+            QTest::addRow("Break, %s", action)
+                << QStringLiteral("break") << deletes << QStringLiteral("Tue 01:00") << 70;
+        }
+    }
+
+    void aRunSplitAtMidnightUnderTheEditorStaysOneEntryToTheUser()
+    {
+        QFETCH(QString, splitBy);
+        QFETCH(bool, deletes);
+        QFETCH(QString, runEnd);
+        QFETCH(int, keptMinutes);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        std::optional<IdleEvent> question;
+        if (splitBy == QStringLiteral("stop")) {
+            s.clock.set(local(10, 0, 40));
+        } else {
+            question = awayFromOneUntilEight(s);
+            QVERIFY(question);
+        }
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setNotes(QStringLiteral("wireframes"));
+        if (splitBy == QStringLiteral("stop"))
+            QVERIFY(editor.stopTimer());
+        else
+            QVERIFY(splitBy == QStringLiteral("break") ? s.f.model.resolveIdleAsBreak(*question)
+                                                       : s.f.model.discardIdleTime(*question));
+
+        if (deletes) {
+            editor.requestDelete();
+            const QString asked = editor.deleteConfirmationMessage();
+            QVERIFY2(asked.contains(QStringLiteral("Mon 23:50")) && asked.contains(runEnd), qPrintable(asked));
+            QVERIFY(editor.performDelete());
+            QCOMPARE(keptSeconds(s.f), 0);
+            return;
+        }
+        QVERIFY(editor.commit());
+        qint64 noted = 0;
+        QString stored;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->isDeleted())
+                continue;
+            noted += entry->notes() == std::optional(QStringLiteral("wireframes")) ? *entry->durationSeconds() : 0;
+            stored += QStringLiteral(" [%1 – %2 %3]")
+                          .arg(entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                               entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                               entry->notes().value_or(QStringLiteral("no note")));
+        }
+        QVERIFY2(noted == keptMinutes * 60 && keptSeconds(s.f) == keptMinutes * 60,
+                 qPrintable(QStringLiteral("Save stored%1").arg(stored)));
     }
 
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
