@@ -274,16 +274,21 @@ Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const s
 
 Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
                               const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
-                              const QDateTime &day, const EntryTimeRange &times, bool fromHome)
+                              const QDateTime &day, const EntryTimeRange &times, bool fromHome,
+                              const std::vector<std::shared_ptr<StoredEntry>> &otherParts)
 {
     if (isMissing(entry))
         return Outcome::refused(textKey("store.refusal.record_missing"));
     if (const auto reason = changeRefusal(project, task.get(), !times.endedAt, entry.get()))
         return Outcome::refused(*reason);
+    if (const auto reason = otherPartsRefusal(otherParts, project, task.get()))
+        return Outcome::refused(*reason);
     if (const Outcome prepared = prepareEntryTimes(day, times, entry.get()); !prepared)
         return prepared;
 
     assignDetails(*entry, project, task, notes, fromHome);
+    for (const auto &part : otherParts)
+        assignDetails(*part, project, task, notes, fromHome);
     entry->setSpentDate(dayKey(day));
     entry->setInterval(times.startedAt, times.endedAt);
     return Outcome::ofSave(save());
@@ -292,28 +297,60 @@ Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const s
 Outcome AppModel::updateEntryDetails(const std::shared_ptr<StoredEntry> &entry,
                                      const std::shared_ptr<StoredProject> &project,
                                      const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
-                                     bool fromHome)
+                                     bool fromHome, const std::vector<std::shared_ptr<StoredEntry>> &otherParts)
 {
     if (isMissing(entry))
         return Outcome::refused(textKey("store.refusal.record_missing"));
     if (const auto reason = changeRefusal(project, task.get(), entry->isRunning(), entry.get()))
         return Outcome::refused(*reason);
+    if (const auto reason = otherPartsRefusal(otherParts, project, task.get()))
+        return Outcome::refused(*reason);
     assignDetails(*entry, project, task, notes, fromHome);
+    for (const auto &part : otherParts)
+        assignDetails(*part, project, task, notes, fromHome);
     return Outcome::ofSave(save());
 }
 
-Outcome AppModel::deleteEntry(const std::shared_ptr<StoredEntry> &entry)
+std::optional<QString> AppModel::otherPartsRefusal(const std::vector<std::shared_ptr<StoredEntry>> &parts,
+                                                   const std::shared_ptr<StoredProject> &project,
+                                                   const StoredTask *task) const
+{
+    for (const auto &part : parts) {
+        if (isMissing(part))
+            return textKey("store.refusal.record_missing");
+        if (auto reason = changeRefusal(project, task, part->isRunning(), part.get()))
+            return reason;
+    }
+    return std::nullopt;
+}
+
+Outcome AppModel::deleteEntry(const std::shared_ptr<StoredEntry> &entry,
+                              const std::vector<std::shared_ptr<StoredEntry>> &otherParts)
 {
     if (isMissing(entry))
         return Outcome::refused(textKey("store.refusal.record_missing"));
     // Only the time-entries access counts: a deletion leaves nothing running and needs no task.
     if (const auto reason = capabilityRefusal(syncProvider(), false, true))
         return Outcome::refused(*reason);
+    for (const auto &part : otherParts) {
+        if (isMissing(part))
+            return Outcome::refused(textKey("store.refusal.record_missing"));
+        if (!isEntryEditable(*part))
+            return Outcome::refused(textKey("entry.refusal.locked"));
+    }
     if (!isEntryEditable(*entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
-    const SyncRecordReference reference{SyncRecordKind::entry, entry->id()};
     return deleteAndSave(
-        entry, [&] { return std::vector{reference}; }, &AppModel::save);
+        entry,
+        [&] {
+            std::vector<SyncRecordReference> references{{SyncRecordKind::entry, entry->id()}};
+            for (const auto &part : otherParts) {
+                references.push_back({SyncRecordKind::entry, part->id()});
+                context().deleteRecord(part);
+            }
+            return references;
+        },
+        &AppModel::save);
 }
 
 Outcome AppModel::reportRefusal(const QString &reasonKey)

@@ -493,15 +493,20 @@ public:
     Outcome addEntry(const std::shared_ptr<StoredProject> &project, const std::shared_ptr<StoredTask> &task,
                      const std::optional<QString> &notes, const QDateTime &day, const EntryTimeRange &times,
                      bool fromHome);
+    // `otherParts`, the rest of a run split at midnight under an editor that showed it as one entry,
+    // take the same work, notes and place in the same save, under the same checks.
     Outcome updateEntry(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
                         const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
-                        const QDateTime &day, const EntryTimeRange &times, bool fromHome);
+                        const QDateTime &day, const EntryTimeRange &times, bool fromHome,
+                        const std::vector<std::shared_ptr<StoredEntry>> &otherParts = {});
     // Changes what the entry is about and where it was worked, under the checks of `updateEntry`,
     // leaving its day, start and duration exactly as stored.
     Outcome updateEntryDetails(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
                                const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
-                               bool fromHome);
-    Outcome deleteEntry(const std::shared_ptr<StoredEntry> &entry);
+                               bool fromHome, const std::vector<std::shared_ptr<StoredEntry>> &otherParts = {});
+    // `otherParts` go in the same save, as in `updateEntry`.
+    Outcome deleteEntry(const std::shared_ptr<StoredEntry> &entry,
+                        const std::vector<std::shared_ptr<StoredEntry>> &otherParts = {});
     // The first permission check that refuses leaving `entry` (none for a new one) with the project
     // and task, running when `leavesRunning`: what adding or updating would answer, asked beforehand.
     std::optional<QString> changeRefusal(const std::shared_ptr<StoredProject> &project, const StoredTask *task,
@@ -684,6 +689,10 @@ private:
     // The running part of the run `entry` is a part of (the clock carries a run over midnight in a
     // new part); none when that run no longer runs. Throws the store's fetch error.
     std::shared_ptr<StoredEntry> runningPartOfRun(const StoredEntry &entry);
+    // The first refusal of giving `parts`, the rest of an edited run, the project and task.
+    std::optional<QString> otherPartsRefusal(const std::vector<std::shared_ptr<StoredEntry>> &parts,
+                                             const std::shared_ptr<StoredProject> &project,
+                                             const StoredTask *task) const;
     // Checks the times of an entry on `day` against the running-start rule and their order.
     // Leaving the entry running first ends the running ones.
     Outcome prepareEntryTimes(const QDateTime &day, const EntryTimeRange &times, const StoredEntry *entry);

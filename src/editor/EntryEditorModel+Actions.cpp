@@ -13,6 +13,7 @@
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
+#include "time/AppClock.h"
 #include "time/DateFormatter.h"
 
 #include <QTimer>
@@ -98,11 +99,13 @@ bool EntryEditorModel::commit()
 
     Outcome outcome = Outcome::done();
     if (editedEntry() && timesUntouched()) {
-        outcome = m_app.updateEntryDetails(entry, project, task, notes, fromHome);
+        outcome = m_app.updateEntryDetails(entry, project, task, notes, fromHome,
+                                           splitOffToChange(project, task, notes, fromHome));
     } else {
         const EntryTimeRange times = composedTimes();
         if (editedEntry())
-            outcome = m_app.updateEntry(entry, project, task, notes, dayStart(), times, fromHome);
+            outcome = m_app.updateEntry(entry, project, task, notes, dayStart(), times, fromHome,
+                                        splitOffToChange(project, task, notes, fromHome));
         else
             outcome = m_app.addEntry(project, task, notes, dayStart(), times, fromHome);
     }
@@ -121,6 +124,8 @@ bool EntryEditorModel::stopTimer()
     const auto entry = m_target.entry();
     // Cleared first: a stop where the time away began says so while it is carried out.
     m_refusalText.reset();
+    const Baseline shown = *m_baseline;
+    const QDateTime stoppedAt = AppClock::now();
     if (const Outcome stopped = m_app.stopEntry(entry); !stopped)
         return refuse(stopped);
     // Away since its first minute, the part went with the time away, or the run now ends in a part
@@ -128,9 +133,18 @@ bool EntryEditorModel::stopTimer()
     // what the user typed.
     if (entry->isDeleted() || m_target.entry() != entry)
         return true;
+    // Ended where its time away began, the editor took that end already, keeping a typed end that
+    // fits it.
+    if (m_baseline->endedAt != shown.endedAt)
+        return true;
     m_endText = shortTimeFormatter().format(entry->endedAt().value_or(m_app.now()));
-    // The stopped entry is what an untouched save keeps from now on.
+    // The stopped entry is what an untouched save keeps from now on. Stopped over a midnight, it keeps
+    // its first part, filed under the day that part ran: an untouched day goes with it, or its times
+    // would be read on the other day.
     m_baseline = baselineOf(*entry);
+    if (m_day == shown.day)
+        m_day = m_baseline->day;
+    noteSplitOff(*entry, stoppedAt);
     emit changed();
     return true;
 }
@@ -157,7 +171,7 @@ bool EntryEditorModel::performDelete()
     if (!checkEntryStillExists())
         return false;
     if (editedEntry()) {
-        if (const Outcome deleted = m_app.deleteEntry(m_target.entry()); !deleted)
+        if (const Outcome deleted = m_app.deleteEntry(m_target.entry(), splitOffStored()); !deleted)
             return refuse(deleted);
     }
     return finish();

@@ -157,7 +157,10 @@ void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)
     if (m_day == before.day)
         m_day = after.day;
     m_baseline = after;
-    if (m_startText != before.startText && isTimeTextValid(m_startText)) {
+    const bool startTyped = m_startText != before.startText;
+    if (startTyped && !isTimeTextValid(m_startText)) {
+        // Unreadable, it stays as typed for the user to mend: Save refuses it, as the field's echo says.
+    } else if (startTyped) {
         // A typed start at or past the new end would run the part on through the time away to the
         // next time the clock shows that end: the part keeps its own start.
         const EntryTimeRange typed = composedTimes(m_startText, after.endText);
@@ -228,6 +231,10 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
         said.append(localizedText(QStringLiteral("entry.editor.picked_day_not_kept"),
                                   {dayMonthFormatter().format(LocalCalendar::startOfDay(m_day))}));
 
+    if (!partWent && m_target.entry()) {
+        m_runSplitOff.push_back(m_target.entry());
+        noteSplitOff(*m_target.entry(), QDateTime(), endsIn->id());
+    }
     m_target = EditTarget::existing(endsIn);
     m_baseline = part;
     m_day = part.day;
@@ -235,6 +242,48 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     m_endText = keepsEnd ? shortTimeFormatter().format(*typed.endedAt) : part.endText;
     m_refusalText = said.join(QLatin1Char(' '));
     emit changed();
+}
+
+void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until)
+{
+    // A split names each new part after the one before it: made since the split began (any, without
+    // `madeSince`) and before `until`, each was part of the entry the editor showed.
+    auto &context = m_app.store().context();
+    for (QUuid id = StoredEntry::carriedOnID(part.id()); id != until; id = StoredEntry::carriedOnID(id)) {
+        std::vector<std::shared_ptr<StoredEntry>> next;
+        try {
+            next = context.fetch<StoredEntry>(FetchDescriptor(field("id") == id, {}, 1));
+        } catch (const AppError &) {
+            return;
+        }
+        if (next.empty() || (madeSince.isValid() && next.front()->createdAt() < madeSince))
+            return;
+        m_runSplitOff.push_back(next.front());
+    }
+}
+
+std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffStored() const
+{
+    std::vector<std::shared_ptr<StoredEntry>> stored;
+    for (const auto &part : m_runSplitOff) {
+        if (!part->isDeleted())
+            stored.push_back(part);
+    }
+    return stored;
+}
+
+std::vector<std::shared_ptr<StoredEntry>>
+EntryEditorModel::splitOffToChange(const std::shared_ptr<StoredProject> &project,
+                                   const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
+                                   bool fromHome) const
+{
+    std::vector<std::shared_ptr<StoredEntry>> changed;
+    for (const auto &part : splitOffStored()) {
+        if (part->project() != project || part->task() != task || part->notes() != notes
+            || part->fromHome() != fromHome)
+            changed.push_back(part);
+    }
+    return changed;
 }
 
 template <typename T>
@@ -428,7 +477,24 @@ QString EntryEditorModel::deleteConfirmationTitle() const
 
 QString EntryEditorModel::deleteConfirmationMessage() const
 {
-    const StoredEntry *entry = m_target.entry().get();
-    return localizedText(QStringLiteral("entry.delete.message"),
-                         {entry ? entry->displayTitle() : localizedText(QStringLiteral("entry.generic_name"))});
+    const auto &entry = m_target.entry();
+    const QString title = entry ? entry->displayTitle() : localizedText(QStringLiteral("entry.generic_name"));
+    // Split under the editor, the whole run the entry was goes: from its first start to its last end.
+    auto run = editedEntry() ? splitOffStored() : std::vector<std::shared_ptr<StoredEntry>>{};
+    QDateTime from;
+    QDateTime to;
+    if (!run.empty())
+        run.push_back(entry);
+    for (const auto &part : run) {
+        if (const auto start = part->startedAt(); start && (!from.isValid() || *start < from))
+            from = *start;
+        if (const auto end = part->endedAt(); end && (!to.isValid() || *end > to))
+            to = *end;
+    }
+    if (!from.isValid() || !to.isValid())
+        return localizedText(QStringLiteral("entry.delete.message"), {title});
+    const auto shown = [](const QDateTime &at) {
+        return weekdayShortFormatter().format(at) + QLatin1Char(' ') + shortTimeFormatter().format(at);
+    };
+    return localizedText(QStringLiteral("entry.delete.message_with_run"), {title, shown(from), shown(to)});
 }

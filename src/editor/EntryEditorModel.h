@@ -14,12 +14,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AppModel;
 class EntryEditorHost;
 class Outcome;
 class ProjectTaskPickerModel;
 class StoredEntry;
+class StoredProject;
+class StoredTask;
 
 // Everything the entry editor shows, allows and does, without a widget: the form's state filled
 // from its target, the texts and enabled states derived from it at every keystroke, and the
@@ -204,6 +207,8 @@ private:
     // The edited part went with the time away (`partWent`), or ends at a midnight before it: the
     // editor shows `endsIn`, where the run ends now, instead.
     void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, bool partWent);
+    // Notes the parts a split at midnight made after `part` since `madeSince`, up to `until` (excluded).
+    void noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until = {});
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
     template <typename T>
     void update(T &field, const T &value);
@@ -231,6 +236,13 @@ private:
     // offers to create the typed values as a new entry.
     bool checkEntryStillExists();
     bool finish();
+    // The other parts of the run split under the editor, still stored; with details, only those
+    // whose work, notes or place differ from them.
+    std::vector<std::shared_ptr<StoredEntry>> splitOffStored() const;
+    std::vector<std::shared_ptr<StoredEntry>> splitOffToChange(const std::shared_ptr<StoredProject> &project,
+                                                               const std::shared_ptr<StoredTask> &task,
+                                                               const std::optional<QString> &notes,
+                                                               bool fromHome) const;
 
     AppModel &m_app;
     EditTarget m_target;
@@ -258,6 +270,9 @@ private:
         QDateTime from;
         QDateTime until;
     };
+    // The other parts of the run the edited part was until a Stop or an answer split it at midnight
+    // under the editor: the work, notes and place typed go on them too, and Delete takes them with it.
+    std::vector<std::shared_ptr<StoredEntry>> m_runSplitOff;
     // Every part of the run went with this time away: what was typed saves as a new entry only
     // outside it.
     std::optional<TimeAway> m_runGoneWithTimeAway;

@@ -116,6 +116,28 @@ bool typeLine(AppModel &model, const QString &line)
     return host.closed();
 }
 
+// At 00:20 on Tuesday the user typed «acme design 23:50»: the timer it started, running from Monday
+// 23:50 as one entry; none when the line was not saved.
+std::shared_ptr<StoredEntry> timerTypedBeforeMidnight(WorkScene &s)
+{
+    s.f.model.caches().reloadProjects();
+    s.clock.set(local(10, 0, 20));
+    s.f.model.checkOvernightTimer();
+    if (!typeLine(s.f.model, QStringLiteral("acme design 23:50")))
+        return nullptr;
+    return s.f.model.caches().runningEntry();
+}
+
+// The user at work until Tuesday 01:00, then away until 08:00: the question asked about the timer.
+std::optional<IdleEvent> awayFromOneUntilEight(WorkScene &s)
+{
+    s.clock.set(local(10, 1));
+    s.f.model.noteUserAtWork(local(10, 1));
+    s.clock.set(local(10, 8));
+    s.f.model.presentIdleEvent(local(10, 1), local(10, 8), IdleEvent::Reason::idle);
+    return s.f.model.pending().idle;
+}
+
 // The records saved and timer A's question about time away on Monday 9 March 2026 from 11:30 to 12:10,
 // left unanswered by a quit, then a launch.
 void launchWithQuestionOfALeftOpen(AppModelFixture &f, const std::shared_ptr<StoredEntry> &timerA)
@@ -1342,6 +1364,42 @@ private slots:
         QCOMPARE(keptSeconds(s.f), local(9, 9).secsTo(storedEnd));
     }
 
+    // As above, with a start typed that the editor cannot read: the answer ends the part at 12:00, and
+    // the text the user typed is neither lost unsaid nor read into a start they never gave.
+    void anUnreadableStartTypedBeforeAnAnswerIsNotLostUnsaid_data()
+    {
+        QTest::addColumn<QString>("typedStart");
+        QTest::newRow("a slip") << QStringLiteral("9:7x");
+        QTest::newRow("no such hour") << QStringLiteral("25:00");
+    }
+
+    void anUnreadableStartTypedBeforeAnAnswerIsNotLostUnsaid()
+    {
+        QFETCH(QString, typedStart);
+        WorkScene s(9, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        s.clock.set(local(9, 12));
+        s.f.model.noteUserAtWork(local(9, 12));
+        s.clock.set(local(9, 14));
+        s.f.model.presentIdleEvent(local(9, 12), local(9, 14), IdleEvent::Reason::idle);
+        const auto question = s.f.model.pending().idle;
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setStartText(typedStart);
+
+        QVERIFY(s.f.model.discardIdleTime(*question));
+        const QString said = editor.refusalText().value_or(QString());
+        QVERIFY2(editor.startText() == typedStart || said.contains(typedStart),
+                 qPrintable(QStringLiteral("start \"%1\" typed; the editor reads %2 – %3 and says \"%4\"")
+                                .arg(typedStart, editor.startText(), editor.endText(), said)));
+        // Kept as typed, it is not saved as some other start.
+        QVERIFY(!editor.commit());
+        QCOMPARE(timer->startedAt(), std::optional(local(9, 9)));
+    }
+
     // At 00:20 on Tuesday the user typed «acme design 23:50»: the timer runs from Monday 23:50 as one
     // entry. At work until 01:00, away until 08:00, they open the timer in the editor, maybe type the
     // end they remember (00:45, before the time away), and Discard. The editor tells where the entry
@@ -1361,18 +1419,10 @@ private slots:
         QFETCH(QString, saidEnd);
         QFETCH(int, keptMinutes);
         WorkScene s(10, 0);
-        s.f.model.caches().reloadProjects();
-        s.clock.set(local(10, 0, 20));
-        s.f.model.checkOvernightTimer();
-        QVERIFY(typeLine(s.f.model, QStringLiteral("acme design 23:50")));
-        const auto timer = s.f.model.caches().runningEntry();
+        const auto timer = timerTypedBeforeMidnight(s);
         QVERIFY(timer);
         QCOMPARE(timer->startedAt(), std::optional(local(9, 23, 50)));
-        s.clock.set(local(10, 1));
-        s.f.model.noteUserAtWork(local(10, 1));
-        s.clock.set(local(10, 8));
-        s.f.model.presentIdleEvent(local(10, 1), local(10, 8), IdleEvent::Reason::idle);
-        const auto question = s.f.model.pending().idle;
+        const auto question = awayFromOneUntilEight(s);
         QVERIFY(question);
         EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
         editor.prefillOnAppear();
@@ -1389,6 +1439,43 @@ private slots:
         QVERIFY(editor.commit());
         QVERIFY2(keptSeconds(s.f) == keptMinutes * 60,
                  qPrintable(QStringLiteral("%1; after Save %2 min kept").arg(why).arg(keptSeconds(s.f) / 60)));
+    }
+
+    // As above, but before answering the user moves the timer to Review and notes what it was: the
+    // answer splits the run at midnight under the editor, and Save keeps all of it, Monday's ten minutes
+    // too, on Review with the note.
+    void aRunSplitAtMidnightUnderTheEditorKeepsTheWorkTypedForAllOfIt_data() { discardedOrABreak(); }
+
+    void aRunSplitAtMidnightUnderTheEditorKeepsTheWorkTypedForAllOfIt()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        const auto question = awayFromOneUntilEight(s);
+        QVERIFY(question);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setTaskId(s.review->id());
+        editor.setNotes(QStringLiteral("wireframes"));
+
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        const QString said = editor.refusalText().value_or(QString());
+        QVERIFY(editor.commit());
+        qint64 onReviewWithNote = 0;
+        QString stored;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->isDeleted())
+                continue;
+            const bool asTyped = entry->task() == s.review && entry->notes() == std::optional(QStringLiteral("wireframes"));
+            onReviewWithNote += asTyped ? entry->durationSeconds().value_or(0) : 0;
+            stored += QStringLiteral(" [%1 – %2 %3]")
+                          .arg(entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                               entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                               asTyped ? QStringLiteral("Review, noted") : entry->task()->name());
+        }
+        QVERIFY2(onReviewWithNote == 70 * 60 && keptSeconds(s.f) == 70 * 60,
+                 qPrintable(QStringLiteral("the editor said \"%1\"; Save stored%2").arg(said, stored)));
     }
 
     // As above, but the question about A (Monday 23:50) was left unanswered by a quit and timer B came
@@ -1605,6 +1692,166 @@ private slots:
                      && timerA->endedAt() == std::optional(local(9, 11, 30)),
                  qPrintable(why));
         QVERIFY2(said.contains(typedStart) == (storedStartMinute == 9 * 60), qPrintable(why));
+    }
+
+    // At 00:20 on Tuesday the user typed «acme design 23:50»; at 00:40 they open the timer, maybe
+    // type a note, click Stop, then Save. The run is kept where it ran: Monday 23:50 to Tuesday 00:40,
+    // nothing moved to a later evening.
+    void theEditorsStopOfATimerTypedToStartBeforeMidnightThenSaveKeepsWhereItRan_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("a note typed") << QStringLiteral("wireframes");
+    }
+
+    void theEditorsStopOfATimerTypedToStartBeforeMidnightThenSaveKeepsWhereItRan()
+    {
+        QFETCH(QString, notes);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        if (!notes.isEmpty())
+            editor.setNotes(notes);
+
+        QVERIFY(editor.stopTimer());
+        const QString shown = QStringLiteral("after Stop the editor reads %1 – %2 on %3")
+                                  .arg(editor.startText(), editor.endText(), editor.day().toString(Qt::ISODate));
+        QVERIFY(editor.commit());
+        QString stored;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted())
+                stored += QStringLiteral(" [%1 – %2]").arg(
+                    entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                    entry->endedAt() ? entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm"))
+                                     : QStringLiteral("running"));
+        }
+        const QString why = QStringLiteral("%1; Save stored%2").arg(shown, stored);
+        QVERIFY2(timer->startedAt() == std::optional(local(9, 23, 50)) && timer->endedAt() == std::optional(local(10, 0)),
+                 qPrintable(why));
+        QVERIFY2(keptSeconds(s.f) == 50 * 60, qPrintable(why));
+    }
+
+    // At 00:20 on Tuesday the user typed «acme design 23:50» and opens the timer in the editor, types a
+    // note, and the run is split at midnight under it: by the editor's Stop at 00:40, or by an answer
+    // about time away from 01:00 to 08:00. The note goes on both days' parts, and Delete, which names
+    // the whole run, takes both.
+    void aRunSplitAtMidnightUnderTheEditorStaysOneEntryToTheUser_data()
+    {
+        QTest::addColumn<QString>("splitBy");
+        QTest::addColumn<bool>("deletes");
+        QTest::addColumn<QString>("runEnd");
+        QTest::addColumn<int>("keptMinutes");
+        for (const bool deletes : {false, true}) {
+            const char *action = deletes ? "Delete" : "Save";
+            QTest::addRow("Stop, %s", action) << QStringLiteral("stop") << deletes << QStringLiteral("Tue 00:40") << 50;
+            QTest::addRow("Discard, %s", action)
+                << QStringLiteral("discard") << deletes << QStringLiteral("Tue 01:00") << 70;
+            QTest::addRow("Break, %s", action)
+                << QStringLiteral("break") << deletes << QStringLiteral("Tue 01:00") << 70;
+        }
+    }
+
+    void aRunSplitAtMidnightUnderTheEditorStaysOneEntryToTheUser()
+    {
+        QFETCH(QString, splitBy);
+        QFETCH(bool, deletes);
+        QFETCH(QString, runEnd);
+        QFETCH(int, keptMinutes);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        std::optional<IdleEvent> question;
+        if (splitBy == QStringLiteral("stop")) {
+            s.clock.set(local(10, 0, 40));
+        } else {
+            question = awayFromOneUntilEight(s);
+            QVERIFY(question);
+        }
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setNotes(QStringLiteral("wireframes"));
+        if (splitBy == QStringLiteral("stop"))
+            QVERIFY(editor.stopTimer());
+        else
+            QVERIFY(splitBy == QStringLiteral("break") ? s.f.model.resolveIdleAsBreak(*question)
+                                                       : s.f.model.discardIdleTime(*question));
+
+        if (deletes) {
+            editor.requestDelete();
+            const QString asked = editor.deleteConfirmationMessage();
+            QVERIFY2(asked.contains(QStringLiteral("Mon 23:50")) && asked.contains(runEnd), qPrintable(asked));
+            QVERIFY(editor.performDelete());
+            QCOMPARE(keptSeconds(s.f), 0);
+            return;
+        }
+        QVERIFY(editor.commit());
+        qint64 noted = 0;
+        QString stored;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->isDeleted())
+                continue;
+            noted += entry->notes() == std::optional(QStringLiteral("wireframes")) ? *entry->durationSeconds() : 0;
+            stored += QStringLiteral(" [%1 – %2 %3]")
+                          .arg(entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                               entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                               entry->notes().value_or(QStringLiteral("no note")));
+        }
+        QVERIFY2(noted == keptMinutes * 60 && keptSeconds(s.f) == keptMinutes * 60,
+                 qPrintable(QStringLiteral("Save stored%1").arg(stored)));
+    }
+
+    // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
+    // another timer's night is asked. The user opens A, types the end they remember, before the time
+    // away, and clicks Stop: the run ends where the time away began, and the end typed stays, as it
+    // does when the run goes on past a midnight, or is named.
+    void theEditorsStopBehindAQuestionKeepsAnEndTypedBeforeTheTimeAway_data()
+    {
+        // Minutes from Monday 9 March 00:00.
+        QTest::addColumn<int>("startedMinute");
+        QTest::addColumn<int>("awayFromMinute");
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<int>("storedEndMinute");
+        QTest::newRow("a run of one day") << 9 * 60 << 11 * 60 + 30 << QStringLiteral("11:00") << 11 * 60;
+        QTest::newRow("a run past midnight") << 23 * 60 + 50 << 25 * 60 << QStringLiteral("00:45") << 24 * 60 + 45;
+    }
+
+    void theEditorsStopBehindAQuestionKeepsAnEndTypedBeforeTheTimeAway()
+    {
+        QFETCH(int, startedMinute);
+        QFETCH(int, awayFromMinute);
+        QFETCH(QString, typedEnd);
+        QFETCH(int, storedEndMinute);
+        WorkScene s(10, 8);
+        const QDateTime started = local(9, 0).addSecs(startedMinute * 60);
+        const QDateTime awayFrom = local(9, 0).addSecs(awayFromMinute * 60);
+        const QDateTime storedEnd = local(9, 0).addSecs(storedEndMinute * 60);
+        s.f.model.caches().reloadProjects();
+        const auto timerA = s.f.running(started);
+        timerA->setProject(s.acme);
+        timerA->setTask(s.design);
+        s.f.running(local(10, 0, 30));
+        s.f.commit();
+        ProfileLastSeen::noteUnanswered(s.f.model.activeProfileID(),
+                                        {timerA->id(), awayFrom, QStringLiteral("idle"), std::optional(local(10, 8))});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QVERIFY(!s.f.model.pending().idle || s.f.model.pending().idle->entry != timerA);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timerA),
+                                EntryEditorModel::Presentation::timelinePopover);
+        editor.prefillOnAppear();
+        editor.setEndText(typedEnd);
+
+        QVERIFY(editor.stopTimer());
+        const QString said = editor.refusalText().value_or(QString());
+        const QString why = QStringLiteral("end %1 typed; after Stop the editor reads %2 – %3 and says \"%4\"")
+                                .arg(typedEnd, editor.startText(), editor.endText(), said);
+        QVERIFY2(editor.endText() == typedEnd || said.contains(typedEnd), qPrintable(why));
+        QVERIFY(editor.commit());
+        QVERIFY2(editor.target().entry()->endedAt() == std::optional(storedEnd) || said.contains(typedEnd),
+                 qPrintable(why));
     }
 
     // A timer runs since Monday 18:00 and the clock carried it into Tuesday. The user, away from Monday
