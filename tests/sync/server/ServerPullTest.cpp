@@ -1009,6 +1009,65 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // Another client moves a task and an entry of this device on it onto a project of its own;
+    // before this device reads either, the user here deletes the task's old project. The entry was
+    // no longer on that project: it stays on the task and its new project everywhere.
+    void anEntryMovedWithItsTaskOffAProjectDeletedHereKeepsBoth_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("cascading");
+        QTest::newRow("replay") << true << false;
+        QTest::newRow("no replay") << false << false;
+        QTest::newRow("cascading") << true << true;
+        QTest::newRow("no replay, cascading") << false << true;
+    }
+    void anEntryMovedWithItsTaskOffAProjectDeletedHereKeepsBoth()
+    {
+        QFETCH(bool, replay);
+        QFETCH(bool, cascading);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        s.server.cascadeDeletions = cascading;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        QJsonObject entry = entryFields(QStringLiteral("On T"));
+        entry.insert("projectId", uuidUpper(oldProject));
+        entry.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredTask>(), 1);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
+        task.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        entry.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+
+        // As the model deletes a project: its tasks' deletions recorded first, then its own.
+        const auto projects = s.context().fetch<StoredProject>();
+        QCOMPARE(projects.size(), size_t(1));
+        s.provider->recordDeletion({SyncRecordKind::task, taskID});
+        s.remove(projects.front());
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("entry"), entry.value("id").toString());
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+        QCOMPARE(onServer->fields.value("taskId").toString(), uuidUpper(taskID));
+        const auto held = s.context().fetch<StoredEntry>();
+        QCOMPARE(held.size(), size_t(1));
+        QVERIFY(held.front()->project());
+        QCOMPARE(held.front()->project()->id(), newProject);
+        QVERIFY(held.front()->task());
+        QCOMPARE(held.front()->task()->id(), taskID);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // The same through the application model: the user deletes the old project of a task that waits
     // under it, with an entry of theirs and a favourite on the task. The task is held out of sight (no
     // project lists it, no favourite offers it) and the entry loses it with the project; the feed then
