@@ -1068,6 +1068,55 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // The user renames a task here, then deletes its project; before this device read it, another
+    // client had moved the task onto a project of its own. The task comes back on that project with
+    // the name the user gave it: only the deletion was the project's, and it gave way.
+    void aRenameHereStandsOnATaskMovedOffAProjectDeletedHere_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("renameSent");
+        QTest::newRow("replay") << true << false;
+        QTest::newRow("no replay") << false << false;
+        QTest::newRow("rename sent, answer lost") << false << true;
+    }
+    void aRenameHereStandsOnATaskMovedOffAProjectDeletedHere()
+    {
+        QFETCH(bool, replay);
+        QFETCH(bool, renameSent);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+        const auto held = s.context().fetch<StoredTask>();
+        QCOMPARE(held.size(), size_t(1));
+
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
+        task.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        held.front()->setName(QStringLiteral("Renamed here"));
+        s.save();
+        if (renameSent) {
+            s.server.applyThenLoseAnswerNext();
+            s.sync();
+        }
+        const auto projects = s.context().fetch<StoredProject>();
+        QCOMPARE(projects.size(), size_t(1));
+        s.provider->recordDeletion({SyncRecordKind::task, taskID});
+        s.remove(projects.front());
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        QVERIFY(!onServer->deleted);
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+        QCOMPARE(onServer->fields.value("name").toString(), QStringLiteral("Renamed here"));
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
     // The same through the application model: the user deletes the old project of a task that waits
     // under it, with an entry of theirs and a favourite on the task. The task is held out of sight (no
     // project lists it, no favourite offers it) and the entry loses it with the project; the feed then
