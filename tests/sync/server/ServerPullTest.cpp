@@ -1121,16 +1121,20 @@ private slots:
     // under it, with an entry of theirs and a favourite on the task. The task is held out of sight (no
     // project lists it, no favourite offers it) and the entry loses it with the project; the feed then
     // brings the task's own project, which it joins with its favourite, as on the server. Deleted by
-    // the user while it waits, the task goes everywhere.
+    // the user while it waits, the task goes everywhere. Not read here before the deletion, the move
+    // still brings the task back on its own project, with its favourite.
     void deletingTheOldProjectOfAWaitingTaskInTheApp_data()
     {
         QTest::addColumn<bool>("taskDeleted");
-        QTest::newRow("the task joins its project") << false;
-        QTest::newRow("the task deleted while it waits") << true;
+        QTest::addColumn<bool>("moveRead");
+        QTest::newRow("the task joins its project") << false << true;
+        QTest::newRow("the task deleted while it waits") << true << true;
+        QTest::newRow("the move unread before the deletion") << false << false;
     }
     void deletingTheOldProjectOfAWaitingTaskInTheApp()
     {
         QFETCH(bool, taskDeleted);
+        QFETCH(bool, moveRead);
         FixedClock clock(QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC));
         FakeKeychain keychain;
         FakeSyncServer server;
@@ -1157,19 +1161,23 @@ private slots:
         server.serverUpsert(QStringLiteral("task"), moved);
         project.insert("name", "New");
         server.serverUpsert(QStringLiteral("project"), project);
-        server.pageSize = 1;
-        failTheSecondPage(server);
-        awaitTask(provider->performSync(true, false));
-        QVERIFY(provider->lastError());
-        QCOMPARE(task->project(), oldProject);
+        if (moveRead) {
+            server.pageSize = 1;
+            failTheSecondPage(server);
+            awaitTask(provider->performSync(true, false));
+            QVERIFY(provider->lastError());
+            QCOMPARE(task->project(), oldProject);
+        }
 
         QVERIFY(f.model.deleteProject(oldProject));
-        QVERIFY(!task->isDeleted());
-        QVERIFY(!task->project());
         QVERIFY(!entry->project() && !entry->task());
         QVERIFY(f.model.caches().projects().empty());
-        QCOMPARE(f.model.caches().favorites().size(), size_t(1));
-        QCOMPARE(f.model.projectForFavorite(*f.model.caches().favorites().front()), std::nullopt);
+        if (moveRead) {
+            QVERIFY(!task->isDeleted());
+            QVERIFY(!task->project());
+            QCOMPARE(f.model.caches().favorites().size(), size_t(1));
+            QCOMPARE(f.model.projectForFavorite(*f.model.caches().favorites().front()), std::nullopt);
+        }
         if (taskDeleted)
             QVERIFY(f.model.deleteTask(task));
         awaitTask(provider->performSync(true, false));
@@ -1188,6 +1196,7 @@ private slots:
             QCOMPARE(held.size(), size_t(1));
             QVERIFY(held.front()->project());
             QCOMPARE(held.front()->project()->id(), newProject);
+            QCOMPARE(f.model.caches().favorites().size(), size_t(1));
             const auto favorite = f.model.projectForFavorite(*f.model.caches().favorites().front());
             QVERIFY(favorite);
             QCOMPARE(favorite->first->id(), newProject);
@@ -1462,6 +1471,7 @@ private slots:
         QTRY_COMPARE(day.items().front().entry->title, QStringLiteral("New name"));
         f.model.setSync(nullptr);
     }
+
 };
 
 TICKWELL_TEST(ServerPullTest)
