@@ -1009,22 +1009,26 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
-    // Another client moves a task and an entry of this device on it onto a project of its own;
-    // before this device reads either, the user here deletes the task's old project. The entry was
-    // no longer on that project: it stays on the task and its new project everywhere.
+    // Another client moves a task and an entry of this device on it onto a project of its own, or
+    // the entry alone; before this device reads it, the user here deletes the old project. The entry
+    // was no longer on that project: it stays on its new project (and task) everywhere.
     void anEntryMovedWithItsTaskOffAProjectDeletedHereKeepsBoth_data()
     {
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("cascading");
-        QTest::newRow("replay") << true << false;
-        QTest::newRow("no replay") << false << false;
-        QTest::newRow("cascading") << true << true;
-        QTest::newRow("no replay, cascading") << false << true;
+        QTest::addColumn<bool>("withTask");
+        QTest::newRow("replay") << true << false << true;
+        QTest::newRow("no replay") << false << false << true;
+        QTest::newRow("cascading") << true << true << true;
+        QTest::newRow("no replay, cascading") << false << true << true;
+        QTest::newRow("the entry alone") << false << false << false;
+        QTest::newRow("the entry alone, cascading") << true << true << false;
     }
     void anEntryMovedWithItsTaskOffAProjectDeletedHereKeepsBoth()
     {
         QFETCH(bool, replay);
         QFETCH(bool, cascading);
+        QFETCH(bool, withTask);
         ServerSyncScene s;
         s.server.replay = replay;
         s.server.cascadeDeletions = cascading;
@@ -1041,8 +1045,12 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
 
         s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
-        task.insert("projectId", uuidUpper(newProject));
-        s.server.serverUpsert(QStringLiteral("task"), task);
+        if (withTask) {
+            task.insert("projectId", uuidUpper(newProject));
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        } else {
+            entry.insert("taskId", QJsonValue::Null);
+        }
         entry.insert("projectId", uuidUpper(newProject));
         s.server.serverUpsert(QStringLiteral("entry"), entry);
 
@@ -1057,13 +1065,12 @@ private slots:
         QCOMPARE(s.provider->lastError(), std::nullopt);
         const auto onServer = s.server.record(QStringLiteral("entry"), entry.value("id").toString());
         QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
-        QCOMPARE(onServer->fields.value("taskId").toString(), uuidUpper(taskID));
+        QCOMPARE(onServer->fields.value("taskId").toString(), withTask ? uuidUpper(taskID) : QString());
         const auto held = s.context().fetch<StoredEntry>();
         QCOMPARE(held.size(), size_t(1));
         QVERIFY(held.front()->project());
         QCOMPARE(held.front()->project()->id(), newProject);
-        QVERIFY(held.front()->task());
-        QCOMPARE(held.front()->task()->id(), taskID);
+        QCOMPARE(held.front()->task() ? held.front()->task()->id() : QUuid(), withTask ? taskID : QUuid());
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
