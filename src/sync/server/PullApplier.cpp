@@ -1060,6 +1060,8 @@ void PullApplier::applyEntry(const EntryDTO &record)
         m_context.insert(local);
         m_tables.entries.insert(frame->id, local);
     }
+    if (existed && frame->row->isDirty())
+        takeMoveOffProjectGone(*local, *frame->row, record);
     const auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
     if (!values)
         return;
@@ -1083,6 +1085,26 @@ void PullApplier::applyEntry(const EntryDTO &record)
         local->setTask(ownTask);
     if (keepsProject || keepsTask)
         keepOwnReference(*frame->row, feedData(record));
+}
+
+void PullApplier::takeMoveOffProjectGone(StoredEntry &entry, const StoredTevraSyncRecord &row, const EntryDTO &record)
+{
+    const auto base = m_bases.value(row.id());
+    const auto pulled = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
+    // A project the feed deleted leaves the entry a reference kept to clear on the server: the
+    // entry's change, made with that project, stands as made.
+    if (entry.project() || !base || !pulled || projectDeleted(*pulled)
+        || m_pending.contains(StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry, entry.id(),
+                                                                  QStringLiteral("projectId"))))
+        return;
+    const QJsonValue before =
+        QJsonDocument::fromJson(base->dataJSON().toUtf8()).object().value(QStringLiteral("projectId"));
+    const auto old = before.isString() ? uuidFromText(before.toString()) : std::nullopt;
+    if (!old || *old == *pulled || !fetchMapByIDs<StoredProject>(m_context, QList<QUuid>{*old}).isEmpty())
+        return;
+    // Deleting the project here cleared the entry, not the user, while another client moved it onto
+    // a live one: the move stands for project and task.
+    applyEntryReferences(entry, record);
 }
 
 void PullApplier::applyEntryReferences(StoredEntry &entry, const EntryDTO &record)

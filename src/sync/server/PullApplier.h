@@ -199,6 +199,10 @@ private:
     }
     // The record goes out again with the reference it keeps, based on the pulled values.
     void keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject &pulled);
+    // An entry changed here whose project, deleted here since, took its project and task with it,
+    // which the server holds on another live project: it takes that project and task; its other
+    // fields stay as changed here.
+    void takeMoveOffProjectGone(StoredEntry &entry, const StoredTevraSyncRecord &row, const EntryDTO &record);
     // The entry's project and task as the pulled record names them: held here, kept while not held
     // yet, or dropped (a task outside its project, which then goes out without it).
     void applyEntryReferences(StoredEntry &entry, const EntryDTO &record);

@@ -1011,24 +1011,29 @@ private slots:
 
     // Another client moves a task and an entry of this device on it onto a project of its own, or
     // the entry alone; before this device reads it, the user here deletes the old project. The entry
-    // was no longer on that project: it stays on its new project (and task) everywhere.
+    // was no longer on that project: it stays on its new project (and task) everywhere. Notes the
+    // user changed here before the deletion go out all the same.
     void anEntryMovedWithItsTaskOffAProjectDeletedHereKeepsBoth_data()
     {
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("cascading");
         QTest::addColumn<bool>("withTask");
-        QTest::newRow("replay") << true << false << true;
-        QTest::newRow("no replay") << false << false << true;
-        QTest::newRow("cascading") << true << true << true;
-        QTest::newRow("no replay, cascading") << false << true << true;
-        QTest::newRow("the entry alone") << false << false << false;
-        QTest::newRow("the entry alone, cascading") << true << true << false;
+        QTest::addColumn<bool>("notesEdited");
+        QTest::newRow("replay") << true << false << true << false;
+        QTest::newRow("no replay") << false << false << true << false;
+        QTest::newRow("cascading") << true << true << true << false;
+        QTest::newRow("no replay, cascading") << false << true << true << false;
+        QTest::newRow("the entry alone") << false << false << false << false;
+        QTest::newRow("the entry alone, cascading") << true << true << false << false;
+        QTest::newRow("notes edited here") << false << false << true << true;
+        QTest::newRow("the entry alone, notes edited here") << true << true << false << true;
     }
     void anEntryMovedWithItsTaskOffAProjectDeletedHereKeepsBoth()
     {
         QFETCH(bool, replay);
         QFETCH(bool, cascading);
         QFETCH(bool, withTask);
+        QFETCH(bool, notesEdited);
         ServerSyncScene s;
         s.server.replay = replay;
         s.server.cascadeDeletions = cascading;
@@ -1054,6 +1059,10 @@ private slots:
         entry.insert("projectId", uuidUpper(newProject));
         s.server.serverUpsert(QStringLiteral("entry"), entry);
 
+        if (notesEdited) {
+            s.context().fetch<StoredEntry>().front()->setNotes(QStringLiteral("Edited here"));
+            s.save();
+        }
         // As the model deletes a project: its tasks' deletions recorded first, then its own.
         const auto projects = s.context().fetch<StoredProject>();
         QCOMPARE(projects.size(), size_t(1));
@@ -1065,6 +1074,7 @@ private slots:
         QCOMPARE(s.provider->lastError(), std::nullopt);
         const auto onServer = s.server.record(QStringLiteral("entry"), entry.value("id").toString());
         QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+        QCOMPARE(onServer->fields.value("notes").toString(), notesEdited ? QStringLiteral("Edited here") : "On T");
         QCOMPARE(onServer->fields.value("taskId").toString(), withTask ? uuidUpper(taskID) : QString());
         const auto held = s.context().fetch<StoredEntry>();
         QCOMPARE(held.size(), size_t(1));
