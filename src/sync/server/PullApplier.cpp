@@ -9,6 +9,7 @@
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
+#include "model/StoredFavorite.h"
 #include "model/StoredProject.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
@@ -20,6 +21,7 @@
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/StoredTevraTaskDeletedWithProject.h"
+#include "model/StoredTevraTaskKeptValues.h"
 #include "platform/store/Predicate.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
@@ -1013,20 +1015,48 @@ void PullApplier::giveWayToMove(const TaskDTO &record)
 {
     const auto id = uuidFromText(record.id);
     const auto projectID = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
-    if (!id || !projectID || record.deletedAt)
+    if (!id)
         return;
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, *id);
     const auto noted = m_deletedWithProject.value(key);
+    if (!noted)
+        return;
+    const auto kept = fetchMapByIDs<StoredTevraTaskKeptValues>(m_context, QStringList{key}).value(key);
+    // Deleted on the server too: the task comes back no more.
+    if (record.deletedAt) {
+        if (kept)
+            m_context.deleteRecord(kept);
+        return;
+    }
     const auto row = m_tables.tevraRecords.value(key);
-    if (!noted || *projectID == noted->projectID() || !row || !row->isDeletionPending())
+    if (!projectID || *projectID == noted->projectID() || !row || !row->isDeletionPending())
         return;
     // Another client moved the task off the project deleted here before this device read it: it
-    // was not that project's to take. The deletion is dropped and the task comes back as pulled.
+    // was not that project's to take. Only the deletion gives way: the task comes back as pulled,
+    // with the user's own rename where it stands and the favourite the deletion took.
     m_deletedWithProject.remove(key);
     m_context.deleteRecord(noted);
     settleSentChange(key);
     row->setIsDeletionPending(false);
     row->setIsDirty(false);
+    if (!kept)
+        return;
+    m_context.deleteRecord(kept);
+    const auto name = kept->editedName();
+    // Not sent yet, the rename wins; sent without an answer, it goes again only where the server
+    // still holds the name it replaced (it never arrived), and other writes stand.
+    const bool renameStands =
+        name && *name != record.name && (!kept->editSent() || kept->editBaseName() == record.name);
+    auto task = StoredTask::init(*id, renameStands ? *name : record.name, nullptr);
+    m_context.insert(task);
+    m_tables.tasks.insert(*id, task);
+    if (const auto madeAt = kept->favoriteCreatedAt(); madeAt && !kept->favoriteID().isNull()) {
+        auto favorite = StoredFavorite::init(kept->favoriteID(), task);
+        favorite->setCreatedAt(*madeAt);
+        m_context.insert(favorite);
+    }
+    // Goes out on the pulled revision, under the project the feed names.
+    row->setIsDirty(renameStands);
 }
 
 void PullApplier::applyTaskProject(StoredTask &task, const TaskDTO &record,

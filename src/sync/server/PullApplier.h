@@ -161,7 +161,9 @@ private:
                             const std::shared_ptr<StoredTask> &task, const std::shared_ptr<StoredProject> &project,
                             bool projectGone);
     // A task deleted here only with its project, which the server holds on another one: its
-    // deletion gives way, and the task is pulled as any other.
+    // deletion gives way, and the task is pulled as any other, back with what the deletion took of
+    // the user's (a rename the server may not hold, its favourite). A task the feed deletes forgets
+    // those.
     void giveWayToMove(const TaskDTO &record);
     // The task's project as the pulled record names it: held, or kept while not held yet.
     void applyTaskProject(StoredTask &task, const TaskDTO &record, const std::shared_ptr<StoredProject> &project);

@@ -7,6 +7,7 @@
 #include "model/StoredFavorite.h"
 #include "model/StoredTevraDeletedProject.h"
 #include "model/StoredTevraPendingReference.h"
+#include "model/StoredTevraTaskKeptValues.h"
 #include "model/SyncConfig.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
@@ -1087,19 +1088,32 @@ private slots:
 
     // The user renames a task here, then deletes its project; before this device read it, another
     // client had moved the task onto a project of its own. The task comes back on that project with
-    // the name the user gave it: only the deletion was the project's, and it gave way.
+    // the name the user gave it: only the deletion was the project's, and it gave way; across a
+    // restart too. A rename that went out unanswered gives way to another client's rename, as any
+    // write over it does; one not sent yet wins over it.
     void aRenameHereStandsOnATaskMovedOffAProjectDeletedHere_data()
     {
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("renameSent");
-        QTest::newRow("replay") << true << false;
-        QTest::newRow("no replay") << false << false;
-        QTest::newRow("rename sent, answer lost") << false << true;
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<QString>("otherName");
+        QTest::addColumn<QString>("expected");
+        const QString mine = QStringLiteral("Renamed here"), other = QStringLiteral("Renamed elsewhere");
+        QTest::newRow("replay") << true << false << false << QString() << mine;
+        QTest::newRow("no replay") << false << false << false << QString() << mine;
+        QTest::newRow("rename sent, answer lost") << false << true << false << QString() << mine;
+        QTest::newRow("restarted before the move is read") << false << false << true << QString() << mine;
+        QTest::newRow("sent, restarted") << true << true << true << QString() << mine;
+        QTest::newRow("renamed elsewhere too") << false << false << false << other << mine;
+        QTest::newRow("sent, renamed elsewhere too") << false << true << false << other << other;
     }
     void aRenameHereStandsOnATaskMovedOffAProjectDeletedHere()
     {
         QFETCH(bool, replay);
         QFETCH(bool, renameSent);
+        QFETCH(bool, restart);
+        QFETCH(QString, otherName);
+        QFETCH(QString, expected);
         ServerSyncScene s;
         s.server.replay = replay;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
@@ -1112,6 +1126,8 @@ private slots:
 
         s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
         task.insert("projectId", uuidUpper(newProject));
+        if (!otherName.isEmpty())
+            task.insert("name", otherName);
         s.server.serverUpsert(QStringLiteral("task"), task);
         held.front()->setName(QStringLiteral("Renamed here"));
         s.save();
@@ -1123,6 +1139,8 @@ private slots:
         QCOMPARE(projects.size(), size_t(1));
         s.provider->recordDeletion({SyncRecordKind::task, taskID});
         s.remove(projects.front());
+        if (restart)
+            s.makeProvider();
         s.sync();
         s.sync();
 
@@ -1130,10 +1148,12 @@ private slots:
         const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
         QVERIFY(!onServer->deleted);
         QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
-        QCOMPARE(onServer->fields.value("name").toString(), QStringLiteral("Renamed here"));
+        QCOMPARE(onServer->fields.value("name").toString(), expected);
+        QCOMPARE(s.context().fetchCount<StoredTevraTaskKeptValues>(), 0);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
+
     // The same through the application model: the user deletes the old project of a task that waits
     // under it, with an entry of theirs and a favourite on the task. The task is held out of sight (no
     // project lists it, no favourite offers it) and the entry loses it with the project; the feed then
@@ -1221,6 +1241,7 @@ private slots:
         const auto entryOnServer = server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields;
         QVERIFY(entryOnServer.value("projectId").isNull() && entryOnServer.value("taskId").isNull());
         QCOMPARE(f.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QCOMPARE(f.context().fetchCount<StoredTevraTaskKeptValues>(), 0);
         const QStringList problems = server.differences(f.context()) + FakeSyncServer::dirtyRows(f.context());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         f.model.setSync(nullptr);
