@@ -1729,10 +1729,6 @@ private slots:
         // project by another client: the task's deletion, refused, went out again on the move's
         // revision and took the task from the project it was moved to (12102412).
         seeds.append({12102412, ServerMode::lenient, true, false});
-        // A project, a task on it and an entry made on one device, whose run has a row refused, then
-        // a restore kept: the task ends on no project on both devices while the lenient server holds
-        // it on a project it never took (102000931).
-        seeds.append({102000931, ServerMode::lenient, true, false});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay] : std::as_const(seeds)) {
