@@ -23,6 +23,7 @@
 #include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
 #include "StoredTevraTaskDeletedWithProject.h"
+#include "StoredTevraTaskKeptValues.h"
 #include "platform/AppError.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
@@ -71,6 +72,7 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
     deleteAllRecords(StoredTevraKeptRecord::recordDescriptor(), context);
     deleteAllRecords(StoredTevraDeletedProject::recordDescriptor(), context);
     deleteAllRecords(StoredTevraTaskDeletedWithProject::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraTaskKeptValues::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);

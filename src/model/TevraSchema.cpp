@@ -23,6 +23,7 @@
 #include "StoredTevraSentChange.h"
 #include "StoredTevraSyncRecord.h"
 #include "StoredTevraTaskDeletedWithProject.h"
+#include "StoredTevraTaskKeptValues.h"
 
 const StoreSchema &tevraSchemaV3()
 {
@@ -53,6 +54,7 @@ const StoreSchema &tevraSchemaV3()
             &StoredTevraKeptRecord::recordDescriptor(),
             &StoredTevraDeletedProject::recordDescriptor(),
             &StoredTevraTaskDeletedWithProject::recordDescriptor(),
+            &StoredTevraTaskKeptValues::recordDescriptor(),
         },
         {},
         // Client through HarvestPendingDay: the tables version 3 was first written with.

@@ -37,6 +37,7 @@ private slots:
             "StoredTevraKeptRecord",
             "StoredTevraDeletedProject",
             "StoredTevraTaskDeletedWithProject",
+            "StoredTevraTaskKeptValues",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -72,6 +73,7 @@ private slots:
         QTest::newRow("record of a kept store") << "StoredTevraKeptRecord" << 2;
         QTest::newRow("project gone while tasks wait") << "StoredTevraDeletedProject" << 3;
         QTest::newRow("task deleted with its project") << "StoredTevraTaskDeletedWithProject" << 3;
+        QTest::newRow("what such a task comes back with") << "StoredTevraTaskKeptValues" << 7;
     }
     void tablesHoldEveryField()
     {

@@ -18,6 +18,7 @@
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/StoredTevraTaskDeletedWithProject.h"
+#include "model/StoredTevraTaskKeptValues.h"
 #include "platform/store/StoreError.h"
 
 #include <QSqlQuery>
@@ -65,6 +66,7 @@ struct FullStore : StoreFixture {
         context.insert(StoredTevraKeptRecord::init(rowID, profile));
         context.insert(StoredTevraDeletedProject::init(profile, QUuid::createUuid()));
         context.insert(StoredTevraTaskDeletedWithProject::init(profile, build->id(), site->id()));
+        context.insert(StoredTevraTaskKeptValues::init(profile, build->id()));
         StoredHarvestPendingDay::enqueue(context, profile, QStringLiteral("2024-03-04"));
         context.insert(StoredHarvestDurationEntry::init(profile, 9, {}));
         StoredRecoverableEntry::archive(*work, *link, EntryRecoveryReason::duplicateRepair, context, later);

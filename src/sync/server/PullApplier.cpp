@@ -9,6 +9,7 @@
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredEntry.h"
+#include "model/StoredFavorite.h"
 #include "model/StoredProject.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
@@ -20,6 +21,7 @@
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/StoredTevraTaskDeletedWithProject.h"
+#include "model/StoredTevraTaskKeptValues.h"
 #include "platform/store/Predicate.h"
 #include "prefs/Log.h"
 #include "text/UuidText.h"
@@ -1039,20 +1041,48 @@ void PullApplier::giveWayToMove(const TaskDTO &record)
 {
     const auto id = uuidFromText(record.id);
     const auto projectID = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
-    if (!id || !projectID || record.deletedAt)
+    if (!id)
         return;
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, SyncRecordKind::task, *id);
     const auto noted = m_deletedWithProject.value(key);
+    if (!noted)
+        return;
+    const auto kept = fetchMapByIDs<StoredTevraTaskKeptValues>(m_context, QStringList{key}).value(key);
+    // Deleted on the server too: the task comes back no more.
+    if (record.deletedAt) {
+        if (kept)
+            m_context.deleteRecord(kept);
+        return;
+    }
     const auto row = m_tables.tevraRecords.value(key);
-    if (!noted || *projectID == noted->projectID() || !row || !row->isDeletionPending())
+    if (!projectID || *projectID == noted->projectID() || !row || !row->isDeletionPending())
         return;
     // Another client moved the task off the project deleted here before this device read it: it
-    // was not that project's to take. The deletion is dropped and the task comes back as pulled.
+    // was not that project's to take. Only the deletion gives way: the task comes back as pulled,
+    // with the user's own rename where it stands and the favourite the deletion took.
     m_deletedWithProject.remove(key);
     m_context.deleteRecord(noted);
     settleSentChange(key);
     row->setIsDeletionPending(false);
     row->setIsDirty(false);
+    if (!kept)
+        return;
+    m_context.deleteRecord(kept);
+    const auto name = kept->editedName();
+    // Not sent yet, the rename wins; sent without an answer, it goes again only where the server
+    // still holds the name it replaced (it never arrived), and other writes stand.
+    const bool renameStands =
+        name && *name != record.name && (!kept->editSent() || kept->editBaseName() == record.name);
+    auto task = StoredTask::init(*id, renameStands ? *name : record.name, nullptr);
+    m_context.insert(task);
+    m_tables.tasks.insert(*id, task);
+    if (const auto madeAt = kept->favoriteCreatedAt(); madeAt && !kept->favoriteID().isNull()) {
+        auto favorite = StoredFavorite::init(kept->favoriteID(), task);
+        favorite->setCreatedAt(*madeAt);
+        m_context.insert(favorite);
+    }
+    // Goes out on the pulled revision, under the project the feed names.
+    row->setIsDirty(renameStands);
 }
 
 void PullApplier::applyTaskProject(StoredTask &task, const TaskDTO &record,
@@ -1086,6 +1116,8 @@ void PullApplier::applyEntry(const EntryDTO &record)
         m_context.insert(local);
         m_tables.entries.insert(frame->id, local);
     }
+    if (existed && frame->row->isDirty())
+        takeMoveOffProjectGone(*local, *frame->row, record);
     const auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
     if (!values)
         return;
@@ -1109,6 +1141,26 @@ void PullApplier::applyEntry(const EntryDTO &record)
         local->setTask(ownTask);
     if (keepsProject || keepsTask)
         keepOwnReference(*frame->row, feedData(record));
+}
+
+void PullApplier::takeMoveOffProjectGone(StoredEntry &entry, const StoredTevraSyncRecord &row, const EntryDTO &record)
+{
+    const auto base = m_bases.value(row.id());
+    const auto pulled = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
+    // A project the feed deleted leaves the entry a reference kept to clear on the server: the
+    // entry's change, made with that project, stands as made.
+    if (entry.project() || !base || !pulled || projectDeleted(*pulled)
+        || m_pending.contains(StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry, entry.id(),
+                                                                  QStringLiteral("projectId"))))
+        return;
+    const QJsonValue before =
+        QJsonDocument::fromJson(base->dataJSON().toUtf8()).object().value(QStringLiteral("projectId"));
+    const auto old = before.isString() ? uuidFromText(before.toString()) : std::nullopt;
+    if (!old || *old == *pulled || !fetchMapByIDs<StoredProject>(m_context, QList<QUuid>{*old}).isEmpty())
+        return;
+    // Deleting the project here cleared the entry, not the user, while another client moved it onto
+    // a live one: the move stands for project and task.
+    applyEntryReferences(entry, record);
 }
 
 void PullApplier::applyEntryReferences(StoredEntry &entry, const EntryDTO &record)

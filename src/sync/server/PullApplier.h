@@ -162,7 +162,9 @@ private:
                             const std::shared_ptr<StoredTask> &task, const std::shared_ptr<StoredProject> &project,
                             bool projectGone);
     // A task deleted here only with its project, which the server holds on another one: its
-    // deletion gives way, and the task is pulled as any other.
+    // deletion gives way, and the task is pulled as any other, back with what the deletion took of
+    // the user's (a rename the server may not hold, its favourite). A task the feed deletes forgets
+    // those.
     void giveWayToMove(const TaskDTO &record);
     // The task's project as the pulled record names it: held, or kept while not held yet.
     void applyTaskProject(StoredTask &task, const TaskDTO &record, const std::shared_ptr<StoredProject> &project);
@@ -200,6 +202,10 @@ private:
     }
     // The record goes out again with the reference it keeps, based on the pulled values.
     void keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject &pulled);
+    // An entry changed here whose project, deleted here since, took its project and task with it,
+    // which the server holds on another live project: it takes that project and task; its other
+    // fields stay as changed here.
+    void takeMoveOffProjectGone(StoredEntry &entry, const StoredTevraSyncRecord &row, const EntryDTO &record);
     // The entry's project and task as the pulled record names them: held here, kept while not held
     // yet, or dropped (a task outside its project, which then goes out without it).
     void applyEntryReferences(StoredEntry &entry, const EntryDTO &record);

@@ -19,6 +19,7 @@
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/StoredTevraTaskDeletedWithProject.h"
+#include "model/StoredTevraTaskKeptValues.h"
 #include "model/SyncConfig.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
@@ -324,6 +325,7 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
             deletionKeys.insert(StoredTevraSyncRecord::makeID(profileID, kind, id));
         }
         dropAllBut<StoredTevraTaskDeletedWithProject>(ctx, deletionKeys);
+        dropAllBut<StoredTevraTaskKeptValues>(ctx, deletionKeys);
         markForUpload<StoredClient>(ctx, profileID, SyncRecordKind::client, pendingChanges, edited);
         markForUpload<StoredProject>(ctx, profileID, SyncRecordKind::project, pendingChanges, edited);
         markForUpload<StoredTask>(ctx, profileID, SyncRecordKind::task, pendingChanges, edited);

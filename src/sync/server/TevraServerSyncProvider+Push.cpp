@@ -19,6 +19,7 @@
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/StoredTevraTaskDeletedWithProject.h"
+#include "model/StoredTevraTaskKeptValues.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/Predicate.h"
@@ -388,11 +389,14 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
     const auto cleared = fetchMapByIDs<StoredTevraPendingReference>(context(), clearedKeys);
     const auto bases = fetchMapByIDs<StoredTevraChangeBase>(context(), rowIDs);
     const auto deletedWithProject = fetchMapByIDs<StoredTevraTaskDeletedWithProject>(context(), rowIDs);
+    const auto keptValues = fetchMapByIDs<StoredTevraTaskKeptValues>(context(), rowIDs);
     // A deletion the server took leaves nothing to keep of the record.
-    const auto forget = [&ctx, &deletedWithProject](const Row &row) {
+    const auto forget = [&ctx, &deletedWithProject, &keptValues](const Row &row) {
         ctx.deleteRecord(row);
         if (const auto noted = deletedWithProject.value(row->id()))
             ctx.deleteRecord(noted);
+        if (const auto kept = keptValues.value(row->id()))
+            ctx.deleteRecord(kept);
     };
     QHash<QString, const SyncMutation *> mutations;
     for (const SyncMutation &mutation : plan.mutations)

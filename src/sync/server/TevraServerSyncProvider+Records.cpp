@@ -5,6 +5,7 @@
 #include "TevraServerSyncProvider.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
+#include "model/StoredFavorite.h"
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
@@ -13,6 +14,7 @@
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/StoredTevraTaskDeletedWithProject.h"
+#include "model/StoredTevraTaskKeptValues.h"
 #include "platform/AppError.h"
 #include "platform/store/StoreContainer.h"
 #include "sync/SyncHost.h"
@@ -156,6 +158,8 @@ void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &referenc
     if (reference.kind == SyncRecordKind::task) {
         if (const auto noted = fetchMapByIDs<StoredTevraTaskDeletedWithProject>(context(), QStringList{key}).value(key))
             context().deleteRecord(noted);
+        if (const auto kept = fetchMapByIDs<StoredTevraTaskKeptValues>(context(), QStringList{key}).value(key))
+            context().deleteRecord(kept);
     }
     if (reference.kind == SyncRecordKind::project) {
         holdTasksMovedAway(profileID, reference.localID);
@@ -231,12 +235,61 @@ void TevraServerSyncProvider::noteTasksDeletedWith(const QUuid &profileID, const
     if (keys.isEmpty())
         return;
     const auto noted = fetchMapByIDs<StoredTevraTaskDeletedWithProject>(context(), keys);
-    for (const auto &row : rowsByID(keys)) {
+    const auto rows = rowsByID(keys);
+    for (const auto &row : rows) {
         if (!row->isDeletionPending())
             continue;
         if (const auto existing = noted.value(row->id()))
             existing->setProjectID(projectID);
         else
             context().insert(StoredTevraTaskDeletedWithProject::init(profileID, row->localID(), projectID));
+    }
+    keepValuesOfTasksDeletedWith(profileID, *project, rows);
+}
+
+void TevraServerSyncProvider::keepValuesOfTasksDeletedWith(
+    const QUuid &profileID, const StoredProject &project,
+    const QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> &rows)
+{
+    QStringList keys;
+    std::vector<std::pair<std::shared_ptr<StoredTask>, std::shared_ptr<StoredTevraSyncRecord>>> deleted;
+    for (const auto &task : project.tasks()) {
+        const auto row = rows.value(StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::task, task->id()));
+        if (row && row->isDeletionPending()) {
+            deleted.emplace_back(task, row);
+            keys.append(row->id());
+        }
+    }
+    if (deleted.empty())
+        return;
+    // The rows as last saved: the deletion, recorded in this same change, marks them due now.
+    const auto before = fetchMapByIDs<StoredTevraSyncRecord>(*context().container().makeReadOnlyContext(), keys);
+    const auto unanswered = fetchMapByIDs<StoredTevraSentChange>(context(), keys);
+    const auto bases = fetchMapByIDs<StoredTevraChangeBase>(context(), keys);
+    const auto existing = fetchMapByIDs<StoredTevraTaskKeptValues>(context(), keys);
+    for (const auto &[task, row] : deleted) {
+        const auto last = before.value(row->id());
+        const bool unsent = last && last->isDirty() && !last->isDeletionPending();
+        const auto sent = unanswered.value(row->id());
+        const bool sentEdit = !unsent && sent && SyncMutation::fromText(sent->mutationJSON()).data.has_value();
+        std::optional<QString> baseName;
+        if (const auto base = bases.value(row->id())) {
+            const QJsonValue name = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object().value(u"name");
+            if (name.isString())
+                baseName = name.toString();
+        }
+        const bool renamed = (unsent || sentEdit) && baseName != task->name();
+        const auto favorites = task->favorites();
+        if (!renamed && favorites.empty())
+            continue;
+        auto kept = existing.value(row->id());
+        if (!kept) {
+            kept = StoredTevraTaskKeptValues::init(profileID, task->id());
+            context().insert(kept);
+        }
+        kept->setEdit(renamed ? std::optional(task->name()) : std::nullopt, baseName, sentEdit);
+        // A task is a favourite once.
+        if (!favorites.empty())
+            kept->setFavorite(favorites.front()->id(), favorites.front()->createdAt());
     }
 }

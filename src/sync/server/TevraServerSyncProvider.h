@@ -22,6 +22,7 @@
 class QJsonObject;
 class Record;
 class StoreContext;
+class StoredProject;
 class StoredTevraPendingReference;
 class StoredTevraSentChange;
 class StoredTevraSyncRecord;
@@ -339,6 +340,10 @@ private:
     // The deletions of the project's tasks recorded before its own are noted as made with it: one
     // the server refuses, holding the task on another project, gives way. Throws the store's error.
     void noteTasksDeletedWith(const QUuid &profileID, const QUuid &projectID);
+    // Of those tasks, what they come back with if their deletion gives way: a rename of the user's
+    // the server may not hold, and their favourite. Throws the store's error.
+    void keepValuesOfTasksDeletedWith(const QUuid &profileID, const StoredProject &project,
+                                      const QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> &rows);
     // Keeps `values` as the base of the row's change, replacing any kept before.
     void keepChangeBase(const QString &rowID, const QUuid &profileID, const QJsonObject &values);
 

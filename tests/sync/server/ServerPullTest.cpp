@@ -7,6 +7,7 @@
 #include "model/StoredFavorite.h"
 #include "model/StoredTevraDeletedProject.h"
 #include "model/StoredTevraPendingReference.h"
+#include "model/StoredTevraTaskKeptValues.h"
 #include "model/SyncConfig.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
@@ -1009,20 +1010,168 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // Another client moves a task and an entry of this device on it onto a project of its own, or
+    // the entry alone; before this device reads it, the user here deletes the old project. The entry
+    // was no longer on that project: it stays on its new project (and task) everywhere. Notes the
+    // user changed here before the deletion go out all the same.
+    void anEntryMovedWithItsTaskOffAProjectDeletedHereKeepsBoth_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("cascading");
+        QTest::addColumn<bool>("withTask");
+        QTest::addColumn<bool>("notesEdited");
+        QTest::newRow("replay") << true << false << true << false;
+        QTest::newRow("no replay") << false << false << true << false;
+        QTest::newRow("cascading") << true << true << true << false;
+        QTest::newRow("no replay, cascading") << false << true << true << false;
+        QTest::newRow("the entry alone") << false << false << false << false;
+        QTest::newRow("the entry alone, cascading") << true << true << false << false;
+        QTest::newRow("notes edited here") << false << false << true << true;
+        QTest::newRow("the entry alone, notes edited here") << true << true << false << true;
+    }
+    void anEntryMovedWithItsTaskOffAProjectDeletedHereKeepsBoth()
+    {
+        QFETCH(bool, replay);
+        QFETCH(bool, cascading);
+        QFETCH(bool, withTask);
+        QFETCH(bool, notesEdited);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        s.server.cascadeDeletions = cascading;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        QJsonObject entry = entryFields(QStringLiteral("On T"));
+        entry.insert("projectId", uuidUpper(oldProject));
+        entry.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredTask>(), 1);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
+        if (withTask) {
+            task.insert("projectId", uuidUpper(newProject));
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        } else {
+            entry.insert("taskId", QJsonValue::Null);
+        }
+        entry.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+
+        if (notesEdited) {
+            s.context().fetch<StoredEntry>().front()->setNotes(QStringLiteral("Edited here"));
+            s.save();
+        }
+        // As the model deletes a project: its tasks' deletions recorded first, then its own.
+        const auto projects = s.context().fetch<StoredProject>();
+        QCOMPARE(projects.size(), size_t(1));
+        s.provider->recordDeletion({SyncRecordKind::task, taskID});
+        s.remove(projects.front());
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("entry"), entry.value("id").toString());
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+        QCOMPARE(onServer->fields.value("notes").toString(), notesEdited ? QStringLiteral("Edited here") : "On T");
+        QCOMPARE(onServer->fields.value("taskId").toString(), withTask ? uuidUpper(taskID) : QString());
+        const auto held = s.context().fetch<StoredEntry>();
+        QCOMPARE(held.size(), size_t(1));
+        QVERIFY(held.front()->project());
+        QCOMPARE(held.front()->project()->id(), newProject);
+        QCOMPARE(held.front()->task() ? held.front()->task()->id() : QUuid(), withTask ? taskID : QUuid());
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // The user renames a task here, then deletes its project; before this device read it, another
+    // client had moved the task onto a project of its own. The task comes back on that project with
+    // the name the user gave it: only the deletion was the project's, and it gave way; across a
+    // restart too. A rename that went out unanswered gives way to another client's rename, as any
+    // write over it does; one not sent yet wins over it.
+    void aRenameHereStandsOnATaskMovedOffAProjectDeletedHere_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("renameSent");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<QString>("otherName");
+        QTest::addColumn<QString>("expected");
+        const QString mine = QStringLiteral("Renamed here"), other = QStringLiteral("Renamed elsewhere");
+        QTest::newRow("replay") << true << false << false << QString() << mine;
+        QTest::newRow("no replay") << false << false << false << QString() << mine;
+        QTest::newRow("rename sent, answer lost") << false << true << false << QString() << mine;
+        QTest::newRow("restarted before the move is read") << false << false << true << QString() << mine;
+        QTest::newRow("sent, restarted") << true << true << true << QString() << mine;
+        QTest::newRow("renamed elsewhere too") << false << false << false << other << mine;
+        QTest::newRow("sent, renamed elsewhere too") << false << true << false << other << other;
+    }
+    void aRenameHereStandsOnATaskMovedOffAProjectDeletedHere()
+    {
+        QFETCH(bool, replay);
+        QFETCH(bool, renameSent);
+        QFETCH(bool, restart);
+        QFETCH(QString, otherName);
+        QFETCH(QString, expected);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+        const auto held = s.context().fetch<StoredTask>();
+        QCOMPARE(held.size(), size_t(1));
+
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
+        task.insert("projectId", uuidUpper(newProject));
+        if (!otherName.isEmpty())
+            task.insert("name", otherName);
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        held.front()->setName(QStringLiteral("Renamed here"));
+        s.save();
+        if (renameSent) {
+            s.server.applyThenLoseAnswerNext();
+            s.sync();
+        }
+        const auto projects = s.context().fetch<StoredProject>();
+        QCOMPARE(projects.size(), size_t(1));
+        s.provider->recordDeletion({SyncRecordKind::task, taskID});
+        s.remove(projects.front());
+        if (restart)
+            s.makeProvider();
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        QVERIFY(!onServer->deleted);
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+        QCOMPARE(onServer->fields.value("name").toString(), expected);
+        QCOMPARE(s.context().fetchCount<StoredTevraTaskKeptValues>(), 0);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // The same through the application model: the user deletes the old project of a task that waits
     // under it, with an entry of theirs and a favourite on the task. The task is held out of sight (no
     // project lists it, no favourite offers it) and the entry loses it with the project; the feed then
     // brings the task's own project, which it joins with its favourite, as on the server. Deleted by
-    // the user while it waits, the task goes everywhere.
+    // the user while it waits, the task goes everywhere. Not read here before the deletion, the move
+    // still brings the task back on its own project, with its favourite.
     void deletingTheOldProjectOfAWaitingTaskInTheApp_data()
     {
         QTest::addColumn<bool>("taskDeleted");
-        QTest::newRow("the task joins its project") << false;
-        QTest::newRow("the task deleted while it waits") << true;
+        QTest::addColumn<bool>("moveRead");
+        QTest::newRow("the task joins its project") << false << true;
+        QTest::newRow("the task deleted while it waits") << true << true;
+        QTest::newRow("the move unread before the deletion") << false << false;
     }
     void deletingTheOldProjectOfAWaitingTaskInTheApp()
     {
         QFETCH(bool, taskDeleted);
+        QFETCH(bool, moveRead);
         FixedClock clock(QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC));
         FakeKeychain keychain;
         FakeSyncServer server;
@@ -1049,19 +1198,23 @@ private slots:
         server.serverUpsert(QStringLiteral("task"), moved);
         project.insert("name", "New");
         server.serverUpsert(QStringLiteral("project"), project);
-        server.pageSize = 1;
-        failTheSecondPage(server);
-        awaitTask(provider->performSync(true, false));
-        QVERIFY(provider->lastError());
-        QCOMPARE(task->project(), oldProject);
+        if (moveRead) {
+            server.pageSize = 1;
+            failTheSecondPage(server);
+            awaitTask(provider->performSync(true, false));
+            QVERIFY(provider->lastError());
+            QCOMPARE(task->project(), oldProject);
+        }
 
         QVERIFY(f.model.deleteProject(oldProject));
-        QVERIFY(!task->isDeleted());
-        QVERIFY(!task->project());
         QVERIFY(!entry->project() && !entry->task());
         QVERIFY(f.model.caches().projects().empty());
-        QCOMPARE(f.model.caches().favorites().size(), size_t(1));
-        QCOMPARE(f.model.projectForFavorite(*f.model.caches().favorites().front()), std::nullopt);
+        if (moveRead) {
+            QVERIFY(!task->isDeleted());
+            QVERIFY(!task->project());
+            QCOMPARE(f.model.caches().favorites().size(), size_t(1));
+            QCOMPARE(f.model.projectForFavorite(*f.model.caches().favorites().front()), std::nullopt);
+        }
         if (taskDeleted)
             QVERIFY(f.model.deleteTask(task));
         awaitTask(provider->performSync(true, false));
@@ -1080,6 +1233,7 @@ private slots:
             QCOMPARE(held.size(), size_t(1));
             QVERIFY(held.front()->project());
             QCOMPARE(held.front()->project()->id(), newProject);
+            QCOMPARE(f.model.caches().favorites().size(), size_t(1));
             const auto favorite = f.model.projectForFavorite(*f.model.caches().favorites().front());
             QVERIFY(favorite);
             QCOMPARE(favorite->first->id(), newProject);
@@ -1087,6 +1241,7 @@ private slots:
         const auto entryOnServer = server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields;
         QVERIFY(entryOnServer.value("projectId").isNull() && entryOnServer.value("taskId").isNull());
         QCOMPARE(f.context().fetchCount<StoredTevraPendingReference>(), 0);
+        QCOMPARE(f.context().fetchCount<StoredTevraTaskKeptValues>(), 0);
         const QStringList problems = server.differences(f.context()) + FakeSyncServer::dirtyRows(f.context());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         f.model.setSync(nullptr);
@@ -1354,6 +1509,7 @@ private slots:
         QTRY_COMPARE(day.items().front().entry->title, QStringLiteral("New name"));
         f.model.setSync(nullptr);
     }
+
 };
 
 TICKWELL_TEST(ServerPullTest)
