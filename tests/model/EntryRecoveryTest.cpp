@@ -1,6 +1,7 @@
 #include "FixedClock.h"
 #include "StoreFixture.h"
 #include "TestRegistry.h"
+#include "TimeZoneGuard.h"
 #include "core/DayFiling.h"
 #include "model/EntryRecovery.h"
 #include "model/StoreWideOperations.h"
@@ -968,6 +969,55 @@ private slots:
         held.sort();
         const QStringList expected{QStringLiteral("2024-03-04 22:00+7200"),
                                    QStringLiteral("2024-03-05 %1+running").arg(goingFrom)};
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the restore: ") + held.join(u", ")));
+        QVERIFY2(!onto->endsRun, "Recover Entries says the change stopped the timer");
+    }
+
+    // As above, the change stamped with the carry-over, but the user has flown to another time zone
+    // since the clock carried the timer on at the midnight of the zone it was in. The user stopped
+    // nothing: the restore leaves the timer going, and Recover Entries says it stops nothing.
+    void aCarryOverKeptByAnEarlierVersionLeavesTheTimerGoingInAnotherZone_data()
+    {
+        QTest::addColumn<QByteArray>("zoneNow");
+        QTest::newRow("still where it was carried on") << QByteArray("UTC");
+        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi");
+        QTest::newRow("flown west to New York") << QByteArray("America/New_York");
+    }
+    void aCarryOverKeptByAnEarlierVersionLeavesTheTimerGoingInAnotherZone()
+    {
+        QFETCH(QByteArray, zoneNow);
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        FixedClock clock(onDay(QStringLiteral("22:00")));
+        Scene s;
+        std::shared_ptr<StoredEntry> timer, going;
+        {
+            TimeZoneGuard carriedIn("UTC");
+            timer = StoredEntry::initRunning(QUuid::createUuid(), day, onDay(QStringLiteral("22:00")));
+            timer->setProject(s.site);
+            s.f.context.insert(timer);
+            s.f.context.save();
+            clock.set(midnight);
+            going = continueOnDay(s.f.context, *timer, midnight);
+            QVERIFY(going && going->isRunning());
+            going->setCreatedAt(timer->updatedAt());
+            StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, midnight,
+                                                          QStringList{QStringLiteral("times")});
+            s.keptByAnEarlierVersion();
+            timer->setInterval(onDay(QStringLiteral("21:50")), midnight);
+            s.f.context.save();
+        }
+
+        TimeZoneGuard now(zoneNow);
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(10 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        const QStringList expected{QStringLiteral("2024-03-04 22:00+7200"), QStringLiteral("2024-03-05 00:00+running")};
         QVERIFY2(held == expected, qPrintable(QStringLiteral("after the restore: ") + held.join(u", ")));
         QVERIFY2(!onto->endsRun, "Recover Entries says the change stopped the timer");
     }
