@@ -1164,6 +1164,46 @@ private slots:
         QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
     }
 
+    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
+    // the timer still going, and the clock carried it past two midnights of the zone it was in. The
+    // user has flown to another zone since and touched no part; restoring the stop ends the run at
+    // 17:00, and Recover Entries says no later part stays.
+    void aReplacedStopEndsTheRunTheClockCarriedOnInAnotherZone_data()
+    {
+        QTest::addColumn<QByteArray>("zoneNow");
+        QTest::newRow("still where it was carried on") << QByteArray("UTC");
+        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi");
+        QTest::newRow("flown west to New York") << QByteArray("America/New_York");
+    }
+    void aReplacedStopEndsTheRunTheClockCarriedOnInAnotherZone()
+    {
+        QFETCH(QByteArray, zoneNow);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime thirdDay(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC);
+        {
+            TimeZoneGuard carriedIn("UTC");
+            const auto second = s.replacedStopCarriedOn(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)).second;
+            QVERIFY(second && second->isRunning());
+            QVERIFY(continueOnDay(s.f.context, *second, thirdDay));
+            s.f.context.save();
+        }
+
+        TimeZoneGuard now(zoneNow);
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, thirdDay.addSecs(11 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == QStringList{QStringLiteral("2024-03-04 08:00+32400")},
+                 qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
+    }
+
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed
     // it. The profile's data is then reset (starting fresh, or a backup restored over a disconnect)
     // and only the other entry comes back under its id: another device deleted the first on the
