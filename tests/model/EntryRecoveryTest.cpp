@@ -1204,6 +1204,57 @@ private slots:
         QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
     }
 
+    // The user stopped a timer a few minutes before midnight on a device whose clock runs ahead of
+    // the server's; the server replaced the stop, and the clock here carried the timer on at its
+    // midnight. The server stamped the part it got as made at its own time, before the stop by this
+    // device's clock: the part is still the clock's carry-over, made after the stop. Restoring the
+    // stop ends the run there, and Recover Entries says no later part stays.
+    void aReplacedStopJustBeforeMidnightEndsTheRunWhateverTheServersClock_data()
+    {
+        QTest::addColumn<qint64>("deviceAhead"); // seconds this device's clock runs ahead of the server's
+        QTest::newRow("clocks agree") << qint64(0);
+        QTest::newRow("device a minute behind") << qint64(-60);
+        QTest::newRow("device five minutes ahead") << qint64(300);
+    }
+    void aReplacedStopJustBeforeMidnightEndsTheRunWhateverTheServersClock()
+    {
+        QFETCH(qint64, deviceAhead);
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const QDateTime stopAt = onDay(QStringLiteral("23:58"));
+        FixedClock clock(stopAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("20:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        timer->stop(stopAt);
+        timer->setUpdatedAt(stopAt);
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, stopAt.addSecs(30),
+                                                      QStringList{QStringLiteral("times")}, true);
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        clock.set(midnight);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going && going->isRunning());
+        // Sent at once; the pull keeps the earlier of its own time and the server's stamp.
+        going->setCreatedAt(std::min(going->createdAt(), midnight.addSecs(-deviceAhead + 5)));
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(8 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == QStringList{QStringLiteral("2024-03-04 20:00+14280")},
+                 qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
+    }
+
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed
     // it. The profile's data is then reset (starting fresh, or a backup restored over a disconnect)
     // and only the other entry comes back under its id: another device deleted the first on the
