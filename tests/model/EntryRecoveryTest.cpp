@@ -744,6 +744,9 @@ private slots:
                                             << "2024-03-05 09:00+running Site - the server's";
         QTest::newRow("stopped at 11:00 with notes") << "stop"
                                                      << "2024-03-05 00:00+39600 Site - standup";
+        // Stopped, then its end set next morning to the midnight it worked up to.
+        QTest::newRow("end set to midnight") << "end"
+                                             << "2024-03-05 00:00+86400 Site - the server's";
     }
     void aReplacedStopKeepsALaterPartTheUserEditedSince()
     {
@@ -762,7 +765,9 @@ private slots:
             going->setInterval(midnight.addSecs(9 * 3600), std::nullopt);
         if (edit == QLatin1String("stop"))
             going->stop(midnight.addSecs(11 * 3600));
-        going->setUpdatedAt(midnight.addSecs(11 * 3600));
+        if (edit == QLatin1String("end"))
+            going->stop(midnight.addDays(1));
+        going->setUpdatedAt(midnight.addSecs((edit == QLatin1String("end") ? 33 : 11) * 3600));
         s.f.context.save();
 
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
