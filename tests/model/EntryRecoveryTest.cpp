@@ -926,6 +926,66 @@ private slots:
         QVERIFY2(held == expected, qPrintable(QStringLiteral("after the change came back: ") + held.join(u", ")));
     }
 
+    // As above, the change kept by an earlier version that did not say whether a change stopped the
+    // timer. The user changed the times of a part already ended, the clock having carried it on
+    // before: Recover Entries says the restore puts those times back, not that it stops a timer.
+    void aTimesChangeKeptByAnEarlierVersionIsNoStop_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("stillGoing");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("start moved to 21:00")
+            << "21:00-24:00" << true
+            << QStringList{QStringLiteral("2024-03-04 21:00+10800"), QStringLiteral("2024-03-05 00:00+running")};
+        QTest::newRow("end moved to 23:30, the next part stopped")
+            << "22:00-23:30" << false
+            << QStringList{QStringLiteral("2024-03-04 22:00+5400"), QStringLiteral("2024-03-05 00:00+7200")};
+        QTest::newRow("end moved to 23:30, the next part still going")
+            << "22:00-23:30" << true
+            << QStringList{QStringLiteral("2024-03-04 22:00+5400"), QStringLiteral("2024-03-05 00:00+running")};
+    }
+    void aTimesChangeKeptByAnEarlierVersionIsNoStop()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, stillGoing);
+        QFETCH(QStringList, expected);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, onDay(QStringLiteral("22:00")));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        s.f.context.save();
+        clock.set(midnight);
+        const auto next = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(next && next->isRunning());
+        if (!stillGoing)
+            next->stop(midnight.addSecs(2 * 3600));
+        s.f.context.save();
+        const auto at = [&](const QString &clockTime) {
+            return clockTime == QLatin1String("24:00") ? midnight : onDay(clockTime);
+        };
+        timer->setInterval(at(change.left(5)), at(change.right(5)));
+        timer->setUpdatedAt(midnight.addSecs(3600));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")});
+        s.keptByAnEarlierVersion();
+        timer->setInterval(onDay(QStringLiteral("22:00")), midnight);
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(3 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the change came back: ") + held.join(u", ")));
+        QVERIFY2(!onto->endsRun, "Recover Entries says the change stopped the timer");
+    }
+
     // The clock carried a timer past midnight; the day's part, ended there, was kept as a change the
     // server replaced (another device moved its start), by an earlier version that did not say whether
     // a change stopped the timer. The part still going was made (stamped by the server, whose clock
