@@ -197,14 +197,24 @@ std::optional<QDateTime> midnightAfter(const QString &day)
     return date ? std::optional(LocalCalendar::startOfDay(date->addDays(1))) : std::nullopt;
 }
 
+// Whether `end`, of a part filed under `day`, is a midnight the clock carried the run on at: where
+// `next`, the part it carried on with, starts, or the midnight after the day here. The user may have
+// moved to another time zone since the carry-over, or moved the next part's start: either mark stands.
+bool endsAtCarryOver(const QDateTime &end, const QString &day, const StoredEntry *next)
+{
+    return (next && meets(end, next->startedAt())) || meets(end, midnightAfter(day));
+}
+
 // Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
-// still going or ended at the midnight after its day (what became of the parts after it is theirs),
+// still going or ended at a midnight the clock carried the run on at (`next` being the part after
+// it, if any: what became of the parts after it is theirs),
 // and holding the work, notes and home flag `before` held then. Those are `before`'s own unless
 // someone changed `before` after `part` was last changed: that later edit is not `part`'s. Any other
 // part was changed since, by the user here or elsewhere.
-bool asCarriedOn(const StoredEntry &part, const StoredEntry &before)
+bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *next)
 {
-    const bool goesOn = part.isRunning() || meets(part.endedAt(), midnightAfter(part.spentDate()));
+    const auto end = part.endedAt();
+    const bool goesOn = part.isRunning() || (end && endsAtCarryOver(*end, part.spentDate(), next));
     if (!goesOn || !meets(before.endedAt(), part.startedAt()))
         return false;
     return before.updatedAt() > part.updatedAt()
@@ -215,8 +225,8 @@ bool asCarriedOn(const StoredEntry &part, const StoredEntry &before)
 
 // Whether the change stopped the timer, as its record says. One kept by an earlier version says so
 // only when it did: there, a change that gave the part an end stopped the timer when the clock has
-// carried that part on since (it carries on only a timer still going), unless that end is the
-// midnight after the part's day, where the clock's own carry-over ends it.
+// carried that part on since (it carries on only a timer still going), unless that end is a
+// midnight the clock carried the run on at, where its own carry-over ends it.
 bool isStop(const std::vector<std::shared_ptr<StoredEntry>> &run, const RecoverableEntryContents &contents,
             const QStringList &fields)
 {
@@ -225,7 +235,7 @@ bool isStop(const std::vector<std::shared_ptr<StoredEntry>> &run, const Recovera
     if (contents.stoppedTimer)
         return *contents.stoppedTimer;
     return run.size() > 1
-           && !meets(contents.startedAt->addSecs(*contents.durationSeconds), midnightAfter(contents.spentDate));
+           && !endsAtCarryOver(contents.startedAt->addSecs(*contents.durationSeconds), contents.spentDate, run[1].get());
 }
 
 // The run as it is after the change comes back. The change holds on the part it was made on and on
@@ -245,7 +255,8 @@ Restoring restoringOnto(const std::vector<std::shared_ptr<StoredEntry>> &run, co
                         const QStringList &fields)
 {
     auto taking = run.begin() + 1;
-    while (taking != run.end() && (*taking)->createdAt() >= contents.updatedAt && asCarriedOn(**taking, **(taking - 1)))
+    while (taking != run.end() && (*taking)->createdAt() >= contents.updatedAt
+           && asCarriedOn(**taking, **(taking - 1), taking + 1 != run.end() ? (taking + 1)->get() : nullptr))
         ++taking;
     Restoring restoring{{run.begin(), taking}, {}, {taking, run.end()}, std::nullopt};
     if (!isStop(run, contents, fields))
