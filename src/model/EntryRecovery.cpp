@@ -205,6 +205,20 @@ bool endsAtCarryOver(const QDateTime &end, const QString &day, const StoredEntry
     return (next && meets(end, next->startedAt())) || meets(end, midnightAfter(day));
 }
 
+// Whether no one has written `part` since the clock did: it made the part (at its start, or later
+// when it noticed the new day late), and may have ended it at its midnight, at once or as it made
+// `next`. A part the user set to end at that midnight has the shape of one the clock ended there.
+bool untouchedSinceMade(const StoredEntry &part, const StoredEntry *next)
+{
+    const QDateTime written = part.updatedAt();
+    const auto within = [&written](const std::optional<QDateTime> &clockWrote) {
+        return clockWrote && qAbs(written.msecsTo(*clockWrote)) <= 1000;
+    };
+    const auto start = part.startedAt();
+    return written <= part.createdAt().addSecs(1) || (start && written <= start->addSecs(1))
+           || within(part.endedAt()) || (next && within(next->createdAt()));
+}
+
 // Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
 // still going or ended at a midnight the clock carried the run on at (`next` being the part after
 // it, if any: what became of the parts after it is theirs),
@@ -215,7 +229,7 @@ bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const Store
 {
     const auto end = part.endedAt();
     const bool goesOn = part.isRunning() || (end && endsAtCarryOver(*end, part.spentDate(), next));
-    if (!goesOn || !meets(before.endedAt(), part.startedAt()))
+    if (!goesOn || !meets(before.endedAt(), part.startedAt()) || !untouchedSinceMade(part, next))
         return false;
     return before.updatedAt() > part.updatedAt()
            || (part.project() == before.project() && part.task() == before.task()
