@@ -237,6 +237,15 @@ bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const Store
                && part.fromHome() == before.fromHome());
 }
 
+// Whether the clock carried the run on to `part` after the change was made: it was made since, or
+// it starts after the change was made. The start is this device's own midnight, on the clock that
+// stamped the change; the part's stamp may be the server's, minutes behind.
+bool carriedOnAfter(const StoredEntry &part, const RecoverableEntryContents &contents)
+{
+    const auto start = part.startedAt();
+    return part.createdAt() >= contents.updatedAt || (start && *start > contents.updatedAt);
+}
+
 // Whether the change stopped the timer, as its record says. One kept by an earlier version says so
 // only when it did: there, a change that gave the part an end stopped the timer when the clock has
 // carried that part on since (it carries on only a timer still going), unless that end is a
@@ -248,7 +257,7 @@ bool isStop(const std::vector<std::shared_ptr<StoredEntry>> &run, const Recovera
         return false;
     if (contents.stoppedTimer)
         return *contents.stoppedTimer;
-    return run.size() > 1
+    return run.size() > 1 && carriedOnAfter(*run[1], contents)
            && !endsAtCarryOver(contents.startedAt->addSecs(*contents.durationSeconds), contents.spentDate, run[1].get());
 }
 
