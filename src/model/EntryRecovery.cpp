@@ -278,7 +278,7 @@ Restoring restoringOnto(const std::vector<std::shared_ptr<StoredEntry>> &run, co
                         const QStringList &fields)
 {
     auto taking = run.begin() + 1;
-    while (taking != run.end() && (*taking)->createdAt() >= contents.updatedAt
+    while (taking != run.end() && carriedOnAfter(**taking, contents)
            && asCarriedOn(**taking, **(taking - 1), taking + 1 != run.end() ? (taking + 1)->get() : nullptr))
         ++taking;
     Restoring restoring{{run.begin(), taking}, {}, {taking, run.end()}, std::nullopt};

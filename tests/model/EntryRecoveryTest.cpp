@@ -839,7 +839,8 @@ private slots:
         const QDateTime stopAt = onDay(stop.right(5)).addDays(stop.startsWith(QStringLiteral("+1 ")) ? 1 : 0);
         const std::optional<QDateTime> serversEnd = timer->endedAt();
         timer->setInterval(begin, stopAt);
-        timer->setUpdatedAt(archivedAt);
+        // A stop made after the clock carried the timer on is made on a day the run reached.
+        timer->setUpdatedAt(archivedAt.addDays(carriedBeforeTheStop ? midnights : 0));
         StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
                                                       QStringList{QStringLiteral("times")}, true);
         timer->setInterval(begin, serversEnd);
