@@ -205,31 +205,31 @@ bool endsAtCarryOver(const QDateTime &end, const QString &day, const StoredEntry
     return (next && meets(end, next->startedAt())) || meets(end, midnightAfter(day));
 }
 
-// Whether no one has written `part` since the clock did: it made the part (at its start, or later
-// when it noticed the new day late), and may have ended it at its midnight, at once or as it made
-// `next`. A part the user set to end at that midnight has the shape of one the clock ended there.
-bool untouchedSinceMade(const StoredEntry &part, const StoredEntry *next)
+// Whether the clock ended `part` at its midnight: the part it carried the run on with starts there,
+// or, where that part is gone or moved since, the end is the day's midnight here, written when the
+// clock ended it there or made the part already ended, and not since. An end the user set to that
+// midnight has the clock's shape, not its time.
+bool endedByTheClock(const StoredEntry &part, const StoredEntry *next)
 {
+    const auto end = part.endedAt();
+    if (!end)
+        return false;
+    if (next && meets(*end, next->startedAt()))
+        return true;
     const QDateTime written = part.updatedAt();
-    const auto within = [&written](const std::optional<QDateTime> &clockWrote) {
-        return clockWrote && qAbs(written.msecsTo(*clockWrote)) <= 1000;
-    };
-    const auto start = part.startedAt();
-    return written <= part.createdAt().addSecs(1) || (start && written <= start->addSecs(1))
-           || within(part.endedAt()) || (next && within(next->createdAt()));
+    return meets(*end, midnightAfter(part.spentDate()))
+           && (written <= part.createdAt().addSecs(1) || qAbs(written.msecsTo(*end)) <= 1000);
 }
 
 // Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
-// still going or ended at a midnight the clock carried the run on at (`next` being the part after
-// it, if any: what became of the parts after it is theirs),
-// and holding the work, notes and home flag `before` held then. Those are `before`'s own unless
-// someone changed `before` after `part` was last changed: that later edit is not `part`'s. Any other
-// part was changed since, by the user here or elsewhere.
+// still going or ended by the clock at its midnight (`next` being the part after it, if any: what
+// became of the parts after it is theirs), and holding the work, notes and home flag `before` held
+// then. Those are `before`'s own unless someone changed `before` after `part` was last changed: that
+// later edit is not `part`'s. Any other part was changed since, by the user here or elsewhere.
 bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *next)
 {
-    const auto end = part.endedAt();
-    const bool goesOn = part.isRunning() || (end && endsAtCarryOver(*end, part.spentDate(), next));
-    if (!goesOn || !meets(before.endedAt(), part.startedAt()) || !untouchedSinceMade(part, next))
+    const bool goesOn = part.isRunning() || endedByTheClock(part, next);
+    if (!goesOn || !meets(before.endedAt(), part.startedAt()))
         return false;
     return before.updatedAt() > part.updatedAt()
            || (part.project() == before.project() && part.task() == before.task()

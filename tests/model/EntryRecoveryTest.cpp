@@ -1231,6 +1231,44 @@ private slots:
     }
 
     // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
+    // the timer still going, and the clock carried it past two midnights. Each part was sent some
+    // minutes after the clock made or ended it, and the server's answer stamped it. A stamp is no
+    // edit of the user's: restoring the stop ends the run at 17:00, and no later part stays.
+    void aReplacedStopEndsTheRunWhateverTheServerStampedItsPartsWith_data()
+    {
+        QTest::addColumn<qint64>("stampedAfter"); // seconds after the clock wrote the part
+        QTest::newRow("sent seven minutes later") << qint64(420);
+        QTest::newRow("server's clock five minutes behind") << qint64(-300);
+    }
+    void aReplacedStopEndsTheRunWhateverTheServerStampedItsPartsWith()
+    {
+        QFETCH(qint64, stampedAfter);
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        FixedClock clock(midnight);
+        Scene s;
+        const auto [timer, second] = s.replacedStopCarriedOn(midnight);
+        QVERIFY(second && second->isRunning());
+        clock.set(midnight.addDays(1));
+        const auto third = continueOnDay(s.f.context, *second, midnight.addDays(1));
+        QVERIFY(third);
+        second->setUpdatedAt(midnight.addDays(1).addSecs(stampedAfter));
+        third->setUpdatedAt(midnight.addDays(1).addSecs(stampedAfter));
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addDays(1).addSecs(11 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        QVERIFY2(held == QStringList{QStringLiteral("2024-03-04 08:00+32400")},
+                 qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
+    }
+
+    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
     // the timer still going, and the clock carried it past two midnights of the zone it was in. The
     // user has flown to another zone since and touched no part; restoring the stop ends the run at
     // 17:00, and Recover Entries says no later part stays.
