@@ -190,35 +190,49 @@ bool meets(const std::optional<QDateTime> &end, const std::optional<QDateTime> &
     return end && start && qAbs(end->msecsTo(*start)) < 1000;
 }
 
-// The midnight that ends the day `day` names, where the clock ends a part of a run filed under it.
+// The midnight that ends the day `day` names here.
 std::optional<QDateTime> midnightAfter(const QString &day)
 {
     const auto date = localDateFromDayKey(day);
     return date ? std::optional(LocalCalendar::startOfDay(date->addDays(1))) : std::nullopt;
 }
 
-// Whether `end`, of a part filed under `day`, is a midnight the clock carried the run on at: where
-// `next`, the part it carried on with, starts, or the midnight after the day here. The user may have
-// moved to another time zone since the carry-over, or moved the next part's start: either mark stands.
-bool endsAtCarryOver(const QDateTime &end, const QString &day, const StoredEntry *next)
+// The day after the one `day` names, where the clock files the part it carries a run on with.
+QString dayAfter(const QString &day)
 {
-    return (next && meets(end, next->startedAt())) || meets(end, midnightAfter(day));
+    const auto date = localDateFromDayKey(day);
+    return date ? dayKey(date->addDays(1)) : QString();
 }
 
-// Whether the clock ended `part` at its midnight: the part it carried the run on with starts there,
-// or, where that part is gone or moved since, the end is the day's midnight here, written when the
-// clock ended it there or made the part already ended, and not since. An end the user set to that
+// Whether `end`, of a part filed under `day`, is the midnight the clock carried the run on at to
+// `next`: where `next` starts; where the user has moved that start since, a midnight after the day in
+// some zone that `next` was made at, or the one here. The user may have moved to another zone since
+// the carry-over, so the midnight here is not the only one.
+bool endsAtCarryOver(const QDateTime &end, const QString &day, const StoredEntry &next)
+{
+    return meets(end, next.startedAt())
+           || (startsDayInSomeZone(end, dayAfter(day)) && qAbs(end.secsTo(next.createdAt())) <= carriedOverWithinSeconds)
+           || meets(end, midnightAfter(day));
+}
+
+// Whether the clock ended `part`, carried on from a midnight, at the next: the part it carried the
+// run on with starts there, or, where that part is gone or moved since, `part` holds the whole day
+// from its midnight (23 to 25 hours, as clocks change) to a midnight after it in some zone, written
+// when the clock ended it there or made it already ended, and not since. An end the user set to that
 // midnight has the clock's shape, not its time.
 bool endedByTheClock(const StoredEntry &part, const StoredEntry *next)
 {
+    const auto start = part.startedAt();
     const auto end = part.endedAt();
-    if (!end)
+    if (!start || !end)
         return false;
     if (next && meets(*end, next->startedAt()))
         return true;
+    const qint64 length = start->secsTo(*end);
+    const bool wholeDay =
+        length >= 23 * 3600 && length <= 25 * 3600 && startsDayInSomeZone(*end, dayAfter(part.spentDate()));
     const QDateTime written = part.updatedAt();
-    return meets(*end, midnightAfter(part.spentDate()))
-           && (written <= part.createdAt().addSecs(1) || qAbs(written.msecsTo(*end)) <= 1000);
+    return wholeDay && (written <= part.createdAt().addSecs(1) || qAbs(written.msecsTo(*end)) <= 1000);
 }
 
 // Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
@@ -258,7 +272,7 @@ bool isStop(const std::vector<std::shared_ptr<StoredEntry>> &run, const Recovera
     if (contents.stoppedTimer)
         return *contents.stoppedTimer;
     return run.size() > 1 && carriedOnAfter(*run[1], contents)
-           && !endsAtCarryOver(contents.startedAt->addSecs(*contents.durationSeconds), contents.spentDate, run[1].get());
+           && !endsAtCarryOver(contents.startedAt->addSecs(*contents.durationSeconds), contents.spentDate, *run[1]);
 }
 
 // The run as it is after the change comes back. The change holds on the part it was made on and on

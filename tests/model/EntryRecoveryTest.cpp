@@ -1040,18 +1040,23 @@ private slots:
     }
 
     // As above, the change stamped with the carry-over, but the user has flown to another time zone
-    // since the clock carried the timer on at the midnight of the zone it was in. The user stopped
-    // nothing: the restore leaves the timer going, and Recover Entries says it stops nothing.
+    // since the clock carried the timer on at the midnight of the zone it was in, and may have moved
+    // the start of the part still going. The user stopped nothing: the restore leaves the timer
+    // going, and Recover Entries says it stops nothing.
     void aCarryOverKeptByAnEarlierVersionLeavesTheTimerGoingInAnotherZone_data()
     {
         QTest::addColumn<QByteArray>("zoneNow");
-        QTest::newRow("still where it was carried on") << QByteArray("UTC");
-        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi");
-        QTest::newRow("flown west to New York") << QByteArray("America/New_York");
+        QTest::addColumn<QString>("goingFrom"); // the part still going, its start moved since
+        QTest::newRow("still where it was carried on") << QByteArray("UTC") << "00:00";
+        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi") << "00:00";
+        QTest::newRow("flown west to New York") << QByteArray("America/New_York") << "00:00";
+        QTest::newRow("flown east to Karachi, the start moved") << QByteArray("Asia/Karachi") << "09:00";
+        QTest::newRow("flown west to New York, the start moved") << QByteArray("America/New_York") << "09:00";
     }
     void aCarryOverKeptByAnEarlierVersionLeavesTheTimerGoingInAnotherZone()
     {
         QFETCH(QByteArray, zoneNow);
+        QFETCH(QString, goingFrom);
         const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
         FixedClock clock(onDay(QStringLiteral("22:00")));
         Scene s;
@@ -1065,7 +1070,10 @@ private slots:
             clock.set(midnight);
             going = continueOnDay(s.f.context, *timer, midnight);
             QVERIFY(going && going->isRunning());
+            timer->setUpdatedAt(midnight);
             going->setCreatedAt(timer->updatedAt());
+            going->setInterval(
+                midnight.addSecs(QTime::fromString(goingFrom, u"HH:mm").msecsSinceStartOfDay() / 1000), std::nullopt);
             StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, midnight,
                                                           QStringList{QStringLiteral("times")});
             s.keptByAnEarlierVersion();
@@ -1083,7 +1091,8 @@ private slots:
         for (const auto &entry : s.f.all<StoredEntry>())
             held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
         held.sort();
-        const QStringList expected{QStringLiteral("2024-03-04 22:00+7200"), QStringLiteral("2024-03-05 00:00+running")};
+        const QStringList expected{QStringLiteral("2024-03-04 22:00+7200"),
+                                   QStringLiteral("2024-03-05 %1+running").arg(goingFrom)};
         QVERIFY2(held == expected, qPrintable(QStringLiteral("after the restore: ") + held.join(u", ")));
         QVERIFY2(!onto->endsRun, "Recover Entries says the change stopped the timer");
     }
@@ -1270,18 +1279,22 @@ private slots:
 
     // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
     // the timer still going, and the clock carried it past two midnights of the zone it was in. The
-    // user has flown to another zone since and touched no part; restoring the stop ends the run at
-    // 17:00, and Recover Entries says no later part stays.
+    // user has flown to another zone since and touched no part but, maybe, deleted the part still
+    // going; restoring the stop ends the run at 17:00, and Recover Entries says no later part stays.
     void aReplacedStopEndsTheRunTheClockCarriedOnInAnotherZone_data()
     {
         QTest::addColumn<QByteArray>("zoneNow");
-        QTest::newRow("still where it was carried on") << QByteArray("UTC");
-        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi");
-        QTest::newRow("flown west to New York") << QByteArray("America/New_York");
+        QTest::addColumn<bool>("goingDeleted"); // the part still going, by the user since
+        QTest::newRow("still where it was carried on") << QByteArray("UTC") << false;
+        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi") << false;
+        QTest::newRow("flown west to New York") << QByteArray("America/New_York") << false;
+        QTest::newRow("flown east to Karachi, the part going deleted") << QByteArray("Asia/Karachi") << true;
+        QTest::newRow("flown west to New York, the part going deleted") << QByteArray("America/New_York") << true;
     }
     void aReplacedStopEndsTheRunTheClockCarriedOnInAnotherZone()
     {
         QFETCH(QByteArray, zoneNow);
+        QFETCH(bool, goingDeleted);
         FixedClock clock(archivedAt);
         Scene s;
         const QDateTime thirdDay(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC);
@@ -1289,7 +1302,10 @@ private slots:
             TimeZoneGuard carriedIn("UTC");
             const auto second = s.replacedStopCarriedOn(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)).second;
             QVERIFY(second && second->isRunning());
-            QVERIFY(continueOnDay(s.f.context, *second, thirdDay));
+            const auto third = continueOnDay(s.f.context, *second, thirdDay);
+            QVERIFY(third);
+            if (goingDeleted)
+                s.f.context.deleteRecord(third);
             s.f.context.save();
         }
 
