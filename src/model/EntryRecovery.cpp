@@ -211,7 +211,8 @@ QString dayAfter(const QString &day)
 bool endsAtCarryOver(const QDateTime &end, const QString &day, const StoredEntry &next)
 {
     return meets(end, next.startedAt())
-           || (startsDayInSomeZone(end, dayAfter(day)) && qAbs(end.secsTo(next.createdAt())) <= carriedOverWithinSeconds)
+           || (startsDayInSomeZone(end, dayAfter(day))
+               && qAbs(end.secsTo(next.createdAt())) <= carriedOverWithinSeconds)
            || meets(end, midnightAfter(day));
 }
 

@@ -1072,8 +1072,8 @@ private slots:
             QVERIFY(going && going->isRunning());
             timer->setUpdatedAt(midnight);
             going->setCreatedAt(timer->updatedAt());
-            going->setInterval(
-                midnight.addSecs(QTime::fromString(goingFrom, u"HH:mm").msecsSinceStartOfDay() / 1000), std::nullopt);
+            going->setInterval(midnight.addSecs(QTime::fromString(goingFrom, u"HH:mm").msecsSinceStartOfDay() / 1000),
+                               std::nullopt);
             StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, midnight,
                                                           QStringList{QStringLiteral("times")});
             s.keptByAnEarlierVersion();
