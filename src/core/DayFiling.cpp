@@ -32,27 +32,6 @@ std::shared_ptr<StoredEntry> sameWork(StoreContext &context, const StoredEntry &
     return piece;
 }
 
-// A continuation made later than this after its midnight was made when the clock noticed the new day
-// late (at a launch, after an answer), with the user there: a run of its own.
-constexpr qint64 carriedOverWithinSeconds = 120;
-
-// Whether `start` is the first moment of `day` in some time zone: the clock carried the run over at
-// that zone's midnight, and the user may have moved to another zone since. Zones lie whole quarter
-// hours from UTC, from 12 h behind it to 14 h ahead.
-bool startsDayInSomeZone(const QDateTime &start, const QString &day)
-{
-    const auto date = localDateFromDayKey(day);
-    if (!date)
-        return false;
-    const qint64 aheadOfUtc = start.msecsTo(QDateTime(*date, QTime(0, 0), Qt::UTC));
-    constexpr qint64 quarterHour = 15 * 60 * 1000;
-    return aheadOfUtc % quarterHour == 0 && aheadOfUtc >= -12 * 4 * quarterHour && aheadOfUtc <= 14 * 4 * quarterHour;
-}
-
-} // namespace
-
-namespace {
-
 // The part that ended where `entry` starts at a midnight, which the clock's carry-over made `entry` to
 // carry on: made at that midnight, or, with `madeLateToo`, at any time since.
 std::shared_ptr<StoredEntry> partCarriedOn(StoreContext &context, const StoredEntry &entry, bool madeLateToo,

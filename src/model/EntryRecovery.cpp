@@ -190,21 +190,60 @@ bool meets(const std::optional<QDateTime> &end, const std::optional<QDateTime> &
     return end && start && qAbs(end->msecsTo(*start)) < 1000;
 }
 
-// The midnight that ends the day `day` names, where the clock ends a part of a run filed under it.
+// The midnight that ends the day `day` names here.
 std::optional<QDateTime> midnightAfter(const QString &day)
 {
     const auto date = localDateFromDayKey(day);
     return date ? std::optional(LocalCalendar::startOfDay(date->addDays(1))) : std::nullopt;
 }
 
-// Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
-// still going or ended at the midnight after its day (what became of the parts after it is theirs),
-// and holding the work, notes and home flag `before` held then. Those are `before`'s own unless
-// someone changed `before` after `part` was last changed: that later edit is not `part`'s. Any other
-// part was changed since, by the user here or elsewhere.
-bool asCarriedOn(const StoredEntry &part, const StoredEntry &before)
+// The day after the one `day` names, where the clock files the part it carries a run on with.
+QString dayAfter(const QString &day)
 {
-    const bool goesOn = part.isRunning() || meets(part.endedAt(), midnightAfter(part.spentDate()));
+    const auto date = localDateFromDayKey(day);
+    return date ? dayKey(date->addDays(1)) : QString();
+}
+
+// Whether `end`, of a part filed under `day`, is the midnight the clock carried the run on at to
+// `next`: where `next` starts; where the user has moved that start since, a midnight after the day in
+// some zone that `next` was made at, or the one here. The user may have moved to another zone since
+// the carry-over, so the midnight here is not the only one.
+bool endsAtCarryOver(const QDateTime &end, const QString &day, const StoredEntry &next)
+{
+    return meets(end, next.startedAt())
+           || (startsDayInSomeZone(end, dayAfter(day))
+               && qAbs(end.secsTo(next.createdAt())) <= carriedOverWithinSeconds)
+           || meets(end, midnightAfter(day));
+}
+
+// Whether the clock ended `part`, carried on from a midnight, at the next: the part it carried the
+// run on with starts there, or, where that part is gone or moved since, `part` holds the whole day
+// from its midnight (23 to 25 hours, as clocks change) to a midnight after it in some zone, written
+// when the clock ended it there or made it already ended, and not since. An end the user set to that
+// midnight has the clock's shape, not its time.
+bool endedByTheClock(const StoredEntry &part, const StoredEntry *next)
+{
+    const auto start = part.startedAt();
+    const auto end = part.endedAt();
+    if (!start || !end)
+        return false;
+    if (next && meets(*end, next->startedAt()))
+        return true;
+    const qint64 length = start->secsTo(*end);
+    const bool wholeDay =
+        length >= 23 * 3600 && length <= 25 * 3600 && startsDayInSomeZone(*end, dayAfter(part.spentDate()));
+    const QDateTime written = part.updatedAt();
+    return wholeDay && (written <= part.createdAt().addSecs(1) || qAbs(written.msecsTo(*end)) <= 1000);
+}
+
+// Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
+// still going or ended by the clock at its midnight (`next` being the part after it, if any: what
+// became of the parts after it is theirs), and holding the work, notes and home flag `before` held
+// then. Those are `before`'s own unless someone changed `before` after `part` was last changed: that
+// later edit is not `part`'s. Any other part was changed since, by the user here or elsewhere.
+bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *next)
+{
+    const bool goesOn = part.isRunning() || endedByTheClock(part, next);
     if (!goesOn || !meets(before.endedAt(), part.startedAt()))
         return false;
     return before.updatedAt() > part.updatedAt()
@@ -213,10 +252,19 @@ bool asCarriedOn(const StoredEntry &part, const StoredEntry &before)
                && part.fromHome() == before.fromHome());
 }
 
+// Whether the clock carried the run on to `part` after the change was made: it was made since, or
+// it starts after the change was made. The start is this device's own midnight, on the clock that
+// stamped the change; the part's stamp may be the server's, minutes behind.
+bool carriedOnAfter(const StoredEntry &part, const RecoverableEntryContents &contents)
+{
+    const auto start = part.startedAt();
+    return part.createdAt() >= contents.updatedAt || (start && *start > contents.updatedAt);
+}
+
 // Whether the change stopped the timer, as its record says. One kept by an earlier version says so
 // only when it did: there, a change that gave the part an end stopped the timer when the clock has
-// carried that part on since (it carries on only a timer still going), unless that end is the
-// midnight after the part's day, where the clock's own carry-over ends it.
+// carried that part on since (it carries on only a timer still going), unless that end is a
+// midnight the clock carried the run on at, where its own carry-over ends it.
 bool isStop(const std::vector<std::shared_ptr<StoredEntry>> &run, const RecoverableEntryContents &contents,
             const QStringList &fields)
 {
@@ -224,8 +272,8 @@ bool isStop(const std::vector<std::shared_ptr<StoredEntry>> &run, const Recovera
         return false;
     if (contents.stoppedTimer)
         return *contents.stoppedTimer;
-    return run.size() > 1
-           && !meets(contents.startedAt->addSecs(*contents.durationSeconds), midnightAfter(contents.spentDate));
+    return run.size() > 1 && carriedOnAfter(*run[1], contents)
+           && !endsAtCarryOver(contents.startedAt->addSecs(*contents.durationSeconds), contents.spentDate, *run[1]);
 }
 
 // The run as it is after the change comes back. The change holds on the part it was made on and on
@@ -245,7 +293,8 @@ Restoring restoringOnto(const std::vector<std::shared_ptr<StoredEntry>> &run, co
                         const QStringList &fields)
 {
     auto taking = run.begin() + 1;
-    while (taking != run.end() && (*taking)->createdAt() >= contents.updatedAt && asCarriedOn(**taking, **(taking - 1)))
+    while (taking != run.end() && carriedOnAfter(**taking, contents)
+           && asCarriedOn(**taking, **(taking - 1), taking + 1 != run.end() ? (taking + 1)->get() : nullptr))
         ++taking;
     Restoring restoring{{run.begin(), taking}, {}, {taking, run.end()}, std::nullopt};
     if (!isStop(run, contents, fields))

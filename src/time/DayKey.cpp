@@ -42,3 +42,13 @@ std::optional<QDateTime> dateFromDayKey(const QString &key)
         return std::nullopt;
     return date->startOfDay(Qt::LocalTime).toUTC();
 }
+
+bool startsDayInSomeZone(const QDateTime &start, const QString &day)
+{
+    const auto date = localDateFromDayKey(day);
+    if (!date)
+        return false;
+    const qint64 aheadOfUtc = start.msecsTo(QDateTime(*date, QTime(0, 0), Qt::UTC));
+    constexpr qint64 quarterHour = 15 * 60 * 1000;
+    return aheadOfUtc % quarterHour == 0 && aheadOfUtc >= -12 * 4 * quarterHour && aheadOfUtc <= 14 * 4 * quarterHour;
+}

@@ -1,6 +1,7 @@
 #include "FixedClock.h"
 #include "StoreFixture.h"
 #include "TestRegistry.h"
+#include "TimeZoneGuard.h"
 #include "core/DayFiling.h"
 #include "model/EntryRecovery.h"
 #include "model/StoreWideOperations.h"
@@ -743,6 +744,9 @@ private slots:
                                             << "2024-03-05 09:00+running Site - the server's";
         QTest::newRow("stopped at 11:00 with notes") << "stop"
                                                      << "2024-03-05 00:00+39600 Site - standup";
+        // Stopped, then its end set next morning to the midnight it worked up to.
+        QTest::newRow("end set to midnight") << "end"
+                                             << "2024-03-05 00:00+86400 Site - the server's";
     }
     void aReplacedStopKeepsALaterPartTheUserEditedSince()
     {
@@ -761,7 +765,9 @@ private slots:
             going->setInterval(midnight.addSecs(9 * 3600), std::nullopt);
         if (edit == QLatin1String("stop"))
             going->stop(midnight.addSecs(11 * 3600));
-        going->setUpdatedAt(midnight.addSecs(11 * 3600));
+        if (edit == QLatin1String("end"))
+            going->stop(midnight.addDays(1));
+        going->setUpdatedAt(midnight.addSecs((edit == QLatin1String("end") ? 33 : 11) * 3600));
         s.f.context.save();
 
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
@@ -833,7 +839,8 @@ private slots:
         const QDateTime stopAt = onDay(stop.right(5)).addDays(stop.startsWith(QStringLiteral("+1 ")) ? 1 : 0);
         const std::optional<QDateTime> serversEnd = timer->endedAt();
         timer->setInterval(begin, stopAt);
-        timer->setUpdatedAt(archivedAt);
+        // A stop made after the clock carried the timer on is made on a day the run reached.
+        timer->setUpdatedAt(archivedAt.addDays(carriedBeforeTheStop ? midnights : 0));
         StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
                                                       QStringList{QStringLiteral("times")}, true);
         timer->setInterval(begin, serversEnd);
@@ -920,6 +927,66 @@ private slots:
         QVERIFY2(held == expected, qPrintable(QStringLiteral("after the change came back: ") + held.join(u", ")));
     }
 
+    // As above, the change kept by an earlier version that did not say whether a change stopped the
+    // timer. The user changed the times of a part already ended, the clock having carried it on
+    // before: Recover Entries says the restore puts those times back, not that it stops a timer.
+    void aTimesChangeKeptByAnEarlierVersionIsNoStop_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("stillGoing");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("start moved to 21:00")
+            << "21:00-24:00" << true
+            << QStringList{QStringLiteral("2024-03-04 21:00+10800"), QStringLiteral("2024-03-05 00:00+running")};
+        QTest::newRow("end moved to 23:30, the next part stopped")
+            << "22:00-23:30" << false
+            << QStringList{QStringLiteral("2024-03-04 22:00+5400"), QStringLiteral("2024-03-05 00:00+7200")};
+        QTest::newRow("end moved to 23:30, the next part still going")
+            << "22:00-23:30" << true
+            << QStringList{QStringLiteral("2024-03-04 22:00+5400"), QStringLiteral("2024-03-05 00:00+running")};
+    }
+    void aTimesChangeKeptByAnEarlierVersionIsNoStop()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, stillGoing);
+        QFETCH(QStringList, expected);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, onDay(QStringLiteral("22:00")));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        s.f.context.save();
+        clock.set(midnight);
+        const auto next = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(next && next->isRunning());
+        if (!stillGoing)
+            next->stop(midnight.addSecs(2 * 3600));
+        s.f.context.save();
+        const auto at = [&](const QString &clockTime) {
+            return clockTime == QLatin1String("24:00") ? midnight : onDay(clockTime);
+        };
+        timer->setInterval(at(change.left(5)), at(change.right(5)));
+        timer->setUpdatedAt(midnight.addSecs(3600));
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
+                                                      QStringList{QStringLiteral("times")});
+        s.keptByAnEarlierVersion();
+        timer->setInterval(onDay(QStringLiteral("22:00")), midnight);
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(3 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the change came back: ") + held.join(u", ")));
+        QVERIFY2(!onto->endsRun, "Recover Entries says the change stopped the timer");
+    }
+
     // The clock carried a timer past midnight; the day's part, ended there, was kept as a change the
     // server replaced (another device moved its start), by an earlier version that did not say whether
     // a change stopped the timer. The part still going was made (stamped by the server, whose clock
@@ -957,6 +1024,64 @@ private slots:
         timer->setInterval(onDay(QStringLiteral("21:50")), midnight);
         s.f.context.save();
 
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(10 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        const QStringList expected{QStringLiteral("2024-03-04 22:00+7200"),
+                                   QStringLiteral("2024-03-05 %1+running").arg(goingFrom)};
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the restore: ") + held.join(u", ")));
+        QVERIFY2(!onto->endsRun, "Recover Entries says the change stopped the timer");
+    }
+
+    // As above, the change stamped with the carry-over, but the user has flown to another time zone
+    // since the clock carried the timer on at the midnight of the zone it was in, and may have moved
+    // the start of the part still going. The user stopped nothing: the restore leaves the timer
+    // going, and Recover Entries says it stops nothing.
+    void aCarryOverKeptByAnEarlierVersionLeavesTheTimerGoingInAnotherZone_data()
+    {
+        QTest::addColumn<QByteArray>("zoneNow");
+        QTest::addColumn<QString>("goingFrom"); // the part still going, its start moved since
+        QTest::newRow("still where it was carried on") << QByteArray("UTC") << "00:00";
+        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi") << "00:00";
+        QTest::newRow("flown west to New York") << QByteArray("America/New_York") << "00:00";
+        QTest::newRow("flown east to Karachi, the start moved") << QByteArray("Asia/Karachi") << "09:00";
+        QTest::newRow("flown west to New York, the start moved") << QByteArray("America/New_York") << "09:00";
+    }
+    void aCarryOverKeptByAnEarlierVersionLeavesTheTimerGoingInAnotherZone()
+    {
+        QFETCH(QByteArray, zoneNow);
+        QFETCH(QString, goingFrom);
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        FixedClock clock(onDay(QStringLiteral("22:00")));
+        Scene s;
+        std::shared_ptr<StoredEntry> timer, going;
+        {
+            TimeZoneGuard carriedIn("UTC");
+            timer = StoredEntry::initRunning(QUuid::createUuid(), day, onDay(QStringLiteral("22:00")));
+            timer->setProject(s.site);
+            s.f.context.insert(timer);
+            s.f.context.save();
+            clock.set(midnight);
+            going = continueOnDay(s.f.context, *timer, midnight);
+            QVERIFY(going && going->isRunning());
+            timer->setUpdatedAt(midnight);
+            going->setCreatedAt(timer->updatedAt());
+            going->setInterval(midnight.addSecs(QTime::fromString(goingFrom, u"HH:mm").msecsSinceStartOfDay() / 1000),
+                               std::nullopt);
+            StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, midnight,
+                                                          QStringList{QStringLiteral("times")});
+            s.keptByAnEarlierVersion();
+            timer->setInterval(onDay(QStringLiteral("21:50")), midnight);
+            s.f.context.save();
+        }
+
+        TimeZoneGuard now(zoneNow);
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
         const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
         QVERIFY(onto);
@@ -1112,6 +1237,142 @@ private slots:
             held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
         held.sort();
         QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+    }
+
+    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
+    // the timer still going, and the clock carried it past two midnights. Each part was sent some
+    // minutes after the clock made or ended it, and the server's answer stamped it. A stamp is no
+    // edit of the user's: restoring the stop ends the run at 17:00, and no later part stays.
+    void aReplacedStopEndsTheRunWhateverTheServerStampedItsPartsWith_data()
+    {
+        QTest::addColumn<qint64>("stampedAfter"); // seconds after the clock wrote the part
+        QTest::newRow("sent seven minutes later") << qint64(420);
+        QTest::newRow("server's clock five minutes behind") << qint64(-300);
+    }
+    void aReplacedStopEndsTheRunWhateverTheServerStampedItsPartsWith()
+    {
+        QFETCH(qint64, stampedAfter);
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        FixedClock clock(midnight);
+        Scene s;
+        const auto [timer, second] = s.replacedStopCarriedOn(midnight);
+        QVERIFY(second && second->isRunning());
+        clock.set(midnight.addDays(1));
+        const auto third = continueOnDay(s.f.context, *second, midnight.addDays(1));
+        QVERIFY(third);
+        second->setUpdatedAt(midnight.addDays(1).addSecs(stampedAfter));
+        third->setUpdatedAt(midnight.addDays(1).addSecs(stampedAfter));
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addDays(1).addSecs(11 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        QVERIFY2(held == QStringList{QStringLiteral("2024-03-04 08:00+32400")},
+                 qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
+    }
+
+    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
+    // the timer still going, and the clock carried it past two midnights of the zone it was in. The
+    // user has flown to another zone since and touched no part but, maybe, deleted the part still
+    // going; restoring the stop ends the run at 17:00, and Recover Entries says no later part stays.
+    void aReplacedStopEndsTheRunTheClockCarriedOnInAnotherZone_data()
+    {
+        QTest::addColumn<QByteArray>("zoneNow");
+        QTest::addColumn<bool>("goingDeleted"); // the part still going, by the user since
+        QTest::newRow("still where it was carried on") << QByteArray("UTC") << false;
+        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi") << false;
+        QTest::newRow("flown west to New York") << QByteArray("America/New_York") << false;
+        QTest::newRow("flown east to Karachi, the part going deleted") << QByteArray("Asia/Karachi") << true;
+        QTest::newRow("flown west to New York, the part going deleted") << QByteArray("America/New_York") << true;
+    }
+    void aReplacedStopEndsTheRunTheClockCarriedOnInAnotherZone()
+    {
+        QFETCH(QByteArray, zoneNow);
+        QFETCH(bool, goingDeleted);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime thirdDay(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC);
+        {
+            TimeZoneGuard carriedIn("UTC");
+            const auto second = s.replacedStopCarriedOn(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)).second;
+            QVERIFY(second && second->isRunning());
+            const auto third = continueOnDay(s.f.context, *second, thirdDay);
+            QVERIFY(third);
+            if (goingDeleted)
+                s.f.context.deleteRecord(third);
+            s.f.context.save();
+        }
+
+        TimeZoneGuard now(zoneNow);
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, thirdDay.addSecs(11 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == QStringList{QStringLiteral("2024-03-04 08:00+32400")},
+                 qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
+    }
+
+    // The user stopped a timer a few minutes before midnight on a device whose clock runs ahead of
+    // the server's; the server replaced the stop, and the clock here carried the timer on at its
+    // midnight. The server stamped the part it got as made at its own time, before the stop by this
+    // device's clock: the part is still the clock's carry-over, made after the stop. Restoring the
+    // stop ends the run there, and Recover Entries says no later part stays.
+    void aReplacedStopJustBeforeMidnightEndsTheRunWhateverTheServersClock_data()
+    {
+        QTest::addColumn<qint64>("deviceAhead"); // seconds this device's clock runs ahead of the server's
+        QTest::newRow("clocks agree") << qint64(0);
+        QTest::newRow("device a minute behind") << qint64(-60);
+        QTest::newRow("device five minutes ahead") << qint64(300);
+    }
+    void aReplacedStopJustBeforeMidnightEndsTheRunWhateverTheServersClock()
+    {
+        QFETCH(qint64, deviceAhead);
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const QDateTime stopAt = onDay(QStringLiteral("23:58"));
+        FixedClock clock(stopAt);
+        Scene s;
+        const QDateTime begin = onDay(QStringLiteral("20:00"));
+        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        timer->stop(stopAt);
+        timer->setUpdatedAt(stopAt);
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, stopAt.addSecs(30),
+                                                      QStringList{QStringLiteral("times")}, true);
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        clock.set(midnight);
+        const auto going = continueOnDay(s.f.context, *timer, midnight);
+        QVERIFY(going && going->isRunning());
+        // Sent at once; the pull keeps the earlier of its own time and the server's stamp.
+        going->setCreatedAt(std::min(going->createdAt(), midnight.addSecs(-deviceAhead + 5)));
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(8 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        QVERIFY2(held == QStringList{QStringLiteral("2024-03-04 20:00+14280")},
+                 qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
     }
 
     // Two entries of the same hours, the change of one kept as replaced before the server confirmed
