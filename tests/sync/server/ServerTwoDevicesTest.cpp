@@ -751,6 +751,48 @@ private slots:
         QCOMPARE(a.server.record(kind, uuidUpper(record.id))->fields.value(field), value);
     }
 
+    // An entry made here whose create's answer was lost, edited here since; a reconnect keeping the
+    // data sends the edit as the entry's create (the server gave it no revision), and that push never
+    // arrives. B deletes the entry. The server never held the edit: it is kept in Recover Entries.
+    void anEditSentAsACreateThatNeverArrivedIsKeptWhenDeletedElsewhere_data()
+    {
+        QTest::addColumn<bool>("feedFails");
+        QTest::newRow("the reconnect's feed read") << false;
+        QTest::newRow("the reconnect's feed failed") << true;
+    }
+    void anEditSentAsACreateThatNeverArrivedIsKeptWhenDeletedElsewhere()
+    {
+        QFETCH(bool, feedFails);
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
+        a.server.replay = false;
+        SecondDevice b(a);
+        const auto entry = a.entry(QStringLiteral("made"));
+        a.save();
+        a.server.applyThenLoseAnswerNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        QVERIFY(b.entry(entry->id()));
+        entry->setNotes(QStringLiteral("A's edit"));
+        a.save();
+        if (feedFails)
+            a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+        a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::hang());
+        connectKeepingTheData(a);
+        QCOMPARE(a.server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields.value("notes"),
+                 QJsonValue(QStringLiteral("made")));
+
+        b.remove(b.entry(entry->id()));
+        b.sync();
+        a.sync();
+        for (int round = 0; round < 2; ++round) {
+            b.sync();
+            a.sync();
+        }
+        verifySettled(a, b);
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+    }
+
     // A moved a break's start in a push that never arrived, while B moved its end before that start.
     // No device and no server ends with a break that ends before it starts.
     void aBreakStartMovedInAPushThatNeverArrivedNeverEndsBeforeItStarts()
