@@ -753,11 +753,14 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
 {
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
     const auto row = m_tables.tevraRecords.take(key);
-    // An edit out without an answer may never have reached the server: kept as one not sent yet. A
-    // create did: another device deletes only what the server holds.
+    // An edit out without an answer may never have reached the server: kept as one not sent yet. So
+    // is a create uploading a kept record, which the server may have held before it. A first create
+    // did: another device deletes only what the server holds.
     const auto sent = m_sent.value(key);
     const bool changedHere =
-        row && (row->isDirty() || (sent && SyncMutation::fromText(sent->mutationJSON()).baseRev));
+        row
+        && (row->isDirty()
+            || (sent && (SyncMutation::fromText(sent->mutationJSON()).baseRev || isKeptRecord(key))));
     m_deleted.insert(id);
     settleSentChange(key);
     if (const auto base = m_bases.take(key))

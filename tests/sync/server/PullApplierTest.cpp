@@ -12,6 +12,7 @@
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
@@ -538,22 +539,26 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
     }
 
-    // An entry whose change went out without an answer, deleted elsewhere. A create the server held
-    // (another device could delete it only after reading it): nothing of this device's is undone and
-    // nothing is kept for recovery, unless the user changed it here since. An edit may never have
-    // arrived: it is kept as one not sent yet.
+    // An entry whose change went out without an answer, deleted elsewhere. A first create the server
+    // held (another device could delete it only after reading it): nothing of this device's is undone
+    // and nothing is kept for recovery, unless the user changed it here since. An edit may never have
+    // arrived: it is kept as one not sent yet, and so is a create uploading a record a store kept
+    // (the server may have held an older copy, the one deleted).
     void aCreateUnansweredButDeletedElsewhereIsNotKeptForRecovery_data()
     {
         QTest::addColumn<bool>("create");
+        QTest::addColumn<bool>("keptStore");
         QTest::addColumn<bool>("editedSince");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("create") << true << false << false;
-        QTest::newRow("create, edited here since") << true << true << true;
-        QTest::newRow("edit") << false << false << true;
+        QTest::newRow("create") << true << false << false << false;
+        QTest::newRow("create, edited here since") << true << false << true << true;
+        QTest::newRow("create uploading a kept record") << true << true << false << true;
+        QTest::newRow("edit") << false << false << false << true;
     }
     void aCreateUnansweredButDeletedElsewhereIsNotKeptForRecovery()
     {
         QFETCH(bool, create);
+        QFETCH(bool, keptStore);
         QFETCH(bool, editedSince);
         QFETCH(bool, kept);
         ApplyScene s;
@@ -561,6 +566,9 @@ private slots:
             s.insert(StoredEntry::init(QUuid::createUuid(), "2025-03-03", utc(9), utc(10), "made here"));
         const std::optional<qint64> baseRev = create ? std::nullopt : std::optional<qint64>(1);
         s.setRow(SyncRecordKind::entry, entry->id(), baseRev.value_or(0), editedSince);
+        if (keptStore)
+            s.insert(StoredTevraKeptRecord::init(
+                StoredTevraSyncRecord::makeID(s.host.profileID, SyncRecordKind::entry, entry->id()), s.host.profileID));
         s.insert(StoredTevraSentChange::init(
             StoredTevraSyncRecord::makeID(s.host.profileID, SyncRecordKind::entry, entry->id()), s.host.profileID,
             SyncMutation::ofRecord(SyncRecordKind::entry, entry->id(), baseRev, pushData(*entry)).toText()));
