@@ -671,24 +671,32 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
         return pulled;
     }
     const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
-    QStringList names, keys;
-    bool arrived = true, untouched = true;
+    QStringList names, keys, stillAtBase;
+    bool arrived = true, untouched = true, writtenOver = false;
     for (const ChangedGroup &group : alteredFields(row.kind(), before, sentData)) {
         names.append(group.names);
         keys.append(group.keys);
-        arrived = arrived && holds(pulled, sentData, group.keys);
-        untouched = untouched && holds(pulled, before, group.keys);
+        const bool atSent = holds(pulled, sentData, group.keys);
+        const bool atBase = holds(pulled, before, group.keys);
+        arrived = arrived && atSent;
+        untouched = untouched && atBase;
+        writtenOver = writtenOver || (!atSent && !atBase);
+        if (atBase)
+            stillAtBase.append(group.keys);
     }
     if (arrived)
         return pulled;
-    // Still as the change found them while another device wrote other fields: that write was made
-    // without it. Nothing else changed: another device put them back, which stands.
+    // A group at the values sent lost nothing, whoever wrote it. The rest, still as the change found
+    // them, go out again: beside such a group, or while another device wrote other fields, that
+    // write was made without the change. All of them as found and nothing else changed: another
+    // device put them back, which stands.
     const auto pulledKeys = pulled.keys();
-    if (untouched && std::any_of(pulledKeys.cbegin(), pulledKeys.cend(), [&](const QString &key) {
-            return !keys.contains(key) && pulled.value(key) != before.value(key);
-        })) {
+    const bool othersWritten = std::any_of(pulledKeys.cbegin(), pulledKeys.cend(), [&](const QString &key) {
+        return !keys.contains(key) && pulled.value(key) != before.value(key);
+    });
+    if (!writtenOver && (!untouched || othersWritten)) {
         QJsonObject values = pulled;
-        for (const QString &key : std::as_const(keys))
+        for (const QString &key : std::as_const(stillAtBase))
             values.insert(key, sentData.value(key));
         return values;
     }

@@ -344,6 +344,122 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
     }
 
+    // An edit of two fields sent without an answer, then a feed that holds each field as sent, as
+    // the edit found it, or at another value. Both as sent: arrived. One at another value: written
+    // over, the feed stands. One as sent beside one as found (the same value written elsewhere, the
+    // edit never arrived): nothing was written over, and the field as found goes out again, alone.
+    // Both as found: put back elsewhere, which stands. Only a replaced entry's edit is kept for
+    // recovery.
+    void anUnansweredEditOfTwoFieldsIsSettledByWhatEachHolds_data()
+    {
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QJsonArray>("sentValues");
+        QTest::addColumn<QJsonArray>("otherValues");
+        QTest::addColumn<QStringList>("feed");
+        const auto project = [](int n) {
+            return uuidUpper(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-00000000000%1}").arg(n)));
+        };
+        const struct {
+            const char *array;
+            SyncRecordKind kind;
+            const char *keys[2];
+            QJsonValue sent[2], other[2];
+        } kinds[] = {
+            {"clients", SyncRecordKind::client, {"name", "code"}, {"A's", "ACME"}, {"B's", "ZZ"}},
+            {"projects", SyncRecordKind::project, {"name", "colorHex"}, {"A's", "#FF0000"}, {"B's", "#336699"}},
+            {"tasks", SyncRecordKind::task, {"name", "projectId"}, {"A's", project(2)}, {"B's", project(3)}},
+            {"entries", SyncRecordKind::entry, {"notes", "projectId"}, {"A's", project(2)}, {"B's", project(3)}},
+            {"breaks", SyncRecordKind::break_, {"notes", "kind"}, {"A's", "travel"}, {"B's", "medical"}},
+            {"daysOff", SyncRecordKind::dayOff, {"secondsOff", "date"}, {36000, "2025-03-06"}, {7200, "2025-03-07"}},
+        };
+        const QStringList states{"sent", "found", "other"};
+        for (const auto &kind : kinds) {
+            for (const QString &first : states) {
+                for (const QString &second : states)
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2 %3, %4 %5")
+                                                 .arg(QLatin1String(kind.array), QLatin1String(kind.keys[0]), first,
+                                                      QLatin1String(kind.keys[1]), second)))
+                        << QString::fromLatin1(kind.array) << int(kind.kind)
+                        << QStringList{QString::fromLatin1(kind.keys[0]), QString::fromLatin1(kind.keys[1])}
+                        << QJsonArray{kind.sent[0], kind.sent[1]} << QJsonArray{kind.other[0], kind.other[1]}
+                        << QStringList{first, second};
+            }
+        }
+    }
+    void anUnansweredEditOfTwoFieldsIsSettledByWhatEachHolds()
+    {
+        QFETCH(QString, array);
+        QFETCH(int, kind);
+        QFETCH(QStringList, keys);
+        QFETCH(QJsonArray, sentValues);
+        QFETCH(QJsonArray, otherValues);
+        QFETCH(QStringList, feed);
+        ApplyScene s;
+        const auto recordKind = SyncRecordKind(kind);
+        const QUuid id = QUuid::createUuid();
+        const QString rowID = StoredTevraSyncRecord::makeID(s.host.profileID, recordKind, id);
+        QJsonArray projects;
+        for (int n = 1; n <= 3; ++n)
+            projects.append(
+                projectRecord(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-00000000000%1}").arg(n)), 1));
+        const QString home = projects.first().toObject().value("id").toString();
+        const QHash<QString, QJsonObject> made{
+            {"clients", clientRecord(id, 1, {{"name", "Made"}})},
+            {"projects", projectRecord(id, 1, {{"name", "Made"}})},
+            {"tasks", taskRecord(id, 1, {{"name", "Made"}, {"projectId", home}})},
+            {"entries", entryRecord(id, 1, {{"notes", "Made"}, {"projectId", home}})},
+            {"breaks", breakRecord(id, 1, {{"notes", "Made"}, {"kind", "lunch"}})},
+            {"daysOff", dayOffRecord(id, 1, {{"secondsOff", 14400}})},
+        };
+        const auto held = [&] {
+            return SyncMutation::dataJson(pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)));
+        };
+        const auto atRevision = [](QJsonObject values, qint64 rev) {
+            values.insert("rev", rev);
+            return values;
+        };
+        s.apply({{"projects", projects}, {array, QJsonArray{made.value(array)}}});
+        const QJsonObject before = held();
+        QJsonObject edited = before;
+        for (int field = 0; field < 2; ++field)
+            edited.insert(keys[field], sentValues[field]);
+        s.apply({{array, QJsonArray{atRevision(edited, 1)}}});
+        const QJsonObject sent = held();
+        QCOMPARE(sent, edited);
+        s.context().insert(StoredTevraChangeBase::init(
+            rowID, s.host.profileID, QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact))));
+        s.context().insert(StoredTevraSentChange::init(
+            rowID, s.host.profileID,
+            SyncMutation::ofRecord(recordKind, id, std::optional<qint64>(1),
+                                   pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)))
+                .toText()));
+        s.context().save();
+
+        QJsonObject pulled = before;
+        for (int field = 0; field < 2; ++field) {
+            if (feed[field] != QLatin1String("found"))
+                pulled.insert(keys[field], (feed[field] == QLatin1String("sent") ? sentValues : otherValues)[field]);
+        }
+        s.apply({{array, QJsonArray{atRevision(pulled, 2)}}});
+
+        const bool goesOut = !feed.contains(QStringLiteral("other")) && feed.contains(QStringLiteral("sent"))
+                             && feed.contains(QStringLiteral("found"));
+        QCOMPARE(held(), goesOut ? edited : pulled);
+        const auto row = s.row(recordKind, id);
+        QCOMPARE(row->serverRev(), 2);
+        QCOMPARE(row->isDirty(), goesOut);
+        QCOMPARE(s.context().fetchCount<StoredTevraSentChange>(), 0);
+        const auto bases = s.context().fetch<StoredTevraChangeBase>();
+        QCOMPARE(bases.size(), std::size_t(goesOut ? 1 : 0));
+        if (goesOut)
+            QCOMPARE(QJsonDocument::fromJson(bases.front()->dataJSON().toUtf8()).object(), pulled);
+        const bool arrived = feed.count(QStringLiteral("sent")) == 2;
+        const bool kept = recordKind == SyncRecordKind::entry && !arrived && !goesOut;
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
+    }
+
     // An edit sent without an answer, then a feed where another device wrote a field that goes with
     // the edited one (a break's end beside its start, an entry's project beside its task) and left
     // the edited one as it was: the two cannot be joined into one record, so the feed stands, and an
