@@ -132,6 +132,74 @@ QDateTime utc(int hour, int minute = 0)
     return QDateTime(QDate(2025, 3, 3), QTime(hour, minute), Qt::UTC);
 }
 
+// The projects an edit moves a task or an entry between: 1 holds them first.
+QString heldProject(int n)
+{
+    return uuidUpper(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-00000000000%1}").arg(n)));
+}
+QJsonObject atRevision(QJsonObject values, qint64 rev)
+{
+    values.insert("rev", rev);
+    return values;
+}
+
+// A record of the feed's `array` (on project 1 where it has one, projects 1 to 3 held), edited here
+// with `fields` and sent on revision 1 without an answer: its row clean, the change kept until
+// answered, with the values it started from.
+struct UnansweredEdit {
+    UnansweredEdit(ApplyScene &scene, const QString &array, SyncRecordKind recordKind, const QJsonObject &fields)
+        : s(scene), kind(recordKind)
+    {
+        QJsonArray projects;
+        for (int n = 1; n <= 3; ++n)
+            projects.append(projectRecord(QUuid::fromString(heldProject(n)), 1));
+        const QHash<QString, QJsonObject> made{
+            {"clients", clientRecord(id, 1, {{"name", "Made"}})},
+            {"projects", projectRecord(id, 1, {{"name", "Made"}})},
+            {"tasks", taskRecord(id, 1, {{"name", "Made"}, {"projectId", heldProject(1)}})},
+            {"entries", entryRecord(id, 1, {{"notes", "Made"}, {"projectId", heldProject(1)}})},
+            {"breaks", breakRecord(id, 1, {{"notes", "Made"}, {"kind", "lunch"}})},
+            {"daysOff", dayOffRecord(id, 1, {{"secondsOff", 14400}})},
+        };
+        s.apply({{"projects", projects}, {array, QJsonArray{made.value(array)}}});
+        before = held();
+        QJsonObject edited = before;
+        for (auto field = fields.begin(); field != fields.end(); ++field)
+            edited.insert(field.key(), field.value());
+        s.apply({{array, QJsonArray{atRevision(edited, 1)}}});
+        sent = held();
+        const QString rowID = StoredTevraSyncRecord::makeID(s.host.profileID, kind, id);
+        s.context().insert(StoredTevraChangeBase::init(
+            rowID, s.host.profileID, QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact))));
+        const auto mutation = SyncMutation::ofRecord(kind, id, std::optional<qint64>(1), pushData(*local()));
+        s.context().insert(StoredTevraSentChange::init(rowID, s.host.profileID, mutation.toText()));
+        s.context().save();
+    }
+    std::shared_ptr<Record> local() const { return fetchLocalRecords(s.context(), kind, {id}).value(id); }
+    // The record as a push sends it.
+    QJsonObject held() const { return SyncMutation::dataJson(pushData(*local())); }
+    // Settled by a feed holding `pulled` at revision 2: clean at those values, or `expected` going
+    // out again on them.
+    void verifySettled(const QJsonObject &pulled, const QJsonObject &expected) const
+    {
+        const bool goesOut = expected != pulled;
+        QCOMPARE(held(), expected);
+        const auto row = s.row(kind, id);
+        QCOMPARE(row->serverRev(), 2);
+        QCOMPARE(row->isDirty(), goesOut);
+        QCOMPARE(s.context().fetchCount<StoredTevraSentChange>(), 0);
+        const auto bases = s.context().fetch<StoredTevraChangeBase>();
+        QCOMPARE(bases.size(), std::size_t(goesOut ? 1 : 0));
+        if (goesOut)
+            QCOMPARE(QJsonDocument::fromJson(bases.front()->dataJSON().toUtf8()).object(), pulled);
+    }
+
+    ApplyScene &s;
+    SyncRecordKind kind;
+    QUuid id = QUuid::createUuid();
+    QJsonObject before, sent;
+};
+
 } // namespace
 
 class PullApplierTest : public QObject
@@ -244,7 +312,7 @@ private slots:
         QTest::addColumn<QString>("writtenKey");
         QTest::addColumn<QJsonValue>("writtenValue");
         QTest::addColumn<QString>("feed");
-        const QString otherProject = uuidUpper(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000002}")));
+        const QString otherProject = heldProject(2);
         const struct {
             const char *array;
             SyncRecordKind kind;
@@ -280,45 +348,10 @@ private slots:
         QFETCH(QString, feed);
         ApplyScene s;
         const auto recordKind = SyncRecordKind(kind);
-        const QUuid id = QUuid::createUuid();
-        const QString rowID = StoredTevraSyncRecord::makeID(s.host.profileID, recordKind, id);
-        // Two projects, for a task to move between.
-        const QUuid home = QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000001}"));
-        const QUuid other = QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000002}"));
-        const QJsonArray projects{projectRecord(home, 1), projectRecord(other, 1)};
-        const QHash<QString, QJsonObject> made{
-            {"clients", clientRecord(id, 1, {{"name", "Made"}})},
-            {"projects", projectRecord(id, 1, {{"name", "Made"}})},
-            {"tasks", taskRecord(id, 1, {{"name", "Made"}, {"projectId", uuidUpper(home)}})},
-            {"entries", entryRecord(id, 1, {{"notes", "Made"}})},
-            {"breaks", breakRecord(id, 1, {{"notes", "Made"}, {"kind", "lunch"}})},
-            {"daysOff", dayOffRecord(id, 1, {{"secondsOff", 14400}})},
-        };
-        // The record as a push sends it, and as a feed that holds those values at a revision.
-        const auto held = [&] {
-            return SyncMutation::dataJson(pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)));
-        };
-        const auto atRevision = [](QJsonObject values, qint64 rev) {
-            values.insert("rev", rev);
-            return values;
-        };
-        s.apply({{"projects", projects}, {array, QJsonArray{made.value(array)}}});
-        const QJsonObject before = held();
-        QJsonObject edited = before;
-        edited.insert(editedKey, sentValue);
-        s.apply({{array, QJsonArray{atRevision(edited, 1)}}});
-        const QJsonObject sent = held();
-        QCOMPARE(sent.value(editedKey), sentValue);
-        s.context().insert(StoredTevraChangeBase::init(
-            rowID, s.host.profileID, QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact))));
-        s.context().insert(StoredTevraSentChange::init(
-            rowID, s.host.profileID,
-            SyncMutation::ofRecord(recordKind, id, std::optional<qint64>(1),
-                                   pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)))
-                .toText()));
-        s.context().save();
+        const UnansweredEdit edit(s, array, recordKind, {{editedKey, sentValue}});
+        QCOMPARE(edit.sent.value(editedKey), sentValue);
 
-        QJsonObject pulled = feed == QLatin1String("arrived") ? sent : before;
+        QJsonObject pulled = feed == QLatin1String("arrived") ? edit.sent : edit.before;
         if (feed == QLatin1String("written over"))
             pulled.insert(editedKey, otherValue);
         else if (feed != QLatin1String("put back"))
@@ -329,16 +362,8 @@ private slots:
         QJsonObject expected = pulled;
         if (goesOut)
             expected.insert(editedKey, sentValue);
-        QCOMPARE(held(), expected);
-        const auto row = s.row(recordKind, id);
-        QCOMPARE(row->serverRev(), 2);
-        QCOMPARE(row->isDirty(), goesOut);
-        QCOMPARE(s.context().fetchCount<StoredTevraSentChange>(), 0);
         // The change that goes out again is based on the pulled values.
-        const auto bases = s.context().fetch<StoredTevraChangeBase>();
-        QCOMPARE(bases.size(), std::size_t(goesOut ? 1 : 0));
-        if (goesOut)
-            QCOMPARE(QJsonDocument::fromJson(bases.front()->dataJSON().toUtf8()).object(), pulled);
+        edit.verifySettled(pulled, expected);
         const bool kept = recordKind == SyncRecordKind::entry
                           && (feed == QLatin1String("written over") || feed == QLatin1String("put back"));
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
@@ -358,9 +383,6 @@ private slots:
         QTest::addColumn<QJsonArray>("sentValues");
         QTest::addColumn<QJsonArray>("otherValues");
         QTest::addColumn<QStringList>("feed");
-        const auto project = [](int n) {
-            return uuidUpper(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-00000000000%1}").arg(n)));
-        };
         const struct {
             const char *array;
             SyncRecordKind kind;
@@ -369,8 +391,9 @@ private slots:
         } kinds[] = {
             {"clients", SyncRecordKind::client, {"name", "code"}, {"A's", "ACME"}, {"B's", "ZZ"}},
             {"projects", SyncRecordKind::project, {"name", "colorHex"}, {"A's", "#FF0000"}, {"B's", "#336699"}},
-            {"tasks", SyncRecordKind::task, {"name", "projectId"}, {"A's", project(2)}, {"B's", project(3)}},
-            {"entries", SyncRecordKind::entry, {"notes", "projectId"}, {"A's", project(2)}, {"B's", project(3)}},
+            {"tasks", SyncRecordKind::task, {"name", "projectId"}, {"A's", heldProject(2)}, {"B's", heldProject(3)}},
+            {"entries", SyncRecordKind::entry, {"notes", "projectId"}, {"A's", heldProject(2)},
+             {"B's", heldProject(3)}},
             {"breaks", SyncRecordKind::break_, {"notes", "kind"}, {"A's", "travel"}, {"B's", "medical"}},
             {"daysOff", SyncRecordKind::dayOff, {"secondsOff", "date"}, {36000, "2025-03-06"}, {7200, "2025-03-07"}},
         };
@@ -398,46 +421,11 @@ private slots:
         QFETCH(QStringList, feed);
         ApplyScene s;
         const auto recordKind = SyncRecordKind(kind);
-        const QUuid id = QUuid::createUuid();
-        const QString rowID = StoredTevraSyncRecord::makeID(s.host.profileID, recordKind, id);
-        QJsonArray projects;
-        for (int n = 1; n <= 3; ++n)
-            projects.append(
-                projectRecord(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-00000000000%1}").arg(n)), 1));
-        const QString home = projects.first().toObject().value("id").toString();
-        const QHash<QString, QJsonObject> made{
-            {"clients", clientRecord(id, 1, {{"name", "Made"}})},
-            {"projects", projectRecord(id, 1, {{"name", "Made"}})},
-            {"tasks", taskRecord(id, 1, {{"name", "Made"}, {"projectId", home}})},
-            {"entries", entryRecord(id, 1, {{"notes", "Made"}, {"projectId", home}})},
-            {"breaks", breakRecord(id, 1, {{"notes", "Made"}, {"kind", "lunch"}})},
-            {"daysOff", dayOffRecord(id, 1, {{"secondsOff", 14400}})},
-        };
-        const auto held = [&] {
-            return SyncMutation::dataJson(pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)));
-        };
-        const auto atRevision = [](QJsonObject values, qint64 rev) {
-            values.insert("rev", rev);
-            return values;
-        };
-        s.apply({{"projects", projects}, {array, QJsonArray{made.value(array)}}});
-        const QJsonObject before = held();
-        QJsonObject edited = before;
-        for (int field = 0; field < 2; ++field)
-            edited.insert(keys[field], sentValues[field]);
-        s.apply({{array, QJsonArray{atRevision(edited, 1)}}});
-        const QJsonObject sent = held();
-        QCOMPARE(sent, edited);
-        s.context().insert(StoredTevraChangeBase::init(
-            rowID, s.host.profileID, QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact))));
-        s.context().insert(StoredTevraSentChange::init(
-            rowID, s.host.profileID,
-            SyncMutation::ofRecord(recordKind, id, std::optional<qint64>(1),
-                                   pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)))
-                .toText()));
-        s.context().save();
+        const UnansweredEdit edit(s, array, recordKind, {{keys[0], sentValues[0]}, {keys[1], sentValues[1]}});
+        QCOMPARE(edit.sent.value(keys[0]), sentValues[0]);
+        QCOMPARE(edit.sent.value(keys[1]), sentValues[1]);
 
-        QJsonObject pulled = before;
+        QJsonObject pulled = edit.before;
         for (int field = 0; field < 2; ++field) {
             if (feed[field] != QLatin1String("found"))
                 pulled.insert(keys[field], (feed[field] == QLatin1String("sent") ? sentValues : otherValues)[field]);
@@ -446,15 +434,7 @@ private slots:
 
         const bool goesOut = !feed.contains(QStringLiteral("other")) && feed.contains(QStringLiteral("sent"))
                              && feed.contains(QStringLiteral("found"));
-        QCOMPARE(held(), goesOut ? edited : pulled);
-        const auto row = s.row(recordKind, id);
-        QCOMPARE(row->serverRev(), 2);
-        QCOMPARE(row->isDirty(), goesOut);
-        QCOMPARE(s.context().fetchCount<StoredTevraSentChange>(), 0);
-        const auto bases = s.context().fetch<StoredTevraChangeBase>();
-        QCOMPARE(bases.size(), std::size_t(goesOut ? 1 : 0));
-        if (goesOut)
-            QCOMPARE(QJsonDocument::fromJson(bases.front()->dataJSON().toUtf8()).object(), pulled);
+        edit.verifySettled(pulled, goesOut ? edit.sent : pulled);
         const bool arrived = feed.count(QStringLiteral("sent")) == 2;
         const bool kept = recordKind == SyncRecordKind::entry && !arrived && !goesOut;
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
