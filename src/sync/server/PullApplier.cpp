@@ -673,24 +673,32 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
         return pulled;
     }
     const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
-    QStringList names, keys;
-    bool arrived = true, untouched = true;
+    QStringList names, keys, stillAtBase;
+    bool arrived = true, untouched = true, writtenOver = false;
     for (const ChangedGroup &group : alteredFields(row.kind(), before, sentData)) {
         names.append(group.names);
         keys.append(group.keys);
-        arrived = arrived && holds(pulled, sentData, group.keys);
-        untouched = untouched && holds(pulled, before, group.keys);
+        const bool atSent = holds(pulled, sentData, group.keys);
+        const bool atBase = holds(pulled, before, group.keys);
+        arrived = arrived && atSent;
+        untouched = untouched && atBase;
+        writtenOver = writtenOver || (!atSent && !atBase);
+        if (atBase)
+            stillAtBase.append(group.keys);
     }
     if (arrived)
         return pulled;
-    // Still as the change found them while another device wrote other fields: that write was made
-    // without it. Nothing else changed: another device put them back, which stands.
+    // A group at the values sent lost nothing, whoever wrote it. The rest, still as the change found
+    // them, go out again: beside such a group, or while another device wrote other fields, that
+    // write was made without the change. All of them as found and nothing else changed: another
+    // device put them back, which stands.
     const auto pulledKeys = pulled.keys();
-    if (untouched && std::any_of(pulledKeys.cbegin(), pulledKeys.cend(), [&](const QString &key) {
-            return !keys.contains(key) && pulled.value(key) != before.value(key);
-        })) {
+    const bool othersWritten = std::any_of(pulledKeys.cbegin(), pulledKeys.cend(), [&](const QString &key) {
+        return !keys.contains(key) && pulled.value(key) != before.value(key);
+    });
+    if (!writtenOver && (!untouched || othersWritten)) {
         QJsonObject values = pulled;
-        for (const QString &key : std::as_const(keys))
+        for (const QString &key : std::as_const(stillAtBase))
             values.insert(key, sentData.value(key));
         return values;
     }
@@ -755,11 +763,14 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
 {
     const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
     const auto row = m_tables.tevraRecords.take(key);
-    // An edit out without an answer may never have reached the server: kept as one not sent yet. A
-    // create did: another device deletes only what the server holds.
+    // An edit out without an answer may never have reached the server: kept as one not sent yet. So
+    // is a create uploading a kept record, which the server may have held before it. A first create
+    // did: another device deletes only what the server holds.
     const auto sent = m_sent.value(key);
     const bool changedHere =
-        row && (row->isDirty() || (sent && SyncMutation::fromText(sent->mutationJSON()).baseRev));
+        row
+        && (row->isDirty()
+            || (sent && (SyncMutation::fromText(sent->mutationJSON()).baseRev || isKeptRecord(key))));
     m_deleted.insert(id);
     settleSentChange(key);
     if (const auto base = m_bases.take(key))

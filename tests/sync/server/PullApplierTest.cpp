@@ -12,6 +12,7 @@
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
 #include "model/StoredTevraSyncRecord.h"
@@ -131,6 +132,74 @@ QDateTime utc(int hour, int minute = 0)
     return QDateTime(QDate(2025, 3, 3), QTime(hour, minute), Qt::UTC);
 }
 
+// The projects an edit moves a task or an entry between: 1 holds them first.
+QString heldProject(int n)
+{
+    return uuidUpper(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-00000000000%1}").arg(n)));
+}
+QJsonObject atRevision(QJsonObject values, qint64 rev)
+{
+    values.insert("rev", rev);
+    return values;
+}
+
+// A record of the feed's `array` (on project 1 where it has one, projects 1 to 3 held), edited here
+// with `fields` and sent on revision 1 without an answer: its row clean, the change kept until
+// answered, with the values it started from.
+struct UnansweredEdit {
+    UnansweredEdit(ApplyScene &scene, const QString &array, SyncRecordKind recordKind, const QJsonObject &fields)
+        : s(scene), kind(recordKind)
+    {
+        QJsonArray projects;
+        for (int n = 1; n <= 3; ++n)
+            projects.append(projectRecord(QUuid::fromString(heldProject(n)), 1));
+        const QHash<QString, QJsonObject> made{
+            {"clients", clientRecord(id, 1, {{"name", "Made"}})},
+            {"projects", projectRecord(id, 1, {{"name", "Made"}})},
+            {"tasks", taskRecord(id, 1, {{"name", "Made"}, {"projectId", heldProject(1)}})},
+            {"entries", entryRecord(id, 1, {{"notes", "Made"}, {"projectId", heldProject(1)}})},
+            {"breaks", breakRecord(id, 1, {{"notes", "Made"}, {"kind", "lunch"}})},
+            {"daysOff", dayOffRecord(id, 1, {{"secondsOff", 14400}})},
+        };
+        s.apply({{"projects", projects}, {array, QJsonArray{made.value(array)}}});
+        before = held();
+        QJsonObject edited = before;
+        for (auto field = fields.begin(); field != fields.end(); ++field)
+            edited.insert(field.key(), field.value());
+        s.apply({{array, QJsonArray{atRevision(edited, 1)}}});
+        sent = held();
+        const QString rowID = StoredTevraSyncRecord::makeID(s.host.profileID, kind, id);
+        s.context().insert(StoredTevraChangeBase::init(
+            rowID, s.host.profileID, QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact))));
+        const auto mutation = SyncMutation::ofRecord(kind, id, std::optional<qint64>(1), pushData(*local()));
+        s.context().insert(StoredTevraSentChange::init(rowID, s.host.profileID, mutation.toText()));
+        s.context().save();
+    }
+    std::shared_ptr<Record> local() const { return fetchLocalRecords(s.context(), kind, {id}).value(id); }
+    // The record as a push sends it.
+    QJsonObject held() const { return SyncMutation::dataJson(pushData(*local())); }
+    // Settled by a feed holding `pulled` at revision 2: clean at those values, or `expected` going
+    // out again on them.
+    void verifySettled(const QJsonObject &pulled, const QJsonObject &expected) const
+    {
+        const bool goesOut = expected != pulled;
+        QCOMPARE(held(), expected);
+        const auto row = s.row(kind, id);
+        QCOMPARE(row->serverRev(), 2);
+        QCOMPARE(row->isDirty(), goesOut);
+        QCOMPARE(s.context().fetchCount<StoredTevraSentChange>(), 0);
+        const auto bases = s.context().fetch<StoredTevraChangeBase>();
+        QCOMPARE(bases.size(), std::size_t(goesOut ? 1 : 0));
+        if (goesOut)
+            QCOMPARE(QJsonDocument::fromJson(bases.front()->dataJSON().toUtf8()).object(), pulled);
+    }
+
+    ApplyScene &s;
+    SyncRecordKind kind;
+    QUuid id = QUuid::createUuid();
+    QJsonObject before, sent;
+};
+
 } // namespace
 
 class PullApplierTest : public QObject
@@ -243,7 +312,7 @@ private slots:
         QTest::addColumn<QString>("writtenKey");
         QTest::addColumn<QJsonValue>("writtenValue");
         QTest::addColumn<QString>("feed");
-        const QString otherProject = uuidUpper(QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000002}")));
+        const QString otherProject = heldProject(2);
         const struct {
             const char *array;
             SyncRecordKind kind;
@@ -279,45 +348,10 @@ private slots:
         QFETCH(QString, feed);
         ApplyScene s;
         const auto recordKind = SyncRecordKind(kind);
-        const QUuid id = QUuid::createUuid();
-        const QString rowID = StoredTevraSyncRecord::makeID(s.host.profileID, recordKind, id);
-        // Two projects, for a task to move between.
-        const QUuid home = QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000001}"));
-        const QUuid other = QUuid::fromString(QStringLiteral("{6f4e2a10-0000-4000-8000-000000000002}"));
-        const QJsonArray projects{projectRecord(home, 1), projectRecord(other, 1)};
-        const QHash<QString, QJsonObject> made{
-            {"clients", clientRecord(id, 1, {{"name", "Made"}})},
-            {"projects", projectRecord(id, 1, {{"name", "Made"}})},
-            {"tasks", taskRecord(id, 1, {{"name", "Made"}, {"projectId", uuidUpper(home)}})},
-            {"entries", entryRecord(id, 1, {{"notes", "Made"}})},
-            {"breaks", breakRecord(id, 1, {{"notes", "Made"}, {"kind", "lunch"}})},
-            {"daysOff", dayOffRecord(id, 1, {{"secondsOff", 14400}})},
-        };
-        // The record as a push sends it, and as a feed that holds those values at a revision.
-        const auto held = [&] {
-            return SyncMutation::dataJson(pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)));
-        };
-        const auto atRevision = [](QJsonObject values, qint64 rev) {
-            values.insert("rev", rev);
-            return values;
-        };
-        s.apply({{"projects", projects}, {array, QJsonArray{made.value(array)}}});
-        const QJsonObject before = held();
-        QJsonObject edited = before;
-        edited.insert(editedKey, sentValue);
-        s.apply({{array, QJsonArray{atRevision(edited, 1)}}});
-        const QJsonObject sent = held();
-        QCOMPARE(sent.value(editedKey), sentValue);
-        s.context().insert(StoredTevraChangeBase::init(
-            rowID, s.host.profileID, QString::fromUtf8(QJsonDocument(before).toJson(QJsonDocument::Compact))));
-        s.context().insert(StoredTevraSentChange::init(
-            rowID, s.host.profileID,
-            SyncMutation::ofRecord(recordKind, id, std::optional<qint64>(1),
-                                   pushData(*fetchLocalRecords(s.context(), recordKind, {id}).value(id)))
-                .toText()));
-        s.context().save();
+        const UnansweredEdit edit(s, array, recordKind, {{editedKey, sentValue}});
+        QCOMPARE(edit.sent.value(editedKey), sentValue);
 
-        QJsonObject pulled = feed == QLatin1String("arrived") ? sent : before;
+        QJsonObject pulled = feed == QLatin1String("arrived") ? edit.sent : edit.before;
         if (feed == QLatin1String("written over"))
             pulled.insert(editedKey, otherValue);
         else if (feed != QLatin1String("put back"))
@@ -328,18 +362,81 @@ private slots:
         QJsonObject expected = pulled;
         if (goesOut)
             expected.insert(editedKey, sentValue);
-        QCOMPARE(held(), expected);
-        const auto row = s.row(recordKind, id);
-        QCOMPARE(row->serverRev(), 2);
-        QCOMPARE(row->isDirty(), goesOut);
-        QCOMPARE(s.context().fetchCount<StoredTevraSentChange>(), 0);
         // The change that goes out again is based on the pulled values.
-        const auto bases = s.context().fetch<StoredTevraChangeBase>();
-        QCOMPARE(bases.size(), std::size_t(goesOut ? 1 : 0));
-        if (goesOut)
-            QCOMPARE(QJsonDocument::fromJson(bases.front()->dataJSON().toUtf8()).object(), pulled);
+        edit.verifySettled(pulled, expected);
         const bool kept = recordKind == SyncRecordKind::entry
                           && (feed == QLatin1String("written over") || feed == QLatin1String("put back"));
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
+    }
+
+    // An edit of two fields sent without an answer, then a feed that holds each field as sent, as
+    // the edit found it, or at another value. Both as sent: arrived. One at another value: written
+    // over, the feed stands. One as sent beside one as found (the same value written elsewhere, the
+    // edit never arrived): nothing was written over, and the field as found goes out again, alone.
+    // Both as found: put back elsewhere, which stands. Only a replaced entry's edit is kept for
+    // recovery.
+    void anUnansweredEditOfTwoFieldsIsSettledByWhatEachHolds_data()
+    {
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QJsonArray>("sentValues");
+        QTest::addColumn<QJsonArray>("otherValues");
+        QTest::addColumn<QStringList>("feed");
+        const struct {
+            const char *array;
+            SyncRecordKind kind;
+            const char *keys[2];
+            QJsonValue sent[2], other[2];
+        } kinds[] = {
+            {"clients", SyncRecordKind::client, {"name", "code"}, {"A's", "ACME"}, {"B's", "ZZ"}},
+            {"projects", SyncRecordKind::project, {"name", "colorHex"}, {"A's", "#FF0000"}, {"B's", "#336699"}},
+            {"tasks", SyncRecordKind::task, {"name", "projectId"}, {"A's", heldProject(2)}, {"B's", heldProject(3)}},
+            {"entries", SyncRecordKind::entry, {"notes", "projectId"}, {"A's", heldProject(2)},
+             {"B's", heldProject(3)}},
+            {"breaks", SyncRecordKind::break_, {"notes", "kind"}, {"A's", "travel"}, {"B's", "medical"}},
+            {"daysOff", SyncRecordKind::dayOff, {"secondsOff", "date"}, {36000, "2025-03-06"}, {7200, "2025-03-07"}},
+        };
+        const QStringList states{"sent", "found", "other"};
+        for (const auto &kind : kinds) {
+            for (const QString &first : states) {
+                for (const QString &second : states)
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2 %3, %4 %5")
+                                                 .arg(QLatin1String(kind.array), QLatin1String(kind.keys[0]), first,
+                                                      QLatin1String(kind.keys[1]), second)))
+                        << QString::fromLatin1(kind.array) << int(kind.kind)
+                        << QStringList{QString::fromLatin1(kind.keys[0]), QString::fromLatin1(kind.keys[1])}
+                        << QJsonArray{kind.sent[0], kind.sent[1]} << QJsonArray{kind.other[0], kind.other[1]}
+                        << QStringList{first, second};
+            }
+        }
+    }
+    void anUnansweredEditOfTwoFieldsIsSettledByWhatEachHolds()
+    {
+        QFETCH(QString, array);
+        QFETCH(int, kind);
+        QFETCH(QStringList, keys);
+        QFETCH(QJsonArray, sentValues);
+        QFETCH(QJsonArray, otherValues);
+        QFETCH(QStringList, feed);
+        ApplyScene s;
+        const auto recordKind = SyncRecordKind(kind);
+        const UnansweredEdit edit(s, array, recordKind, {{keys[0], sentValues[0]}, {keys[1], sentValues[1]}});
+        QCOMPARE(edit.sent.value(keys[0]), sentValues[0]);
+        QCOMPARE(edit.sent.value(keys[1]), sentValues[1]);
+
+        QJsonObject pulled = edit.before;
+        for (int field = 0; field < 2; ++field) {
+            if (feed[field] != QLatin1String("found"))
+                pulled.insert(keys[field], (feed[field] == QLatin1String("sent") ? sentValues : otherValues)[field]);
+        }
+        s.apply({{array, QJsonArray{atRevision(pulled, 2)}}});
+
+        const bool goesOut = !feed.contains(QStringLiteral("other")) && feed.contains(QStringLiteral("sent"))
+                             && feed.contains(QStringLiteral("found"));
+        edit.verifySettled(pulled, goesOut ? edit.sent : pulled);
+        const bool arrived = feed.count(QStringLiteral("sent")) == 2;
+        const bool kept = recordKind == SyncRecordKind::entry && !arrived && !goesOut;
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
     }
 
@@ -538,22 +635,26 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredTevraSyncRecord>(), 0);
     }
 
-    // An entry whose change went out without an answer, deleted elsewhere. A create the server held
-    // (another device could delete it only after reading it): nothing of this device's is undone and
-    // nothing is kept for recovery, unless the user changed it here since. An edit may never have
-    // arrived: it is kept as one not sent yet.
+    // An entry whose change went out without an answer, deleted elsewhere. A first create the server
+    // held (another device could delete it only after reading it): nothing of this device's is undone
+    // and nothing is kept for recovery, unless the user changed it here since. An edit may never have
+    // arrived: it is kept as one not sent yet, and so is a create uploading a record a store kept
+    // (the server may have held an older copy, the one deleted).
     void aCreateUnansweredButDeletedElsewhereIsNotKeptForRecovery_data()
     {
         QTest::addColumn<bool>("create");
+        QTest::addColumn<bool>("keptStore");
         QTest::addColumn<bool>("editedSince");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("create") << true << false << false;
-        QTest::newRow("create, edited here since") << true << true << true;
-        QTest::newRow("edit") << false << false << true;
+        QTest::newRow("create") << true << false << false << false;
+        QTest::newRow("create, edited here since") << true << false << true << true;
+        QTest::newRow("create uploading a kept record") << true << true << false << true;
+        QTest::newRow("edit") << false << false << false << true;
     }
     void aCreateUnansweredButDeletedElsewhereIsNotKeptForRecovery()
     {
         QFETCH(bool, create);
+        QFETCH(bool, keptStore);
         QFETCH(bool, editedSince);
         QFETCH(bool, kept);
         ApplyScene s;
@@ -561,6 +662,9 @@ private slots:
             s.insert(StoredEntry::init(QUuid::createUuid(), "2025-03-03", utc(9), utc(10), "made here"));
         const std::optional<qint64> baseRev = create ? std::nullopt : std::optional<qint64>(1);
         s.setRow(SyncRecordKind::entry, entry->id(), baseRev.value_or(0), editedSince);
+        if (keptStore)
+            s.insert(StoredTevraKeptRecord::init(
+                StoredTevraSyncRecord::makeID(s.host.profileID, SyncRecordKind::entry, entry->id()), s.host.profileID));
         s.insert(StoredTevraSentChange::init(
             StoredTevraSyncRecord::makeID(s.host.profileID, SyncRecordKind::entry, entry->id()), s.host.profileID,
             SyncMutation::ofRecord(SyncRecordKind::entry, entry->id(), baseRev, pushData(*entry)).toText()));

@@ -731,6 +731,116 @@ private slots:
             QCOMPARE(b.local<StoredProject>(project->id())->client(), nullptr);
     }
 
+    // A changed two fields of a record in one edit, in a push that never arrived; B, not having seen
+    // it, wrote one of them to the same value (the same typo fixed on both). The other field A changed
+    // was seen by no one and written by no one else: it stands on every device and on the server.
+    void aChangeNeverArrivedKeepsTheFieldNoOneElseWroteBesideOneWrittenAlikeElsewhere_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::newRow("client, code") << "client" << "code" << QJsonValue(QStringLiteral("ACME"));
+        QTest::newRow("project, colour") << "project" << "colorHex" << QJsonValue(QStringLiteral("#FF0000"));
+        QTest::newRow("break, kind") << "break" << "kind" << QJsonValue(QStringLiteral("travel"));
+        QTest::newRow("day off, date") << "dayOff" << "date" << QJsonValue(QStringLiteral("2025-03-06"));
+    }
+    void aChangeNeverArrivedKeepsTheFieldNoOneElseWroteBesideOneWrittenAlikeElsewhere()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, field);
+        QFETCH(QJsonValue, value);
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
+        a.server.replay = false;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("made"));
+        a.save();
+        a.sync();
+        b.sync();
+        const auto writeOther = [&](StoreContext &context) {
+            if (kind == QLatin1String("client"))
+                record.local<StoredClient>(context)->setCode(value.toString());
+            else if (kind == QLatin1String("project"))
+                record.local<StoredProject>(context)->setColorHex(value.toString());
+            else if (kind == QLatin1String("break"))
+                record.local<StoredBreak>(context)->setKindRaw(value.toString());
+            else
+                record.local<StoredDayOff>(context)->setDate(value.toString());
+        };
+        const auto readOther = [&](StoreContext &context) -> QJsonValue {
+            if (kind == QLatin1String("client"))
+                return record.local<StoredClient>(context)->code().value_or(QString());
+            if (kind == QLatin1String("project"))
+                return record.local<StoredProject>(context)->colorHex().value_or(QString());
+            if (kind == QLatin1String("break"))
+                return record.local<StoredBreak>(context)->kindRaw();
+            return record.local<StoredDayOff>(context)->date();
+        };
+        record.write(a.context(), QStringLiteral("fixed"));
+        writeOther(a.context());
+        a.save();
+        a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::hang());
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("made")));
+
+        record.write(b.context(), QStringLiteral("fixed"));
+        b.save();
+        b.sync();
+        a.sync();
+        for (int round = 0; round < 2; ++round) {
+            b.sync();
+            a.sync();
+        }
+        verifySettled(a, b);
+        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("fixed")));
+        QCOMPARE(readOther(a.context()), value);
+        QCOMPARE(readOther(b.context()), value);
+        QCOMPARE(a.server.record(kind, uuidUpper(record.id))->fields.value(field), value);
+    }
+
+    // An entry made here whose create's answer was lost, edited here since; a reconnect keeping the
+    // data sends the edit as the entry's create (the server gave it no revision), and that push never
+    // arrives. B deletes the entry. The server never held the edit: it is kept in Recover Entries.
+    void anEditSentAsACreateThatNeverArrivedIsKeptWhenDeletedElsewhere_data()
+    {
+        QTest::addColumn<bool>("feedFails");
+        QTest::newRow("the reconnect's feed read") << false;
+        QTest::newRow("the reconnect's feed failed") << true;
+    }
+    void anEditSentAsACreateThatNeverArrivedIsKeptWhenDeletedElsewhere()
+    {
+        QFETCH(bool, feedFails);
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
+        a.server.replay = false;
+        SecondDevice b(a);
+        const auto entry = a.entry(QStringLiteral("made"));
+        a.save();
+        a.server.applyThenLoseAnswerNext();
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        QVERIFY(b.entry(entry->id()));
+        entry->setNotes(QStringLiteral("A's edit"));
+        a.save();
+        if (feedFails)
+            a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+        a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::hang());
+        connectKeepingTheData(a);
+        QCOMPARE(a.server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields.value("notes"),
+                 QJsonValue(QStringLiteral("made")));
+
+        b.remove(b.entry(entry->id()));
+        b.sync();
+        a.sync();
+        for (int round = 0; round < 2; ++round) {
+            b.sync();
+            a.sync();
+        }
+        verifySettled(a, b);
+        QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("A's edit")});
+    }
+
     // A moved a break's start in a push that never arrived, while B moved its end before that start.
     // No device and no server ends with a break that ends before it starts.
     void aBreakStartMovedInAPushThatNeverArrivedNeverEndsBeforeItStarts()
