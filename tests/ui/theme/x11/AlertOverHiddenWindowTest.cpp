@@ -119,6 +119,21 @@ private slots:
         QVERIFY2(pressed.isEmpty(), "A button of the window under the question pressed");
     }
 
+    // Brought back, the window does not close while the question asked over it waits, as it does not
+    // under a question asked while it showed: its close button, asked through the window manager.
+    void theWindowBroughtBackDoesNotCloseUnderTheQuestion_data() { broughtBackRows(); }
+    void theWindowBroughtBackDoesNotCloseUnderTheQuestion()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        askToClose(scene.ownerWindow);
+        QTest::qWait(500);
+        QVERIFY2(scene.owner.isVisible(), "The window under the question closed");
+    }
+
 private:
     static void broughtBackRows()
     {
@@ -128,6 +143,29 @@ private:
             << QStringList{"windowminimize", "%1"} << QStringList{"windowactivate", "%1"};
         QTest::newRow("on another workspace, then the user goes there")
             << QStringList{"set_desktop_for_window", "%1", "1"} << QStringList{"set_desktop", "1"};
+    }
+
+    // As the close button of its frame does: the window manager asks the window to close.
+    static void askToClose(quint32 window)
+    {
+        xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const QByteArray name("_NET_CLOSE_WINDOW");
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+        QVERIFY(atom);
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom->atom;
+        std::free(atom);
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = 2;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(connection);
     }
 
     // A window with a field, and a window-modal question asked over it while the user does not see it.
