@@ -119,6 +119,24 @@ private slots:
         QVERIFY2(pressed.isEmpty(), "A button of the window under the question pressed");
     }
 
+    // Brought back, the window shows its question over it as one asked while it showed does, and the
+    // key the user types next answers it: Escape closes it.
+    void theQuestionOverItsWindowBroughtBackTakesTheKeys_data() { broughtBackRows(); }
+    void theQuestionOverItsWindowBroughtBackTakesTheKeys()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 2000);
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not reach the question; the keyboard is on %1")
+                                          .arg(QGuiApplication::focusWindow()
+                                                   ? QGuiApplication::focusWindow()->title()
+                                                   : QStringLiteral("no window of it"))));
+    }
+
     // Brought back, the window does not close while the question asked over it waits, as it does not
     // under a question asked while it showed: its close button, asked through the window manager.
     void theWindowBroughtBackDoesNotCloseUnderTheQuestion_data() { broughtBackRows(); }
@@ -186,6 +204,7 @@ private:
             if (!RealInput::xdotoolWhileLive({QStringLiteral("set_desktop"), QStringLiteral("0")}))
                 return QStringLiteral("The user is not on the first workspace");
             (new QVBoxLayout(&owner))->addWidget(field);
+            owner.setWindowTitle(QStringLiteral("the window"));
             owner.setGeometry(300, 200, 500, 360);
             owner.show();
             if (!QTest::qWaitForWindowExposed(&owner))
