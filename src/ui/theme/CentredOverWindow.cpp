@@ -163,8 +163,9 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         // manager that does not say frames it most likely as it framed its window; one that says
         // it late, having said none before, gets it placed as it says, out of sight till then.
         if (event->type() == QEvent::Show) {
-            // The user who types at once, as it shows, answers it, however late it has the keyboard:
-            // asked from now, before it waits for the window manager to say its frame.
+            // The user who types as it shows answers it, however late it has the keyboard, and one who
+            // types before it shows answers nothing: asked from now, before it waits for the window
+            // manager to say its frame.
             if (m_dialog.isModal())
                 x11KeepKeysUntilFocused(*m_dialog.windowHandle(), *m_owner.windowHandle());
             // Over a window the user does not see, it opens where they are, as an alert of no
