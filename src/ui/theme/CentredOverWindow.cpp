@@ -157,6 +157,7 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Hide) {
             m_exposed = false;
             m_putByUser = false;
+            m_takesKeyboardFromWindow = false;
         }
         // Not framed yet: placed inside the frame the window manager says it will get, so that it
         // shows where it stays and a click made as it shows lands where the user aimed. A window
@@ -205,7 +206,15 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         if (m_transientParent)
             x11PutWithWindow(*m_window, *m_transientParent);
         followOwner();
+        // The window manager gave the keyboard to the window before it knew the question belongs
+        // with it: the question takes it, as it does over a window that showed throughout. Only
+        // from its window, now or as it gets it: another application's window may have it.
+        m_takesKeyboardFromWindow = true;
+        if (QGuiApplication::focusWindow() == owner)
+            takeKeyboardFromWindow();
     }
+    if (watched == owner && event->type() == QEvent::FocusIn && m_takesKeyboardFromWindow && m_dialog.isVisible())
+        takeKeyboardFromWindow();
     // A size the dialog gives itself reaches it before the window system reports it back.
     if (watched == &m_dialog && event->type() == QEvent::Resize && !event->spontaneous())
         remember(m_askedSizes, static_cast<const QResizeEvent *>(event)->size());
@@ -218,6 +227,12 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         && m_dialog.isVisible())
         followOwner();
     return QObject::eventFilter(watched, event);
+}
+
+void CentredOverWindow::takeKeyboardFromWindow()
+{
+    m_takesKeyboardFromWindow = false;
+    m_window->requestActivate();
 }
 
 void keepCentredOverItsWindow(QWidget &dialog)
