@@ -196,9 +196,14 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     // Mapped now: the window manager was told as it mapped that it belongs with no window; to the
-    // toolkit it belongs with its window again, blocked while it waits.
-    if (watched == &m_dialog && event->type() == QEvent::ShowToParent && m_window && !m_window->transientParent())
+    // toolkit it belongs with its window again, blocked while it waits. The toolkit noted which
+    // windows it blocks as it showed, belonging with none then, and notes a window's anew when that
+    // window's own transient parent is set: its window would close under it, from its close button.
+    if (watched == &m_dialog && event->type() == QEvent::ShowToParent && m_window && !m_window->transientParent()) {
         m_window->setTransientParent(m_transientParent);
+        if (m_transientParent)
+            m_transientParent->setTransientParent(m_transientParent->transientParent());
+    }
     // Its window shows again: the dialog shown apart belongs with it again, over it.
     if (watched == owner && event->type() == QEvent::Expose && owner->isExposed() && m_apart && m_window
         && m_dialog.isVisible()) {

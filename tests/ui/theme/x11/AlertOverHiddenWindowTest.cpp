@@ -152,6 +152,22 @@ private slots:
         QVERIFY2(scene.owner.isVisible(), "The window under the question closed");
     }
 
+    // Once its question is answered, the window brought back is free again: its close button closes it.
+    void theWindowBroughtBackClosesOnceTheQuestionIsAnswered_data() { broughtBackRows(); }
+    void theWindowBroughtBackClosesOnceTheQuestionIsAnswered()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(QApplication::activeModalWidget());
+        QApplication::activeModalWidget()->close();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        askToClose(scene.ownerWindow);
+        QTRY_VERIFY2(!scene.owner.isVisible(), "The window stays blocked after its question was answered");
+    }
+
 private:
     static void broughtBackRows()
     {
