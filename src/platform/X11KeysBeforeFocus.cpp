@@ -20,14 +20,8 @@ namespace {
 // How long a question on the screen may wait for the keyboard: the window manager gives it as it
 // maps the question, or the toolkit as soon as it reads the map. One that gives it later (the user
 // clicked it after typing into the window under it a while) gets no keys typed before: they were
-// not typed as it was asked. So too a key typed that long before it has the keyboard, while it was
-// still out of sight: it was typed for the window the user saw.
+// not typed as it was asked.
 constexpr std::chrono::milliseconds focusPatience{1000};
-
-// How long after a question was asked a key typed while it is still out of sight is its, typed
-// ahead as it is asked; one typed later, while a window manager kept busy kept it from the screen,
-// was typed for the window the user saw.
-constexpr std::chrono::milliseconds typeAheadPatience{1500};
 
 // The property changed on the question as it is asked: the server's time of the change is the
 // moment it was asked, in the time the keys typed carry.
@@ -124,8 +118,11 @@ public:
         // it was typed at once an earlier question closed (sent, with the time it was typed).
         if ((event->response_type & 0x80) || !m_askedAt || serverTimeBetween(*m_askedAt, key->time).count() < 0)
             return false;
-        if (!m_shown && serverTimeBetween(*m_askedAt, key->time) > typeAheadPatience)
-            return false;
+        // Typed while it was out of sight (a window manager kept busy has not shown it yet): for no
+        // question the user saw, nor for the window it blocks. Passed on, it would reach the question
+        // unseen, which the toolkit may take for focused already.
+        if (!m_shown)
+            return true;
         const auto now = std::chrono::steady_clock::now();
         dropOlderThan(now - focusPatience);
         m_kept.push_back({*key, now});

@@ -157,14 +157,16 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Hide) {
             m_exposed = false;
             m_putByUser = false;
+            m_takesKeyboardFromWindow = false;
         }
         // Not framed yet: placed inside the frame the window manager says it will get, so that it
         // shows where it stays and a click made as it shows lands where the user aimed. A window
         // manager that does not say frames it most likely as it framed its window; one that says
         // it late, having said none before, gets it placed as it says, out of sight till then.
         if (event->type() == QEvent::Show) {
-            // The user who types at once, as it shows, answers it, however late it has the keyboard:
-            // asked from now, before it waits for the window manager to say its frame.
+            // The user who types as it shows answers it, however late it has the keyboard, and one who
+            // types before it shows answers nothing: asked from now, before it waits for the window
+            // manager to say its frame.
             if (m_dialog.isModal())
                 x11KeepKeysUntilFocused(*m_dialog.windowHandle(), *m_owner.windowHandle());
             // Over a window the user does not see, it opens where they are, as an alert of no
@@ -194,9 +196,14 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     // Mapped now: the window manager was told as it mapped that it belongs with no window; to the
-    // toolkit it belongs with its window again, blocked while it waits.
-    if (watched == &m_dialog && event->type() == QEvent::ShowToParent && m_window && !m_window->transientParent())
+    // toolkit it belongs with its window again, blocked while it waits. The toolkit noted which
+    // windows it blocks as it showed, belonging with none then, and notes a window's anew when that
+    // window's own transient parent is set: its window would close under it, from its close button.
+    if (watched == &m_dialog && event->type() == QEvent::ShowToParent && m_window && !m_window->transientParent()) {
         m_window->setTransientParent(m_transientParent);
+        if (m_transientParent)
+            m_transientParent->setTransientParent(m_transientParent->transientParent());
+    }
     // Its window shows again: the dialog shown apart belongs with it again, over it.
     if (watched == owner && event->type() == QEvent::Expose && owner->isExposed() && m_apart && m_window
         && m_dialog.isVisible()) {
@@ -204,7 +211,15 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         if (m_transientParent)
             x11PutWithWindow(*m_window, *m_transientParent);
         followOwner();
+        // The window manager gave the keyboard to the window before it knew the question belongs
+        // with it: the question takes it, as it does over a window that showed throughout. Only
+        // from its window, now or as it gets it: another application's window may have it.
+        m_takesKeyboardFromWindow = true;
+        if (QGuiApplication::focusWindow() == owner)
+            takeKeyboardFromWindow();
     }
+    if (watched == owner && event->type() == QEvent::FocusIn && m_takesKeyboardFromWindow && m_dialog.isVisible())
+        takeKeyboardFromWindow();
     // A size the dialog gives itself reaches it before the window system reports it back.
     if (watched == &m_dialog && event->type() == QEvent::Resize && !event->spontaneous())
         remember(m_askedSizes, static_cast<const QResizeEvent *>(event)->size());
@@ -217,6 +232,12 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         && m_dialog.isVisible())
         followOwner();
     return QObject::eventFilter(watched, event);
+}
+
+void CentredOverWindow::takeKeyboardFromWindow()
+{
+    m_takesKeyboardFromWindow = false;
+    m_window->requestActivate();
 }
 
 void keepCentredOverItsWindow(QWidget &dialog)

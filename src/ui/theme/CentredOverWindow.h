@@ -16,7 +16,8 @@ class QWidget;
 // resizes the dialog, it stays where they put it until it shows again. While the user does not see
 // that window (closed to the tray, minimised, or on another workspace), the dialog opens as one of no
 // window: in the middle of the screen the user points at, on the workspace they are on; once that
-// window shows again, it goes with it again, over it. A modal one blocks that window throughout.
+// window shows again, it goes with it again, over it, and takes the keyboard as that window has it.
+// A modal one blocks that window throughout.
 // Qt centres a dialog by a frame it guesses, yet places a window not framed yet by its own corner,
 // which puts it a title bar too high. Before it maps, the window manager is asked the frame it will
 // get, so that it shows where it stays. A modal one also gets the keys typed at its window as it
@@ -43,6 +44,7 @@ private:
     QPoint placeFor(const QMargins &frame) const;
     // Places the dialog's frame, of margins `frame`, over the frame of its window.
     void placeInside(const QMargins &frame);
+    void takeKeyboardFromWindow();
 
     QWidget &m_dialog;
     QWidget &m_owner;
@@ -51,6 +53,8 @@ private:
     QPointer<QWindow> m_transientParent;
     // Shown as one of no window, while the window it asks over did not show.
     bool m_apart = false;
+    // Back with its window, it takes the keyboard once that window has it.
+    bool m_takesKeyboardFromWindow = false;
     // The frame it was placed inside as it showed, before the window manager framed it.
     QMargins m_frameToCome;
     bool m_exposed = false;

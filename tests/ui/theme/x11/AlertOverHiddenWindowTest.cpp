@@ -119,6 +119,55 @@ private slots:
         QVERIFY2(pressed.isEmpty(), "A button of the window under the question pressed");
     }
 
+    // Brought back, the window shows its question over it as one asked while it showed does, and the
+    // key the user types next answers it: Escape closes it.
+    void theQuestionOverItsWindowBroughtBackTakesTheKeys_data() { broughtBackRows(); }
+    void theQuestionOverItsWindowBroughtBackTakesTheKeys()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 2000);
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not reach the question; the keyboard is on %1")
+                                          .arg(QGuiApplication::focusWindow()
+                                                   ? QGuiApplication::focusWindow()->title()
+                                                   : QStringLiteral("no window of it"))));
+    }
+
+    // Brought back, the window does not close while the question asked over it waits, as it does not
+    // under a question asked while it showed: its close button, asked through the window manager.
+    void theWindowBroughtBackDoesNotCloseUnderTheQuestion_data() { broughtBackRows(); }
+    void theWindowBroughtBackDoesNotCloseUnderTheQuestion()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        askToClose(scene.ownerWindow);
+        QTest::qWait(500);
+        QVERIFY2(scene.owner.isVisible(), "The window under the question closed");
+    }
+
+    // Once its question is answered, the window brought back is free again: its close button closes it.
+    void theWindowBroughtBackClosesOnceTheQuestionIsAnswered_data() { broughtBackRows(); }
+    void theWindowBroughtBackClosesOnceTheQuestionIsAnswered()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        const QString missed = scene.askOverHidden(hiding, bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(QApplication::activeModalWidget());
+        QApplication::activeModalWidget()->close();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        askToClose(scene.ownerWindow);
+        QTRY_VERIFY2(!scene.owner.isVisible(), "The window stays blocked after its question was answered");
+    }
+
 private:
     static void broughtBackRows()
     {
@@ -128,6 +177,29 @@ private:
             << QStringList{"windowminimize", "%1"} << QStringList{"windowactivate", "%1"};
         QTest::newRow("on another workspace, then the user goes there")
             << QStringList{"set_desktop_for_window", "%1", "1"} << QStringList{"set_desktop", "1"};
+    }
+
+    // As the close button of its frame does: the window manager asks the window to close.
+    static void askToClose(quint32 window)
+    {
+        xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const QByteArray name("_NET_CLOSE_WINDOW");
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+        QVERIFY(atom);
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom->atom;
+        std::free(atom);
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = 2;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(connection);
     }
 
     // A window with a field, and a window-modal question asked over it while the user does not see it.
@@ -148,6 +220,7 @@ private:
             if (!RealInput::xdotoolWhileLive({QStringLiteral("set_desktop"), QStringLiteral("0")}))
                 return QStringLiteral("The user is not on the first workspace");
             (new QVBoxLayout(&owner))->addWidget(field);
+            owner.setWindowTitle(QStringLiteral("the window"));
             owner.setGeometry(300, 200, 500, 360);
             owner.show();
             if (!QTest::qWaitForWindowExposed(&owner))
