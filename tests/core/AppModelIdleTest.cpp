@@ -2259,6 +2259,60 @@ private slots:
         QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 12, 30).toLocalTime());
     }
 
+    // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about its night and kept; a pull brought
+    // timer B, shown since. The machine sleeps from 12:00 to 15:00; the user answers B's question. A ran
+    // through the same sleep: once it shows (B stopped later, or ended by the answer), it is asked about
+    // that sleep too, not kept as work nobody asked about.
+    void aSleepBesideAnotherTimerIsAskedOnceItsTimerShows_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("B's sleep kept, B stopped at 17:58") << "keep";
+        QTest::newRow("B's sleep discarded, which ends B") << "discard";
+        QTest::newRow("B's sleep a break, B stopped at 17:58") << "break";
+    }
+
+    void aSleepBesideAnotherTimerIsAskedOnceItsTimerShows()
+    {
+        QFETCH(QString, answer);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(9, 21));
+        const auto timerB = s.f.running(local(10, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        for (const int hour : {10, 11, 12}) {
+            s.clock.set(local(10, hour));
+            s.f.model.noteUserAtWork(local(10, hour));
+        }
+        s.clock.set(local(10, 15));
+        s.f.model.presentIdleEvent(local(10, 12), local(10, 15), IdleEvent::Reason::sleep);
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY(askedB && askedB->entry == timerB);
+        if (answer == QLatin1String("keep"))
+            QVERIFY(s.f.model.keepIdleTime(*askedB));
+        else if (answer == QLatin1String("discard"))
+            QVERIFY(s.f.model.discardIdleTime(*askedB));
+        else
+            QVERIFY(s.f.model.resolveIdleAsBreak(*askedB));
+        if (answer != QLatin1String("discard")) {
+            for (const int hour : {16, 17}) {
+                s.clock.set(local(10, hour, 58));
+                s.f.model.noteUserAtWork(local(10, hour, 58));
+            }
+            timerB->stop(local(10, 17, 58));
+            s.f.commit();
+            s.f.model.reloadFromStore();
+        }
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerA, "A's sleep is kept as work unasked");
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 12).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 15).toLocalTime());
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");
