@@ -308,6 +308,22 @@ private slots:
                  seenWithTheTimer(start, now, Filed::carried).goal);
     }
 
+    // Stopping such a timer at once changes nothing the user did: the goal reads the same as just
+    // before the stop, and as for a timer carried over by the clock and stopped then.
+    void aTimerTypedAfterMidnightMeetsTheGoalTheSameOnceStopped_data()
+    {
+        aTimerTypedAfterMidnightMeetsTheGoalAsOneCarriedOver_data();
+    }
+
+    void aTimerTypedAfterMidnightMeetsTheGoalTheSameOnceStopped()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        const QString running = seenWithTheTimer(start, now, Filed::typedToday).goal;
+        QCOMPARE(seenWithTheTimer(start, now, Filed::typedToday, true).goal, running);
+        QCOMPARE(seenWithTheTimer(start, now, Filed::carried, true).goal, running);
+    }
+
     // A day a timer ran through whole shows the block of it in the week, as the carried-over parts do.
     void aDayATimerRanThroughShowsItsBlock()
     {
@@ -327,8 +343,9 @@ private:
     // its first day, or whole under today (a start typed after midnight, before it).
     enum class Filed { carried, whole, typedToday };
 
-    // The week's goal figures and columns with one timer run from `start` to `now`, filed as `filed` says.
-    static Seen seenWithTheTimer(const QDateTime &start, const QDateTime &now, Filed filed)
+    // The week's goal figures and columns with one timer run from `start` to `now`, filed as `filed` says,
+    // and stopped by the user at `now` if `stopped`.
+    static Seen seenWithTheTimer(const QDateTime &start, const QDateTime &now, Filed filed, bool stopped = false)
     {
         const bool carried = filed == Filed::carried;
         TimeZoneGuard zone("Europe/Berlin");
@@ -348,13 +365,16 @@ private:
             f.entry(from, from.secsTo(midnight));
             from = midnight;
         }
+        std::shared_ptr<StoredEntry> timer;
         if (filed == Filed::typedToday)
-            f.context().insert(StoredEntry::initRunning(QUuid::createUuid(), dayKey(now), from));
+            f.context().insert(timer = StoredEntry::initRunning(QUuid::createUuid(), dayKey(now), from));
         else
-            f.running(from);
+            timer = f.running(from);
         f.commit();
         f.model.reloadFromStore();
         f.model.setNow(now);
+        if (stopped && !f.model.stopEntry(timer))
+            return {QStringLiteral("the stop was refused"), {}};
         MainWindowLayout layout;
         WeekContentModel week(f.model, layout);
         week.rebuildNow();
