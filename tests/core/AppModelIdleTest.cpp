@@ -2313,6 +2313,52 @@ private slots:
         QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 15).toLocalTime());
     }
 
+    // Timer B (Monday 9 March 2026 at 08:00, Berlin), brought by a pull, ran behind timer A (Monday
+    // 09:00) here; the user was last seen with both at 17:00 and launches on Tuesday at 09:00. Asked
+    // about A's night (from midnight), the user answers; once B shows, its own night is asked about,
+    // not kept as work.
+    void aNightBehindTheTimerAskedIsAskedOnceThatTimerIsAnswered_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("A's night discarded, which ends A") << "discard";
+        QTest::newRow("A's night a break, which ends A") << "break";
+        QTest::newRow("A's night kept, A stopped at 09:30") << "keep";
+    }
+
+    void aNightBehindTheTimerAskedIsAskedOnceThatTimerIsAnswered()
+    {
+        QFETCH(QString, answer);
+        WorkScene s(10, 9);
+        const auto timerB = s.f.running(local(9, 8));
+        const auto timerA = s.f.running(local(9, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::note(profile, local(9, 17), timerB->id(), true, {});
+        ProfileLastSeen::note(profile, local(9, 17), timerA->id(), false, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto askedA = s.f.model.pending().idle;
+        QVERIFY(askedA && askedA->entry == timerA);
+        QCOMPARE(askedA->idleStart.toLocalTime(), local(10, 0).toLocalTime());
+        if (answer == QLatin1String("discard")) {
+            QVERIFY(s.f.model.discardIdleTime(*askedA));
+        } else if (answer == QLatin1String("break")) {
+            QVERIFY(s.f.model.resolveIdleAsBreak(*askedA));
+        } else {
+            QVERIFY(s.f.model.keepIdleTime(*askedA));
+            s.clock.set(local(10, 9, 30));
+            s.f.model.noteUserAtWork(local(10, 9, 30));
+            QVERIFY(s.f.model.stopEntry(timerA));
+        }
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerB, "B's night is kept as work unasked");
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 0).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 9).toLocalTime());
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");
