@@ -2260,19 +2260,25 @@ private slots:
     }
 
     // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about its night and kept; a pull brought
-    // timer B, shown since. The machine sleeps from 12:00 to 15:00; the user answers B's question. A ran
-    // through the same sleep: once it shows (B stopped later, or ended by the answer), it is asked about
-    // that sleep too, not kept as work nobody asked about.
-    void aSleepBesideAnotherTimerIsAskedOnceItsTimerShows_data()
+    // timer B, shown since. The machine sleeps from 12:00 to 15:00 (or the user is idle from 12:00 and
+    // the application quits meanwhile); the user answers B's question. A ran through the same time away:
+    // once it shows (B stopped later, or ended by the answer), it is asked about that too, not kept as
+    // work nobody asked about.
+    void aSleepOrQuitBesideAnotherTimerIsAskedOnceItsTimerShows_data()
     {
+        QTest::addColumn<QString>("spell");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("B's sleep kept, B stopped at 17:58") << "keep";
-        QTest::newRow("B's sleep discarded, which ends B") << "discard";
-        QTest::newRow("B's sleep a break, B stopped at 17:58") << "break";
+        QTest::newRow("B's sleep kept, B stopped at 17:58") << "sleep" << "keep";
+        QTest::newRow("B's sleep discarded, which ends B") << "sleep" << "discard";
+        QTest::newRow("B's sleep a break, B stopped at 17:58") << "sleep" << "break";
+        // Idle from 12:00, a quit at 14:00 and a launch at 15:00 ask about B's spell whole.
+        QTest::newRow("B's idle spell over a quit kept, B stopped at 17:58") << "quit" << "keep";
+        QTest::newRow("B's idle spell over a quit discarded, which ends B") << "quit" << "discard";
     }
 
-    void aSleepBesideAnotherTimerIsAskedOnceItsTimerShows()
+    void aSleepOrQuitBesideAnotherTimerIsAskedOnceItsTimerShows()
     {
+        QFETCH(QString, spell);
         QFETCH(QString, answer);
         WorkScene s(10, 10);
         const auto timerA = s.f.running(local(9, 21));
@@ -2287,8 +2293,17 @@ private slots:
             s.clock.set(local(10, hour));
             s.f.model.noteUserAtWork(local(10, hour));
         }
-        s.clock.set(local(10, 15));
-        s.f.model.presentIdleEvent(local(10, 12), local(10, 15), IdleEvent::Reason::sleep);
+        if (spell == QLatin1String("sleep")) {
+            s.clock.set(local(10, 15));
+            s.f.model.presentIdleEvent(local(10, 12), local(10, 15), IdleEvent::Reason::sleep);
+        } else {
+            s.f.services.openIdleStart = local(10, 12);
+            s.clock.set(local(10, 14));
+            s.f.model.noteLeavingProfile();
+            s.f.services.openIdleStart.reset();
+            s.clock.set(local(10, 15));
+            s.f.model.askAgainAboutTimeAway();
+        }
         const auto askedB = s.f.model.pending().idle;
         QVERIFY(askedB && askedB->entry == timerB);
         if (answer == QLatin1String("keep"))
@@ -2308,7 +2323,7 @@ private slots:
         }
         QCOMPARE(s.f.model.caches().runningEntry(), timerA);
         const auto asked = s.f.model.pending().idle;
-        QVERIFY2(asked && asked->entry == timerA, "A's sleep is kept as work unasked");
+        QVERIFY2(asked && asked->entry == timerA, "A's time away is kept as work unasked");
         QCOMPARE(asked->idleStart.toLocalTime(), local(10, 12).toLocalTime());
         QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 15).toLocalTime());
     }
