@@ -2168,6 +2168,8 @@ private slots:
         QTest::newRow("a quit at 13:00 while B runs") << "quit" << 10 << QTime(9, 55);
         QTest::newRow("a switch away and back with A's question up") << "switch" << 10 << QTime(9, 55);
         QTest::newRow("a quit with A's question up, launched Wednesday 08:00") << "night" << 11 << QTime(8, 0);
+        // At work with B up to 00:10 on Wednesday, where B stops: no night away came since.
+        QTest::newRow("B stops at work past midnight") << "late" << 10 << QTime(9, 55);
     }
 
     void aNightNotYetAskedAboutIsAskedOnceItsTimerShowsAgain()
@@ -2200,8 +2202,16 @@ private slots:
             }
         }
 
-        s.clock.set(local(10, 18));
-        timerB->stop(local(10, 17, 58));
+        if (leaving == QLatin1String("late")) {
+            for (const QDateTime &moment : {local(10, 20), local(10, 23, 55), local(11, 0, 10)}) {
+                s.clock.set(moment);
+                s.f.model.noteUserAtWork(moment);
+            }
+            timerB->stop(local(11, 0, 10));
+        } else {
+            s.clock.set(local(10, 18));
+            timerB->stop(local(10, 17, 58));
+        }
         s.f.commit();
         s.f.model.reloadFromStore();
         QCOMPARE(s.f.model.caches().runningEntry(), timerA);
