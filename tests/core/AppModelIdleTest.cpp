@@ -2230,13 +2230,25 @@ private slots:
         QCOMPARE(asked->idleEnd.toLocalTime(), local(untilDay, untilTime.hour(), untilTime.minute()).toLocalTime());
     }
 
-    // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about its night and kept; a pull brought
-    // timer B, shown since. The user works beside it, then is away from 11:00 to 12:30 as the idle
-    // monitor watches; once B stops, A is asked about that spell, not about the day around it.
+    // Timer A (Monday 9 March 2026 at 21:00, Berlin, asked about its night and kept; or one started on
+    // Tuesday at 08:00) runs here; a pull brought timer B, shown since. The user works beside it, then
+    // is away from 11:00 to 12:30 as the idle monitor watches; once B stops, A is asked about that
+    // spell, not about the day around it.
+    void aSpellAwayBesideAnotherTimerIsAskedOnceItsTimerShows_data()
+    {
+        // When A started (day of March and hour in Berlin, read once the test sets the zone).
+        QTest::addColumn<int>("startDay");
+        QTest::addColumn<int>("startHour");
+        QTest::newRow("A from Monday 21:00") << 9 << 21;
+        QTest::newRow("A from Tuesday 08:00, before B") << 10 << 8;
+    }
+
     void aSpellAwayBesideAnotherTimerIsAskedOnceItsTimerShows()
     {
+        QFETCH(int, startDay);
+        QFETCH(int, startHour);
         WorkScene s(10, 10);
-        const auto timerA = s.f.running(local(9, 21));
+        const auto timerA = s.f.running(local(startDay, startHour));
         const auto timerB = s.f.running(local(10, 9));
         s.f.commit();
         s.f.model.caches().reloadProjects();
