@@ -324,6 +324,21 @@ private slots:
         QCOMPARE(seenWithTheTimer(start, now, Filed::carried, true).goal, running);
     }
 
+    // The same hours typed as a range after they ended (filed under today, as it holds now) are the
+    // same work: the goal reads as for the timer stopped then.
+    void aRangeTypedAfterMidnightMeetsTheGoalAsATimerStoppedThen_data()
+    {
+        aTimerTypedAfterMidnightMeetsTheGoalAsOneCarriedOver_data();
+    }
+
+    void aRangeTypedAfterMidnightMeetsTheGoalAsATimerStoppedThen()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        QCOMPARE(seenWithTheTimer(start, now, Filed::rangeToday).goal,
+                 seenWithTheTimer(start, now, Filed::carried, true).goal);
+    }
+
     // A day a timer ran through whole shows the block of it in the week, as the carried-over parts do.
     void aDayATimerRanThroughShowsItsBlock()
     {
@@ -340,8 +355,9 @@ private:
     };
 
     // How a timer run from `start` is stored: carried over each midnight by the clock, left whole under
-    // its first day, or whole under today (a start typed after midnight, before it).
-    enum class Filed { carried, whole, typedToday };
+    // its first day, or whole under today (a start typed after midnight, before it), or typed as a range
+    // up to `now` under today.
+    enum class Filed { carried, whole, typedToday, rangeToday };
 
     // The week's goal figures and columns with one timer run from `start` to `now`, filed as `filed` says,
     // and stopped by the user at `now` if `stopped`.
@@ -366,7 +382,9 @@ private:
             from = midnight;
         }
         std::shared_ptr<StoredEntry> timer;
-        if (filed == Filed::typedToday)
+        if (filed == Filed::rangeToday)
+            f.context().insert(StoredEntry::init(QUuid::createUuid(), dayKey(now), from, now));
+        else if (filed == Filed::typedToday)
             f.context().insert(timer = StoredEntry::initRunning(QUuid::createUuid(), dayKey(now), from));
         else
             timer = f.running(from);
