@@ -2396,6 +2396,54 @@ private slots:
         QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 9).toLocalTime());
     }
 
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin, or Monday 21:00) runs here behind timer B, which
+    // a pull brought (Tuesday 09:00). The user is idle from 17:00 with the application running and
+    // comes back on Wednesday at 09:00; once B stops, A is asked about the evening too, as B is.
+    void anIdleEveningAndNightBesideAnotherTimerAreAskedOnceItsTimerShows_data()
+    {
+        QTest::addColumn<int>("startDay");
+        QTest::addColumn<int>("startHour");
+        QTest::newRow("A from Tuesday 08:00") << 10 << 8;
+        QTest::newRow("A from Monday 21:00") << 9 << 21;
+    }
+
+    void anIdleEveningAndNightBesideAnotherTimerAreAskedOnceItsTimerShows()
+    {
+        QFETCH(int, startDay);
+        QFETCH(int, startHour);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(startDay, startHour));
+        const auto timerB = s.f.running(local(10, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        for (const int hour : {10, 13, 17}) {
+            s.clock.set(local(10, hour));
+            s.f.model.noteUserAtWork(local(10, hour));
+        }
+        s.f.services.openIdleStart = local(10, 17);
+        s.clock.set(local(11, 9));
+        s.f.model.noteUserAtWork(local(11, 9));
+        s.f.services.openIdleStart.reset();
+        s.f.model.presentIdleEvent(local(10, 17), local(11, 9), IdleEvent::Reason::idle);
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY(askedB && askedB->entry == timerB);
+        QVERIFY(s.f.model.keepIdleTime(*askedB));
+        s.clock.set(local(11, 9, 30));
+        s.f.model.noteUserAtWork(local(11, 9, 30));
+        timerB->stop(local(11, 9, 30));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerA, "A's time away is kept as work unasked");
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 17).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(11, 9).toLocalTime());
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");
