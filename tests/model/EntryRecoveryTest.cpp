@@ -780,6 +780,46 @@ private slots:
         QVERIFY2(held.contains(kept), qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
     }
 
+    // As above, stopped at 17:00; the next day the user stopped the part the clock carried on, live,
+    // late in the evening. A stop that falls on a whole quarter hour is a midnight in some zone, but
+    // made by the user as it happened, not by the clock: restoring the old stop keeps that day's part
+    // as the user stopped it, and Recover Entries says a later part stays.
+    void aReplacedStopKeepsALaterPartTheUserStoppedAtAQuarterHour_data()
+    {
+        QTest::addColumn<qint64>("stoppedAfter"); // seconds after the part's midnight
+        QTest::newRow("stopped at 22:59:41") << qint64(22 * 3600 + 59 * 60 + 41);
+        QTest::newRow("stopped at 23:00:00") << qint64(23 * 3600);
+        QTest::newRow("stopped at 23:45:00") << qint64(23 * 3600 + 45 * 60);
+    }
+    void aReplacedStopKeepsALaterPartTheUserStoppedAtAQuarterHour()
+    {
+        QFETCH(qint64, stoppedAfter);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto [timer, going] = s.replacedStopCarriedOn(midnight);
+        QVERIFY(going && going->isRunning());
+        const QDateTime stoppedAt = midnight.addSecs(stoppedAfter);
+        clock.set(stoppedAt);
+        going->stop(stoppedAt);
+        going->setUpdatedAt(stoppedAt);
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(33 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        const QStringList expected{QStringLiteral("2024-03-04 08:00+32400"),
+                                   QStringLiteral("2024-03-05 00:00+") + QString::number(stoppedAfter)};
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && onto->leavesLaterPart, "Recover Entries says no later part stays");
+    }
+
     // As above, but a later part of the run is not as the clock carried it on: the user wrote its
     // notes since, or the clock carried the timer on before the user stopped it (the stop then ended
     // the part before midnight only). The run ends where the stop said, or where that part begins if
