@@ -1280,6 +1280,34 @@ private slots:
     }
 
     // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
+    // the timer still going, and the clock carried it past two midnights. The user deleted the day
+    // between and left the part still going. That deletion is a change since: the part after it
+    // stays, still going, and Recover Entries says the stop leaves a later part as it is, not that
+    // restoring puts the stop back as it was.
+    void aReplacedStopSaysALaterPartStaysWhenTheDayBetweenIsDeleted()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const auto [timer, second] = s.replacedStopCarriedOn(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC));
+        QVERIFY(second && second->isRunning());
+        const QDateTime thirdDay(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC);
+        clock.set(thirdDay);
+        const auto third = continueOnDay(s.f.context, *second, thirdDay);
+        QVERIFY(third && third->isRunning());
+        s.f.context.save();
+        s.f.context.deleteRecord(second);
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        QVERIFY2(onto->endsRun && onto->leavesLaterPart,
+                 qPrintable(QStringLiteral("Recover Entries says: endsRun %1, leavesLaterPart %2")
+                                .arg(onto->endsRun)
+                                .arg(onto->leavesLaterPart)));
+    }
+
+    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
     // the timer still going, and the clock carried it past two midnights. Each part was sent some
     // minutes after the clock made or ended it, and the server's answer stamped it. A stamp is no
     // edit of the user's: restoring the stop ends the run at 17:00, and no later part stays.
