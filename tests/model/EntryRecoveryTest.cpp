@@ -8,6 +8,7 @@
 #include "model/StoredHarvestRecordLink.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraReplacedChange.h"
+#include "time/DayKey.h"
 
 #include <QTest>
 
@@ -1388,6 +1389,76 @@ private slots:
             held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
         held.sort();
         QVERIFY2(held == QStringList{QStringLiteral("2024-03-04 08:00+32400")},
+                 qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
+    }
+
+    // The user stopped a timer at 17:00 the day before the clocks change; the server replaced the stop
+    // with another device's notes on the timer still going, and the clock carried it past two
+    // midnights, the day between 23, 25 or 24.5 hours long. The user deleted the part still going.
+    // An earlier version kept the stop without saying it was one: its end is no midnight.
+    // Restoring the stop ends the run at 17:00: the untouched day between goes with it.
+    void aReplacedStopEndsTheRunOverADayTheClocksChange_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<bool>("earlier"); // the stop kept by an earlier version, not saying it was one
+        QTest::newRow("Berlin, spring forward") << QByteArray("Europe/Berlin") << QDate(2024, 3, 30) << false;
+        QTest::newRow("Berlin, fall back") << QByteArray("Europe/Berlin") << QDate(2024, 10, 26) << false;
+        QTest::newRow("Lord Howe, half an hour back")
+            << QByteArray("Australia/Lord_Howe") << QDate(2024, 4, 6) << false;
+        QTest::newRow("Santiago, back at midnight") << QByteArray("America/Santiago") << QDate(2024, 4, 5) << false;
+        QTest::newRow("Santiago, forward at midnight") << QByteArray("America/Santiago") << QDate(2024, 9, 7) << false;
+        QTest::newRow("Berlin, fall back, kept by an earlier version")
+            << QByteArray("Europe/Berlin") << QDate(2024, 10, 26) << true;
+        QTest::newRow("Santiago, back at midnight, kept by an earlier version")
+            << QByteArray("America/Santiago") << QDate(2024, 4, 5) << true;
+    }
+    void aReplacedStopEndsTheRunOverADayTheClocksChange()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, first);
+        QFETCH(bool, earlier);
+        TimeZoneGuard here(zone);
+        const QDateTime begin(first, QTime(8, 0), Qt::LocalTime);
+        const QDateTime stopAt(first, QTime(17, 0), Qt::LocalTime);
+        FixedClock clock(stopAt);
+        Scene s;
+        const auto timer =
+            StoredEntry::initRunning(QUuid::createUuid(), dayKey(first), begin.toUTC(), QStringLiteral("mine"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        timer->stop(stopAt.toUTC());
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, stopAt.toUTC(),
+                                                      QStringList{QStringLiteral("times")}, true);
+        timer->setInterval(begin.toUTC(), std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        const QDateTime second = first.addDays(1).startOfDay(Qt::LocalTime).toUTC();
+        clock.set(second);
+        const auto between = continueOnDay(s.f.context, *timer, second);
+        QVERIFY(between && between->isRunning());
+        s.f.context.save();
+        const QDateTime third = first.addDays(2).startOfDay(Qt::LocalTime).toUTC();
+        clock.set(third);
+        const auto going = continueOnDay(s.f.context, *between, third);
+        QVERIFY(going && going->isRunning());
+        s.f.context.save();
+        clock.set(third.addSecs(9 * 3600));
+        s.f.context.deleteRecord(going);
+        s.f.context.save();
+        if (earlier)
+            s.keptByAnEarlierVersion();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, third.addSecs(10 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + QString::number(entry->durationSeconds().value_or(-1)));
+        QVERIFY2(held == QStringList{dayKey(first) + QStringLiteral(" 32400")},
                  qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
         QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
     }
