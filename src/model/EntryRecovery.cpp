@@ -236,17 +236,29 @@ bool endedByTheClock(const StoredEntry &part, const StoredEntry *next)
     return wholeDay && (written <= part.createdAt().addSecs(1) || qAbs(written.msecsTo(*end)) <= 1000);
 }
 
+// Whether anyone wrote `part` after the clock made it, or ended it when it made `next` (the end is
+// written then, at that midnight or on waking past it). A stamp the server's answer put on it, on
+// a clock ahead of this one or behind it, reads as written too.
+bool writtenSinceTheClock(const StoredEntry &part, const StoredEntry *next)
+{
+    const QDateTime written = part.updatedAt();
+    if (qAbs(written.msecsTo(part.createdAt())) <= 1000)
+        return false;
+    const auto end = part.endedAt();
+    return !end || (qAbs(written.msecsTo(*end)) > 1000 && !(next && qAbs(written.msecsTo(next->createdAt())) <= 1000));
+}
+
 // Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
 // still going or ended by the clock at its midnight (`next` being the part after it, if any: what
-// became of the parts after it is theirs), and holding the work, notes and home flag `before` held
-// then. Those are `before`'s own unless someone changed `before` after `part` was last changed: that
-// later edit is not `part`'s. Any other part was changed since, by the user here or elsewhere.
+// became of the parts after it is theirs), and either not written since the clock wrote it or
+// holding the work, notes and home flag of the run. What was done to `before` since says nothing
+// of `part`: the user may have edited either one after the other.
 bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *next)
 {
     const bool goesOn = part.isRunning() || endedByTheClock(part, next);
     if (!goesOn || !meets(before.endedAt(), part.startedAt()))
         return false;
-    return before.updatedAt() > part.updatedAt()
+    return !writtenSinceTheClock(part, next)
            || (part.project() == before.project() && part.task() == before.task()
                && part.notes().value_or(QString()) == before.notes().value_or(QString())
                && part.fromHome() == before.fromHome());
