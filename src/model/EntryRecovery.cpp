@@ -217,10 +217,11 @@ bool endsAtCarryOver(const QDateTime &end, const QString &day, const StoredEntry
 }
 
 // Whether the clock ended `part`, carried on from a midnight, at the next: the part it carried the
-// run on with starts there, or, where that part is gone or moved since, `part` holds the whole day
-// from its midnight (23 to 25 hours, as clocks change) to a midnight after it in some zone, written
-// when the clock ended it there or made it already ended, and not since. An end the user set to that
-// midnight has the clock's shape, not its time.
+// run on with starts there, or, where that part is moved or gone, `part` holds the whole day from
+// its midnight (23 to 25 hours, as clocks change), written when the clock ended it or made it
+// already ended, and not since. That day ends at a midnight of some zone only while the part the
+// clock carried on from there is still kept: without it, a stop the user made at a quarter hour
+// late in the day has the same shape, and only this device's own midnight reads as the clock's.
 bool endedByTheClock(const StoredEntry &part, const StoredEntry *next)
 {
     const auto start = part.startedAt();
@@ -230,8 +231,9 @@ bool endedByTheClock(const StoredEntry &part, const StoredEntry *next)
     if (next && meets(*end, next->startedAt()))
         return true;
     const qint64 length = start->secsTo(*end);
-    const bool wholeDay =
-        length >= 23 * 3600 && length <= 25 * 3600 && startsDayInSomeZone(*end, dayAfter(part.spentDate()));
+    const bool atMidnight = next ? startsDayInSomeZone(*end, dayAfter(part.spentDate()))
+                                 : meets(*end, midnightAfter(part.spentDate()));
+    const bool wholeDay = length >= 23 * 3600 && length <= 25 * 3600 && atMidnight;
     const QDateTime written = part.updatedAt();
     return wholeDay && (written <= part.createdAt().addSecs(1) || qAbs(written.msecsTo(*end)) <= 1000);
 }

@@ -1382,20 +1382,30 @@ private slots:
     // the timer still going, and the clock carried it past two midnights of the zone it was in. The
     // user has flown to another zone since and touched no part but, maybe, deleted the part still
     // going; restoring the stop ends the run at 17:00, and Recover Entries says no later part stays.
+    // With the part going deleted, the day between ends at a midnight of no zone but the one left:
+    // as a stop the user made there would, so it stays, and Recover Entries says a later part stays.
     void aReplacedStopEndsTheRunTheClockCarriedOnInAnotherZone_data()
     {
         QTest::addColumn<QByteArray>("zoneNow");
         QTest::addColumn<bool>("goingDeleted"); // the part still going, by the user since
-        QTest::newRow("still where it was carried on") << QByteArray("UTC") << false;
-        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi") << false;
-        QTest::newRow("flown west to New York") << QByteArray("America/New_York") << false;
-        QTest::newRow("flown east to Karachi, the part going deleted") << QByteArray("Asia/Karachi") << true;
-        QTest::newRow("flown west to New York, the part going deleted") << QByteArray("America/New_York") << true;
+        QTest::addColumn<QStringList>("expected");
+        const QStringList stopped{QStringLiteral("2024-03-04 08:00+32400")};
+        const QStringList dayBetweenStays{QStringLiteral("2024-03-04 08:00+32400"),
+                                          QStringLiteral("2024-03-05 00:00+86400")};
+        QTest::newRow("still where it was carried on") << QByteArray("UTC") << false << stopped;
+        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi") << false << stopped;
+        QTest::newRow("flown west to New York") << QByteArray("America/New_York") << false << stopped;
+        QTest::newRow("still where it was carried on, the part going deleted") << QByteArray("UTC") << true << stopped;
+        QTest::newRow("flown east to Karachi, the part going deleted")
+            << QByteArray("Asia/Karachi") << true << dayBetweenStays;
+        QTest::newRow("flown west to New York, the part going deleted")
+            << QByteArray("America/New_York") << true << dayBetweenStays;
     }
     void aReplacedStopEndsTheRunTheClockCarriedOnInAnotherZone()
     {
         QFETCH(QByteArray, zoneNow);
         QFETCH(bool, goingDeleted);
+        QFETCH(QStringList, expected);
         FixedClock clock(archivedAt);
         Scene s;
         const QDateTime thirdDay(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC);
@@ -1420,9 +1430,9 @@ private slots:
         for (const auto &entry : s.f.all<StoredEntry>())
             held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
         held.sort();
-        QVERIFY2(held == QStringList{QStringLiteral("2024-03-04 08:00+32400")},
-                 qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
-        QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && onto->leavesLaterPart == (expected.size() > 1),
+                 "Recover Entries says otherwise of a later part staying");
     }
 
     // The user stopped a timer at 17:00 the day before the clocks change; the server replaced the stop
