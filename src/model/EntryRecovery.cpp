@@ -7,6 +7,7 @@
 #include "StoredTask.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "time/AppClock.h"
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
 
@@ -171,16 +172,32 @@ QStringList fieldsPutBack(const RecoverableEntryContents &contents)
 }
 
 // The run from the entry a change was made on: that entry, then each part the clock carried it on
-// with past a midnight, named after the part before it.
-std::vector<std::shared_ptr<StoredEntry>> runFrom(const std::shared_ptr<StoredEntry> &entry, StoreContext &context)
+// with past a midnight, named after the part before it. Past a part deleted since, the parts after
+// it are named all the same: they follow, from `unbroken` on, a day's name for each day up to today.
+struct Run {
+    std::vector<std::shared_ptr<StoredEntry>> parts;
+    std::size_t unbroken = 0;
+};
+Run runFrom(const std::shared_ptr<StoredEntry> &entry, StoreContext &context)
 {
-    std::vector<std::shared_ptr<StoredEntry>> run{entry};
-    for (int day = 0; day < 366; ++day) {
-        const auto next = fetchByID<StoredEntry>(context, StoredEntry::carriedOnID(run.back()->id()));
-        if (!next)
+    Run run{{entry}, 0};
+    const auto firstDay = localDateFromDayKey(entry->spentDate());
+    const qint64 daysToToday = firstDay ? firstDay->daysTo(AppClock::now().toLocalTime().date()) : 0;
+    QUuid id = entry->id();
+    for (qint64 day = 1; day <= 366; ++day) {
+        id = StoredEntry::carriedOnID(id);
+        if (const auto next = fetchByID<StoredEntry>(context, id)) {
+            run.parts.push_back(next);
+            continue;
+        }
+        const bool pastAGap = run.unbroken != 0;
+        if (!pastAGap)
+            run.unbroken = run.parts.size();
+        if (run.parts.size() > run.unbroken || (pastAGap && day > daysToToday))
             break;
-        run.push_back(next);
     }
+    if (run.unbroken == 0)
+        run.unbroken = run.parts.size();
     return run;
 }
 
@@ -231,8 +248,8 @@ bool endedByTheClock(const StoredEntry &part, const StoredEntry *next)
     if (next && meets(*end, next->startedAt()))
         return true;
     const qint64 length = start->secsTo(*end);
-    const bool atMidnight = next ? startsDayInSomeZone(*end, dayAfter(part.spentDate()))
-                                 : meets(*end, midnightAfter(part.spentDate()));
+    const bool atMidnight =
+        next ? startsDayInSomeZone(*end, dayAfter(part.spentDate())) : meets(*end, midnightAfter(part.spentDate()));
     const bool wholeDay = length >= 23 * 3600 && length <= 25 * 3600 && atMidnight;
     const QDateTime written = part.updatedAt();
     return wholeDay && (written <= part.createdAt().addSecs(1) || qAbs(written.msecsTo(*end)) <= 1000);
@@ -303,12 +320,14 @@ struct Restoring {
     // Of a stop: where the run now ends, on the last part kept.
     std::optional<QDateTime> end;
 };
-Restoring restoringOnto(const std::vector<std::shared_ptr<StoredEntry>> &run, const RecoverableEntryContents &contents,
-                        const QStringList &fields)
+Restoring restoringOnto(const Run &whole, const RecoverableEntryContents &contents, const QStringList &fields)
 {
+    const auto &run = whole.parts;
+    // A part deleted since is changed since: the parts after it are left.
+    const auto unbroken = run.begin() + static_cast<std::ptrdiff_t>(whole.unbroken);
     auto taking = run.begin() + 1;
-    while (taking != run.end() && carriedOnAfter(**taking, contents)
-           && asCarriedOn(**taking, **(taking - 1), taking + 1 != run.end() ? (taking + 1)->get() : nullptr))
+    while (taking != unbroken && carriedOnAfter(**taking, contents)
+           && asCarriedOn(**taking, **(taking - 1), taking + 1 != unbroken ? (taking + 1)->get() : nullptr))
         ++taking;
     Restoring restoring{{run.begin(), taking}, {}, {taking, run.end()}, std::nullopt};
     if (!isStop(run, contents, fields))

@@ -1338,6 +1338,16 @@ private slots:
                  qPrintable(QStringLiteral("Recover Entries says: endsRun %1, leavesLaterPart %2")
                                 .arg(onto->endsRun)
                                 .arg(onto->leavesLaterPart)));
+
+        EntryRecovery::restore(record, s.f.context, thirdDay.addSecs(11 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        const QStringList expected{QStringLiteral("2024-03-04 08:00+32400"),
+                                   QStringLiteral("2024-03-06 00:00+running")};
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
     }
 
     // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
