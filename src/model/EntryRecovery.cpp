@@ -7,6 +7,7 @@
 #include "StoredTask.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "time/AppClock.h"
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
 
@@ -171,16 +172,32 @@ QStringList fieldsPutBack(const RecoverableEntryContents &contents)
 }
 
 // The run from the entry a change was made on: that entry, then each part the clock carried it on
-// with past a midnight, named after the part before it.
-std::vector<std::shared_ptr<StoredEntry>> runFrom(const std::shared_ptr<StoredEntry> &entry, StoreContext &context)
+// with past a midnight, named after the part before it. Past a part deleted since, the parts after
+// it are named all the same: they follow, from `unbroken` on, a day's name for each day up to today.
+struct Run {
+    std::vector<std::shared_ptr<StoredEntry>> parts;
+    std::size_t unbroken = 0;
+};
+Run runFrom(const std::shared_ptr<StoredEntry> &entry, StoreContext &context)
 {
-    std::vector<std::shared_ptr<StoredEntry>> run{entry};
-    for (int day = 0; day < 366; ++day) {
-        const auto next = fetchByID<StoredEntry>(context, StoredEntry::carriedOnID(run.back()->id()));
-        if (!next)
+    Run run{{entry}, 0};
+    const auto firstDay = localDateFromDayKey(entry->spentDate());
+    const qint64 daysToToday = firstDay ? firstDay->daysTo(AppClock::now().toLocalTime().date()) : 0;
+    QUuid id = entry->id();
+    for (qint64 day = 1; day <= 366; ++day) {
+        id = StoredEntry::carriedOnID(id);
+        if (const auto next = fetchByID<StoredEntry>(context, id)) {
+            run.parts.push_back(next);
+            continue;
+        }
+        const bool pastAGap = run.unbroken != 0;
+        if (!pastAGap)
+            run.unbroken = run.parts.size();
+        if (run.parts.size() > run.unbroken || (pastAGap && day > daysToToday))
             break;
-        run.push_back(next);
     }
+    if (run.unbroken == 0)
+        run.unbroken = run.parts.size();
     return run;
 }
 
@@ -217,10 +234,11 @@ bool endsAtCarryOver(const QDateTime &end, const QString &day, const StoredEntry
 }
 
 // Whether the clock ended `part`, carried on from a midnight, at the next: the part it carried the
-// run on with starts there, or, where that part is gone or moved since, `part` holds the whole day
-// from its midnight (23 to 25 hours, as clocks change) to a midnight after it in some zone, written
-// when the clock ended it there or made it already ended, and not since. An end the user set to that
-// midnight has the clock's shape, not its time.
+// run on with starts there, or, where that part is moved or gone, `part` holds the whole day from
+// its midnight (23 to 25 hours, as clocks change), written when the clock ended it or made it
+// already ended, and not since. That day ends at a midnight of some zone only while the part the
+// clock carried on from there is still kept: without it, a stop the user made at a quarter hour
+// late in the day has the same shape, and only this device's own midnight reads as the clock's.
 bool endedByTheClock(const StoredEntry &part, const StoredEntry *next)
 {
     const auto start = part.startedAt();
@@ -230,23 +248,36 @@ bool endedByTheClock(const StoredEntry &part, const StoredEntry *next)
     if (next && meets(*end, next->startedAt()))
         return true;
     const qint64 length = start->secsTo(*end);
-    const bool wholeDay =
-        length >= 23 * 3600 && length <= 25 * 3600 && startsDayInSomeZone(*end, dayAfter(part.spentDate()));
+    const bool atMidnight =
+        next ? startsDayInSomeZone(*end, dayAfter(part.spentDate())) : meets(*end, midnightAfter(part.spentDate()));
+    const bool wholeDay = length >= 23 * 3600 && length <= 25 * 3600 && atMidnight;
     const QDateTime written = part.updatedAt();
     return wholeDay && (written <= part.createdAt().addSecs(1) || qAbs(written.msecsTo(*end)) <= 1000);
 }
 
+// Whether anyone wrote `part` after the clock made it, or ended it when it made `next` (the end is
+// written then, at that midnight or on waking past it). A stamp the server's answer put on it, on
+// a clock ahead of this one or behind it, reads as written too.
+bool writtenSinceTheClock(const StoredEntry &part, const StoredEntry *next)
+{
+    const QDateTime written = part.updatedAt();
+    if (qAbs(written.msecsTo(part.createdAt())) <= 1000)
+        return false;
+    const auto end = part.endedAt();
+    return !end || (qAbs(written.msecsTo(*end)) > 1000 && !(next && qAbs(written.msecsTo(next->createdAt())) <= 1000));
+}
+
 // Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
 // still going or ended by the clock at its midnight (`next` being the part after it, if any: what
-// became of the parts after it is theirs), and holding the work, notes and home flag `before` held
-// then. Those are `before`'s own unless someone changed `before` after `part` was last changed: that
-// later edit is not `part`'s. Any other part was changed since, by the user here or elsewhere.
+// became of the parts after it is theirs), and either not written since the clock wrote it or
+// holding the work, notes and home flag of the run. What was done to `before` since says nothing
+// of `part`: the user may have edited either one after the other.
 bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *next)
 {
     const bool goesOn = part.isRunning() || endedByTheClock(part, next);
     if (!goesOn || !meets(before.endedAt(), part.startedAt()))
         return false;
-    return before.updatedAt() > part.updatedAt()
+    return !writtenSinceTheClock(part, next)
            || (part.project() == before.project() && part.task() == before.task()
                && part.notes().value_or(QString()) == before.notes().value_or(QString())
                && part.fromHome() == before.fromHome());
@@ -289,12 +320,14 @@ struct Restoring {
     // Of a stop: where the run now ends, on the last part kept.
     std::optional<QDateTime> end;
 };
-Restoring restoringOnto(const std::vector<std::shared_ptr<StoredEntry>> &run, const RecoverableEntryContents &contents,
-                        const QStringList &fields)
+Restoring restoringOnto(const Run &whole, const RecoverableEntryContents &contents, const QStringList &fields)
 {
+    const auto &run = whole.parts;
+    // A part deleted since is changed since: the parts after it are left.
+    const auto unbroken = run.begin() + static_cast<std::ptrdiff_t>(whole.unbroken);
     auto taking = run.begin() + 1;
-    while (taking != run.end() && carriedOnAfter(**taking, contents)
-           && asCarriedOn(**taking, **(taking - 1), taking + 1 != run.end() ? (taking + 1)->get() : nullptr))
+    while (taking != unbroken && carriedOnAfter(**taking, contents)
+           && asCarriedOn(**taking, **(taking - 1), taking + 1 != unbroken ? (taking + 1)->get() : nullptr))
         ++taking;
     Restoring restoring{{run.begin(), taking}, {}, {taking, run.end()}, std::nullopt};
     if (!isStop(run, contents, fields))

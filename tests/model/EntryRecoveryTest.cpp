@@ -8,6 +8,7 @@
 #include "model/StoredHarvestRecordLink.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraReplacedChange.h"
+#include "time/DayKey.h"
 
 #include <QTest>
 
@@ -780,6 +781,78 @@ private slots:
         QVERIFY2(held.contains(kept), qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
     }
 
+    // As above, stopped at 17:00; the next morning the user wrote notes on the part the clock carried
+    // on, and later rewrote the notes of the day's part the stop was made on. The later part is the
+    // user's still: restoring the old stop keeps it, and Recover Entries says a later part stays.
+    void aReplacedStopKeepsALaterPartEditedBeforeThePartBeforeIt()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto [timer, going] = s.replacedStopCarriedOn(midnight);
+        QVERIFY(going && going->isRunning());
+        going->setNotes(QStringLiteral("standup"));
+        going->setUpdatedAt(midnight.addSecs(9 * 3600));
+        timer->setNotes(QStringLiteral("site visit"));
+        timer->setUpdatedAt(midnight.addSecs(10 * 3600));
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(11 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0)
+                        + QLatin1Char(' ') + entry->notes().value_or(QString()));
+        held.sort();
+        const QStringList expected{QStringLiteral("2024-03-04 08:00+32400 site visit"),
+                                   QStringLiteral("2024-03-05 00:00+running standup")};
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && onto->leavesLaterPart, "Recover Entries says no later part stays");
+    }
+
+    // As above, stopped at 17:00; the next day the user stopped the part the clock carried on, live,
+    // late in the evening. A stop that falls on a whole quarter hour is a midnight in some zone, but
+    // made by the user as it happened, not by the clock: restoring the old stop keeps that day's part
+    // as the user stopped it, and Recover Entries says a later part stays.
+    void aReplacedStopKeepsALaterPartTheUserStoppedAtAQuarterHour_data()
+    {
+        QTest::addColumn<qint64>("stoppedAfter"); // seconds after the part's midnight
+        QTest::newRow("stopped at 22:59:41") << qint64(22 * 3600 + 59 * 60 + 41);
+        QTest::newRow("stopped at 23:00:00") << qint64(23 * 3600);
+        QTest::newRow("stopped at 23:45:00") << qint64(23 * 3600 + 45 * 60);
+    }
+    void aReplacedStopKeepsALaterPartTheUserStoppedAtAQuarterHour()
+    {
+        QFETCH(qint64, stoppedAfter);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto [timer, going] = s.replacedStopCarriedOn(midnight);
+        QVERIFY(going && going->isRunning());
+        const QDateTime stoppedAt = midnight.addSecs(stoppedAfter);
+        clock.set(stoppedAt);
+        going->stop(stoppedAt);
+        going->setUpdatedAt(stoppedAt);
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, midnight.addSecs(33 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        const QStringList expected{QStringLiteral("2024-03-04 08:00+32400"),
+                                   QStringLiteral("2024-03-05 00:00+") + QString::number(stoppedAfter)};
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && onto->leavesLaterPart, "Recover Entries says no later part stays");
+    }
+
     // As above, but a later part of the run is not as the clock carried it on: the user wrote its
     // notes since, or the clock carried the timer on before the user stopped it (the stop then ended
     // the part before midnight only). The run ends where the stop said, or where that part begins if
@@ -1240,6 +1313,44 @@ private slots:
     }
 
     // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
+    // the timer still going, and the clock carried it past two midnights. The user deleted the day
+    // between and left the part still going. That deletion is a change since: the part after it
+    // stays, still going, and Recover Entries says the stop leaves a later part as it is, not that
+    // restoring puts the stop back as it was.
+    void aReplacedStopSaysALaterPartStaysWhenTheDayBetweenIsDeleted()
+    {
+        FixedClock clock(archivedAt);
+        Scene s;
+        const auto [timer, second] = s.replacedStopCarriedOn(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC));
+        QVERIFY(second && second->isRunning());
+        const QDateTime thirdDay(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC);
+        clock.set(thirdDay);
+        const auto third = continueOnDay(s.f.context, *second, thirdDay);
+        QVERIFY(third && third->isRunning());
+        s.f.context.save();
+        s.f.context.deleteRecord(second);
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        QVERIFY2(onto->endsRun && onto->leavesLaterPart,
+                 qPrintable(QStringLiteral("Recover Entries says: endsRun %1, leavesLaterPart %2")
+                                .arg(onto->endsRun)
+                                .arg(onto->leavesLaterPart)));
+
+        EntryRecovery::restore(record, s.f.context, thirdDay.addSecs(11 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
+        held.sort();
+        const QStringList expected{QStringLiteral("2024-03-04 08:00+32400"),
+                                   QStringLiteral("2024-03-06 00:00+running")};
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+    }
+
+    // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
     // the timer still going, and the clock carried it past two midnights. Each part was sent some
     // minutes after the clock made or ended it, and the server's answer stamped it. A stamp is no
     // edit of the user's: restoring the stop ends the run at 17:00, and no later part stays.
@@ -1281,20 +1392,30 @@ private slots:
     // the timer still going, and the clock carried it past two midnights of the zone it was in. The
     // user has flown to another zone since and touched no part but, maybe, deleted the part still
     // going; restoring the stop ends the run at 17:00, and Recover Entries says no later part stays.
+    // With the part going deleted, the day between ends at a midnight of no zone but the one left:
+    // as a stop the user made there would, so it stays, and Recover Entries says a later part stays.
     void aReplacedStopEndsTheRunTheClockCarriedOnInAnotherZone_data()
     {
         QTest::addColumn<QByteArray>("zoneNow");
         QTest::addColumn<bool>("goingDeleted"); // the part still going, by the user since
-        QTest::newRow("still where it was carried on") << QByteArray("UTC") << false;
-        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi") << false;
-        QTest::newRow("flown west to New York") << QByteArray("America/New_York") << false;
-        QTest::newRow("flown east to Karachi, the part going deleted") << QByteArray("Asia/Karachi") << true;
-        QTest::newRow("flown west to New York, the part going deleted") << QByteArray("America/New_York") << true;
+        QTest::addColumn<QStringList>("expected");
+        const QStringList stopped{QStringLiteral("2024-03-04 08:00+32400")};
+        const QStringList dayBetweenStays{QStringLiteral("2024-03-04 08:00+32400"),
+                                          QStringLiteral("2024-03-05 00:00+86400")};
+        QTest::newRow("still where it was carried on") << QByteArray("UTC") << false << stopped;
+        QTest::newRow("flown east to Karachi") << QByteArray("Asia/Karachi") << false << stopped;
+        QTest::newRow("flown west to New York") << QByteArray("America/New_York") << false << stopped;
+        QTest::newRow("still where it was carried on, the part going deleted") << QByteArray("UTC") << true << stopped;
+        QTest::newRow("flown east to Karachi, the part going deleted")
+            << QByteArray("Asia/Karachi") << true << dayBetweenStays;
+        QTest::newRow("flown west to New York, the part going deleted")
+            << QByteArray("America/New_York") << true << dayBetweenStays;
     }
     void aReplacedStopEndsTheRunTheClockCarriedOnInAnotherZone()
     {
         QFETCH(QByteArray, zoneNow);
         QFETCH(bool, goingDeleted);
+        QFETCH(QStringList, expected);
         FixedClock clock(archivedAt);
         Scene s;
         const QDateTime thirdDay(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC);
@@ -1319,7 +1440,77 @@ private slots:
         for (const auto &entry : s.f.all<StoredEntry>())
             held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
         held.sort();
-        QVERIFY2(held == QStringList{QStringLiteral("2024-03-04 08:00+32400")},
+        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && onto->leavesLaterPart == (expected.size() > 1),
+                 "Recover Entries says otherwise of a later part staying");
+    }
+
+    // The user stopped a timer at 17:00 the day before the clocks change; the server replaced the stop
+    // with another device's notes on the timer still going, and the clock carried it past two
+    // midnights, the day between 23, 25 or 24.5 hours long. The user deleted the part still going.
+    // An earlier version kept the stop without saying it was one: its end is no midnight.
+    // Restoring the stop ends the run at 17:00: the untouched day between goes with it.
+    void aReplacedStopEndsTheRunOverADayTheClocksChange_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<bool>("earlier"); // the stop kept by an earlier version, not saying it was one
+        QTest::newRow("Berlin, spring forward") << QByteArray("Europe/Berlin") << QDate(2024, 3, 30) << false;
+        QTest::newRow("Berlin, fall back") << QByteArray("Europe/Berlin") << QDate(2024, 10, 26) << false;
+        QTest::newRow("Lord Howe, half an hour back")
+            << QByteArray("Australia/Lord_Howe") << QDate(2024, 4, 6) << false;
+        QTest::newRow("Santiago, back at midnight") << QByteArray("America/Santiago") << QDate(2024, 4, 5) << false;
+        QTest::newRow("Santiago, forward at midnight") << QByteArray("America/Santiago") << QDate(2024, 9, 7) << false;
+        QTest::newRow("Berlin, fall back, kept by an earlier version")
+            << QByteArray("Europe/Berlin") << QDate(2024, 10, 26) << true;
+        QTest::newRow("Santiago, back at midnight, kept by an earlier version")
+            << QByteArray("America/Santiago") << QDate(2024, 4, 5) << true;
+    }
+    void aReplacedStopEndsTheRunOverADayTheClocksChange()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, first);
+        QFETCH(bool, earlier);
+        TimeZoneGuard here(zone);
+        const QDateTime begin(first, QTime(8, 0), Qt::LocalTime);
+        const QDateTime stopAt(first, QTime(17, 0), Qt::LocalTime);
+        FixedClock clock(stopAt);
+        Scene s;
+        const auto timer =
+            StoredEntry::initRunning(QUuid::createUuid(), dayKey(first), begin.toUTC(), QStringLiteral("mine"));
+        timer->setProject(s.site);
+        s.f.context.insert(timer);
+        timer->stop(stopAt.toUTC());
+        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, stopAt.toUTC(),
+                                                      QStringList{QStringLiteral("times")}, true);
+        timer->setInterval(begin.toUTC(), std::nullopt);
+        timer->setNotes(QStringLiteral("the server's"));
+        s.f.context.save();
+        const QDateTime second = first.addDays(1).startOfDay(Qt::LocalTime).toUTC();
+        clock.set(second);
+        const auto between = continueOnDay(s.f.context, *timer, second);
+        QVERIFY(between && between->isRunning());
+        s.f.context.save();
+        const QDateTime third = first.addDays(2).startOfDay(Qt::LocalTime).toUTC();
+        clock.set(third);
+        const auto going = continueOnDay(s.f.context, *between, third);
+        QVERIFY(going && going->isRunning());
+        s.f.context.save();
+        clock.set(third.addSecs(9 * 3600));
+        s.f.context.deleteRecord(going);
+        s.f.context.save();
+        if (earlier)
+            s.keptByAnEarlierVersion();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, third.addSecs(10 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + QString::number(entry->durationSeconds().value_or(-1)));
+        QVERIFY2(held == QStringList{dayKey(first) + QStringLiteral(" 32400")},
                  qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
         QVERIFY2(onto->endsRun && !onto->leavesLaterPart, "Recover Entries says a later part was changed since");
     }
