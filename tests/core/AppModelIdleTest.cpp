@@ -1803,6 +1803,60 @@ private slots:
                  qPrintable(QStringLiteral("Save stored%1").arg(stored)));
     }
 
+    // As above, the run is split at midnight under the editor; meanwhile another device gives the other
+    // part a note of its own, pulled here. The user saves the part shown with no work, note or place
+    // touched: the other part, never shown in this editor, keeps what was pulled.
+    void aSaveUnderTheEditorLeavesAnotherPartsPulledNoteAlone_data()
+    {
+        QTest::addColumn<QString>("splitBy");
+        QTest::addColumn<QString>("typedStart");
+        QTest::newRow("Stop, nothing typed") << QStringLiteral("stop") << QString();
+        QTest::newRow("Stop, a start typed") << QStringLiteral("stop") << QStringLiteral("23:55");
+        QTest::newRow("Discard, nothing typed") << QStringLiteral("discard") << QString();
+        QTest::newRow("Discard, a start typed") << QStringLiteral("discard") << QStringLiteral("00:10");
+    }
+
+    void aSaveUnderTheEditorLeavesAnotherPartsPulledNoteAlone()
+    {
+        QFETCH(QString, splitBy);
+        QFETCH(QString, typedStart);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        std::optional<IdleEvent> question;
+        if (splitBy == QStringLiteral("stop")) {
+            s.clock.set(local(10, 0, 40));
+        } else {
+            question = awayFromOneUntilEight(s);
+            QVERIFY(question);
+        }
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        if (splitBy == QStringLiteral("stop"))
+            QVERIFY(editor.stopTimer());
+        else
+            QVERIFY(s.f.model.discardIdleTime(*question));
+        const auto shown = editor.target().entry();
+        std::shared_ptr<StoredEntry> other;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted() && entry->id() != shown->id())
+                other = entry;
+        }
+        QVERIFY(other);
+        // As a provider writes what it pulled, then has the model read the store again.
+        other->setNotes(QStringLiteral("standup, from the laptop"));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        if (!typedStart.isEmpty())
+            editor.setStartText(typedStart);
+        QVERIFY(editor.commit());
+        const auto stored = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == other->id(), {}, 1));
+        QVERIFY(!stored.empty());
+        QCOMPARE(stored.front()->notes().value_or(QStringLiteral("no note")),
+                 QStringLiteral("standup, from the laptop"));
+    }
+
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
     // another timer's night is asked. The user opens A, types the end they remember, before the time
     // away, and clicks Stop: the run ends where the time away began, and the end typed stays, as it
