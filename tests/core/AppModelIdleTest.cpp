@@ -1857,6 +1857,65 @@ private slots:
                  QStringLiteral("standup, from the laptop"));
     }
 
+    // As above, the run is split at midnight under the editor; meanwhile another device makes the other
+    // part work of its own, pulled here: on another project, or moved to the morning. Delete of the part
+    // shown, which names Acme's run, leaves that work alone.
+    void aDeleteUnderTheEditorLeavesAnotherPartPulledAsOtherWork_data()
+    {
+        QTest::addColumn<QString>("splitBy");
+        QTest::addColumn<QString>("pulled");
+        for (const char *splitBy : {"stop", "discard"}) {
+            for (const char *pulled : {"another project", "moved to the morning"})
+                QTest::addRow("%s, %s", splitBy, pulled) << QString::fromLatin1(splitBy) << QString::fromLatin1(pulled);
+        }
+    }
+
+    void aDeleteUnderTheEditorLeavesAnotherPartPulledAsOtherWork()
+    {
+        QFETCH(QString, splitBy);
+        QFETCH(QString, pulled);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        std::optional<IdleEvent> question;
+        if (splitBy == QStringLiteral("stop")) {
+            s.clock.set(local(10, 0, 40));
+        } else {
+            question = awayFromOneUntilEight(s);
+            QVERIFY(question);
+        }
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        if (splitBy == QStringLiteral("stop"))
+            QVERIFY(editor.stopTimer());
+        else
+            QVERIFY(s.f.model.discardIdleTime(*question));
+        const auto shown = editor.target().entry();
+        std::shared_ptr<StoredEntry> other;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted() && entry->id() != shown->id())
+                other = entry;
+        }
+        QVERIFY(other);
+        // As a provider writes what it pulled, then has the model read the store again.
+        if (pulled == QStringLiteral("another project")) {
+            other->setProject(s.own);
+            other->setTask(s.admin);
+        } else {
+            const QDate day = LocalCalendar::localDate(*other->startedAt());
+            other->setInterval(LocalCalendar::dateAt(day, QTime(9, 0)), LocalCalendar::dateAt(day, QTime(10, 0)));
+        }
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        editor.requestDelete();
+        const QString asked = editor.deleteConfirmationMessage();
+        QVERIFY(editor.performDelete());
+        const auto stored = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == other->id(), {}, 1));
+        QVERIFY2(!stored.empty() && !stored.front()->isDeleted(),
+                 qPrintable(QStringLiteral("asked \"%1\"; the %2 part went with it").arg(asked, pulled)));
+    }
+
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
     // another timer's night is asked. The user opens A, types the end they remember, before the time
     // away, and clicks Stop: the run ends where the time away began, and the end typed stays, as it
