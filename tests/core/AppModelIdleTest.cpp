@@ -1916,6 +1916,43 @@ private slots:
                  qPrintable(QStringLiteral("asked \"%1\"; the %2 part went with it").arg(asked, pulled)));
     }
 
+    // At 00:20 on Tuesday the user typed «acme design 23:50»; at 00:40 they open the timer, click Stop,
+    // and read the end the editor shows. They type the end they mean for what the editor shows as one
+    // entry, and Save: the run holds that much work, once.
+    void theEditorsStopOverMidnightThenAnEndTypedKeepsTheWorkOnce_data()
+    {
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::newRow("the Stop's own moment") << QStringLiteral("00:40") << 50;
+        QTest::newRow("a little earlier") << QStringLiteral("00:30") << 40;
+    }
+
+    void theEditorsStopOverMidnightThenAnEndTypedKeepsTheWorkOnce()
+    {
+        QFETCH(QString, typedEnd);
+        QFETCH(int, keptMinutes);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QVERIFY(editor.stopTimer());
+        const QString shown = QStringLiteral("after Stop the editor reads %1 – %2 and says \"%3\"")
+                                  .arg(editor.startText(), editor.endText(), editor.refusalText().value_or(QString()));
+        editor.setEndText(typedEnd);
+        QVERIFY(editor.commit());
+        QString stored;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted())
+                stored += QStringLiteral(" [%1 – %2]").arg(
+                    entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                    entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")));
+        }
+        QVERIFY2(keptSeconds(s.f) == keptMinutes * 60,
+                 qPrintable(QStringLiteral("%1; end %2 typed; Save stored%3").arg(shown, typedEnd, stored)));
+    }
+
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
     // another timer's night is asked. The user opens A, types the end they remember, before the time
     // away, and clicks Stop: the run ends where the time away began, and the end typed stays, as it
