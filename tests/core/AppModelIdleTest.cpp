@@ -138,6 +138,21 @@ std::optional<IdleEvent> awayFromOneUntilEight(WorkScene &s)
     return s.f.model.pending().idle;
 }
 
+// The timer `editor` shows, typed to start before midnight, split there by the editor's Stop, or, with
+// `question`, by a Discard of it: the part the editor no longer shows; none when the split failed.
+std::shared_ptr<StoredEntry> otherPartOnceSplit(WorkScene &s, EntryEditorModel &editor,
+                                                const std::optional<IdleEvent> &question)
+{
+    if (!(question ? bool(s.f.model.discardIdleTime(*question)) : editor.stopTimer()))
+        return nullptr;
+    const auto shown = editor.target().entry();
+    for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+        if (!entry->isDeleted() && entry->id() != shown->id())
+            return entry;
+    }
+    return nullptr;
+}
+
 // The records saved and timer A's question about time away on Monday 9 March 2026 from 11:30 to 12:10,
 // left unanswered by a quit, then a launch.
 void launchWithQuestionOfALeftOpen(AppModelFixture &f, const std::shared_ptr<StoredEntry> &timerA)
@@ -1823,25 +1838,12 @@ private slots:
         WorkScene s(10, 0);
         const auto timer = timerTypedBeforeMidnight(s);
         QVERIFY(timer);
-        std::optional<IdleEvent> question;
-        if (splitBy == QStringLiteral("stop")) {
+        const auto question = splitBy == QStringLiteral("stop") ? std::nullopt : awayFromOneUntilEight(s);
+        if (!question)
             s.clock.set(local(10, 0, 40));
-        } else {
-            question = awayFromOneUntilEight(s);
-            QVERIFY(question);
-        }
         EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
         editor.prefillOnAppear();
-        if (splitBy == QStringLiteral("stop"))
-            QVERIFY(editor.stopTimer());
-        else
-            QVERIFY(s.f.model.discardIdleTime(*question));
-        const auto shown = editor.target().entry();
-        std::shared_ptr<StoredEntry> other;
-        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
-            if (!entry->isDeleted() && entry->id() != shown->id())
-                other = entry;
-        }
+        const auto other = otherPartOnceSplit(s, editor, question);
         QVERIFY(other);
         // As a provider writes what it pulled, then has the model read the store again.
         other->setNotes(QStringLiteral("standup, from the laptop"));
@@ -1877,25 +1879,12 @@ private slots:
         WorkScene s(10, 0);
         const auto timer = timerTypedBeforeMidnight(s);
         QVERIFY(timer);
-        std::optional<IdleEvent> question;
-        if (splitBy == QStringLiteral("stop")) {
+        const auto question = splitBy == QStringLiteral("stop") ? std::nullopt : awayFromOneUntilEight(s);
+        if (!question)
             s.clock.set(local(10, 0, 40));
-        } else {
-            question = awayFromOneUntilEight(s);
-            QVERIFY(question);
-        }
         EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
         editor.prefillOnAppear();
-        if (splitBy == QStringLiteral("stop"))
-            QVERIFY(editor.stopTimer());
-        else
-            QVERIFY(s.f.model.discardIdleTime(*question));
-        const auto shown = editor.target().entry();
-        std::shared_ptr<StoredEntry> other;
-        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
-            if (!entry->isDeleted() && entry->id() != shown->id())
-                other = entry;
-        }
+        const auto other = otherPartOnceSplit(s, editor, question);
         QVERIFY(other);
         // As a provider writes what it pulled, then has the model read the store again.
         if (pulled == QStringLiteral("another project")) {
