@@ -65,6 +65,7 @@ void EntryEditorModel::fill()
         m_notes = entry->notes().value_or(QString());
         m_notesHeight = NotesHeight::forNotes(m_notes);
         m_fromHome = entry->fromHome();
+        m_detailsShown = DetailsShown{m_projectId, m_taskId, entry->notes(), m_fromHome};
         const Baseline baseline = baselineOf(*entry);
         m_day = baseline.day;
         m_startText = baseline.startText;
@@ -272,16 +273,33 @@ std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffStored() con
     return stored;
 }
 
-std::vector<std::shared_ptr<StoredEntry>>
-EntryEditorModel::splitOffToChange(const std::shared_ptr<StoredProject> &project,
-                                   const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
-                                   bool fromHome) const
+std::vector<OtherPartDetails> EntryEditorModel::splitOffToChange(const std::shared_ptr<StoredProject> &project,
+                                                                 const std::shared_ptr<StoredTask> &task,
+                                                                 const std::optional<QString> &notes,
+                                                                 bool fromHome) const
 {
-    std::vector<std::shared_ptr<StoredEntry>> changed;
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    const DetailsShown &shown = m_detailsShown;
+    const QString shownNotes = shown.notes.value_or(QString()).trimmed();
+    const bool workTyped = m_projectId != shown.projectId || m_taskId != shown.taskId;
+    const bool notesTyped = notes.value_or(QString()) != shownNotes;
+    // The form's own choice: while it hides the place, the entry's stored one is kept.
+    const bool placeTyped = m_fromHome != shown.fromHome;
+    std::vector<OtherPartDetails> changed;
     for (const auto &part : splitOffStored()) {
-        if (part->project() != project || part->task() != task || part->notes() != notes
-            || part->fromHome() != fromHome)
-            changed.push_back(part);
+        // What another device gave a part since it was shown is not what the user saw here.
+        OtherPartDetails other{part, part->project(), part->task(), part->notes(), part->fromHome()};
+        if (workTyped && idOf(part->project()) == shown.projectId && idOf(part->task()) == shown.taskId) {
+            other.project = project;
+            other.task = task;
+        }
+        if (notesTyped && part->notes() == shown.notes)
+            other.notes = notes;
+        if (placeTyped && part->fromHome() == shown.fromHome)
+            other.fromHome = fromHome;
+        if (other.project != part->project() || other.task != part->task() || other.notes != part->notes()
+            || other.fromHome != part->fromHome())
+            changed.push_back(other);
     }
     return changed;
 }

@@ -1859,6 +1859,56 @@ private slots:
                  QStringLiteral("standup, from the laptop"));
     }
 
+    // As above, another device changes one detail of the other part, pulled here; the user then picks
+    // another task and types a note for the part shown, and saves: the other part takes what the user
+    // changed, except where it no longer held what the editor showed.
+    void aSaveUnderTheEditorGivesAnotherPartOnlyWhatTheUserChanged_data()
+    {
+        QTest::addColumn<QString>("splitBy");
+        QTest::addColumn<QString>("pulled");
+        QTest::addColumn<QString>("expected");
+        for (const char *splitBy : {"stop", "discard"}) {
+            const QString by = QString::fromLatin1(splitBy);
+            QTest::addRow("%s, a note pulled", splitBy)
+                << by << QStringLiteral("note") << QStringLiteral("Review: from the laptop");
+            QTest::addRow("%s, other work pulled", splitBy)
+                << by << QStringLiteral("work") << QStringLiteral("Admin: notes typed");
+        }
+    }
+
+    void aSaveUnderTheEditorGivesAnotherPartOnlyWhatTheUserChanged()
+    {
+        QFETCH(QString, splitBy);
+        QFETCH(QString, pulled);
+        QFETCH(QString, expected);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        const auto question = splitBy == QStringLiteral("stop") ? std::nullopt : awayFromOneUntilEight(s);
+        if (!question)
+            s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        const auto other = otherPartOnceSplit(s, editor, question);
+        QVERIFY(other);
+        if (pulled == QStringLiteral("note")) {
+            other->setNotes(QStringLiteral("from the laptop"));
+        } else {
+            other->setProject(s.own);
+            other->setTask(s.admin);
+        }
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        editor.setTaskId(s.review->id());
+        editor.setNotes(QStringLiteral("notes typed"));
+        QVERIFY(editor.commit());
+        const auto stored = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == other->id(), {}, 1));
+        QVERIFY(!stored.empty() && stored.front()->task());
+        QCOMPARE(stored.front()->task()->name() + QStringLiteral(": ") + stored.front()->notes().value_or(QString()),
+                 expected);
+    }
+
     // As above, the run is split at midnight under the editor; meanwhile another device makes the other
     // part work of its own, pulled here: on another project, or moved to the morning. Delete of the part
     // shown, which names Acme's run, leaves that work alone.
