@@ -171,7 +171,7 @@ bool EntryEditorModel::performDelete()
     if (!checkEntryStillExists())
         return false;
     if (editedEntry()) {
-        if (const Outcome deleted = m_app.deleteEntry(m_target.entry(), splitOffStored()); !deleted)
+        if (const Outcome deleted = m_app.deleteEntry(m_target.entry(), splitOffOfRunShown()); !deleted)
             return refuse(deleted);
     }
     return finish();

@@ -273,6 +273,44 @@ std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffStored() con
     return stored;
 }
 
+std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffOfRunShown() const
+{
+    const auto &entry = m_target.entry();
+    if (!editedEntry() || !entry->startedAt())
+        return {};
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    std::vector<std::shared_ptr<StoredEntry>> candidates;
+    for (const auto &part : splitOffStored()) {
+        if (part->startedAt() && part->endedAt() && idOf(part->project()) == m_detailsShown.projectId
+            && idOf(part->task()) == m_detailsShown.taskId && part->notes() == m_detailsShown.notes
+            && part->fromHome() == m_detailsShown.fromHome)
+            candidates.push_back(part);
+    }
+    // Grown from the edited part: a part moved since to other times no longer meets the run.
+    const auto isMidnight = [](const QDateTime &at) { return LocalCalendar::startOfDay(at) == at; };
+    QDateTime from = *entry->startedAt();
+    std::optional<QDateTime> to = entry->endedAt();
+    std::vector<std::shared_ptr<StoredEntry>> run;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+            const auto &part = *it;
+            if (*part->endedAt() == from && isMidnight(from)) {
+                from = *part->startedAt();
+            } else if (to && *part->startedAt() == *to && isMidnight(*to)) {
+                to = part->endedAt();
+            } else {
+                continue;
+            }
+            run.push_back(part);
+            candidates.erase(it);
+            grew = true;
+            break;
+        }
+    }
+    return run;
+}
+
 std::vector<OtherPartDetails> EntryEditorModel::splitOffToChange(const std::shared_ptr<StoredProject> &project,
                                                                  const std::shared_ptr<StoredTask> &task,
                                                                  const std::optional<QString> &notes,
@@ -498,7 +536,7 @@ QString EntryEditorModel::deleteConfirmationMessage() const
     const auto &entry = m_target.entry();
     const QString title = entry ? entry->displayTitle() : localizedText(QStringLiteral("entry.generic_name"));
     // Split under the editor, the whole run the entry was goes: from its first start to its last end.
-    auto run = editedEntry() ? splitOffStored() : std::vector<std::shared_ptr<StoredEntry>>{};
+    auto run = splitOffOfRunShown();
     QDateTime from;
     QDateTime to;
     if (!run.empty())

@@ -246,6 +246,9 @@ private:
     bool finish();
     // The other parts of the run split under the editor, still stored.
     std::vector<std::shared_ptr<StoredEntry>> splitOffStored() const;
+    // Those still of the run as the editor showed it, which Delete takes with the edited part: the
+    // details shown, and times meeting the run at a midnight.
+    std::vector<std::shared_ptr<StoredEntry>> splitOffOfRunShown() const;
     // What those parts hold once saved with the form's `project`, `task`, `notes` and `fromHome`: a
     // part takes a detail only where the user changed it and the part still holds what was shown;
     // parts left as they are stay out.

@@ -1953,6 +1953,8 @@ private slots:
         const auto stored = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == other->id(), {}, 1));
         QVERIFY2(!stored.empty() && !stored.front()->isDeleted(),
                  qPrintable(QStringLiteral("asked \"%1\"; the %2 part went with it").arg(asked, pulled)));
+        // The part shown goes alone, and the confirmation said so.
+        QCOMPARE(asked, QStringLiteral("“Acme · Design” will be deleted. This cannot be undone."));
     }
 
     // At 00:20 on Tuesday the user typed «acme design 23:50»; at 00:40 they open the timer, click Stop,
