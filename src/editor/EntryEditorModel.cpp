@@ -130,7 +130,7 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
     if (!entry->isDeleted() && ended.contains(entry->id())) {
         // Ended at a midnight, the part is no longer where the run ends.
         if (endsIn && endsIn->id() != entry->id())
-            turnToPartWhereRunEnds(endsIn, false);
+            turnToPartWhereRunEnds(endsIn, RunTurn::endedAtTimeAwayAfterMidnight);
         else
             takeEndWhereAwayBegan(awayUntil);
         return;
@@ -146,7 +146,7 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
         emit changed();
         return;
     }
-    turnToPartWhereRunEnds(endsIn, true);
+    turnToPartWhereRunEnds(endsIn, RunTurn::partWentWithTimeAway);
 }
 
 void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)
@@ -202,8 +202,9 @@ QString EntryEditorModel::droppedEndReason(const QDateTime &end, const QDateTime
     return localizedText(QStringLiteral("entry.editor.typed_end_after_time_away"), {m_endText});
 }
 
-void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, bool partWent)
+void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, RunTurn why)
 {
+    const bool partWent = why == RunTurn::partWentWithTimeAway;
     // Read before the baseline changes: the instants the user typed on the part that went. A day
     // picked alone carries no time: the untouched texts are that part's, not the user's.
     const bool dayPicked = m_day != m_baseline->day;
@@ -212,9 +213,11 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     const bool readable = isTimeTextValid(m_startText) && isTimeTextValid(m_endText);
     const EntryTimeRange typed = composedTimes();
     const Baseline part = baselineOf(*endsIn);
-    QStringList said{partWent
-                         ? localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends"))
-                         : localizedText(QStringLiteral("entry.editor.shows_part_after_midnight"), {part.endText})};
+    QStringList said{
+        partWent ? localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends"))
+        : why == RunTurn::stoppedAfterMidnight
+            ? localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"), {part.endText})
+            : localizedText(QStringLiteral("entry.editor.shows_part_after_midnight"), {part.endText})};
 
     // A typed time stays where it still bounds this part's day without reaching past its end.
     const bool keepsStart = startTyped && readable && !isStartEmpty() && part.endedAt

@@ -212,9 +212,11 @@ private:
     void takeEndWhereAwayBegan(const QDateTime &awayUntil);
     // Why the typed end, read as `end`, past where the time away began, is not kept.
     QString droppedEndReason(const QDateTime &end, const QDateTime &awayUntil) const;
-    // The edited part went with the time away (`partWent`), or ends at a midnight before it: the
-    // editor shows `endsIn`, where the run ends now, instead.
-    void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, bool partWent);
+    // Why the run the editor shows now ends in another part.
+    enum class RunTurn { partWentWithTimeAway, endedAtTimeAwayAfterMidnight, stoppedAfterMidnight };
+    // The edited part went with the time away, or ends at a midnight before the run's end: the editor
+    // shows `endsIn`, where the run ends now, instead.
+    void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, RunTurn why);
     // Notes the parts a split at midnight made after `part` since `madeSince`, up to `until` (excluded).
     void noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until = {});
     // Assigns and notifies on a real change; a change of the form clears the last refusal.

@@ -1981,6 +1981,8 @@ private slots:
         QVERIFY(editor.stopTimer());
         const QString shown = QStringLiteral("after Stop the editor reads %1 – %2 and says \"%3\"")
                                   .arg(editor.startText(), editor.endText(), editor.refusalText().value_or(QString()));
+        // The editor shows where the run ended, and says why it no longer reads from 23:50.
+        QVERIFY2(editor.startText() == QStringLiteral("00:00") && editor.refusalText(), qPrintable(shown));
         editor.setEndText(typedEnd);
         QVERIFY(editor.commit());
         QString stored;
