@@ -275,20 +275,20 @@ Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const s
 Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
                               const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
                               const QDateTime &day, const EntryTimeRange &times, bool fromHome,
-                              const std::vector<std::shared_ptr<StoredEntry>> &otherParts)
+                              const std::vector<OtherPartDetails> &otherParts)
 {
     if (isMissing(entry))
         return Outcome::refused(textKey("store.refusal.record_missing"));
     if (const auto reason = changeRefusal(project, task.get(), !times.endedAt, entry.get()))
         return Outcome::refused(*reason);
-    if (const auto reason = otherPartsRefusal(otherParts, project, task.get()))
+    if (const auto reason = otherPartsRefusal(otherParts))
         return Outcome::refused(*reason);
     if (const Outcome prepared = prepareEntryTimes(day, times, entry.get()); !prepared)
         return prepared;
 
     assignDetails(*entry, project, task, notes, fromHome);
-    for (const auto &part : otherParts)
-        assignDetails(*part, project, task, notes, fromHome);
+    for (const auto &other : otherParts)
+        assignDetails(*other.part, other.project, other.task, other.notes, other.fromHome);
     entry->setSpentDate(dayKey(day));
     entry->setInterval(times.startedAt, times.endedAt);
     return Outcome::ofSave(save());
@@ -297,28 +297,26 @@ Outcome AppModel::updateEntry(const std::shared_ptr<StoredEntry> &entry, const s
 Outcome AppModel::updateEntryDetails(const std::shared_ptr<StoredEntry> &entry,
                                      const std::shared_ptr<StoredProject> &project,
                                      const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
-                                     bool fromHome, const std::vector<std::shared_ptr<StoredEntry>> &otherParts)
+                                     bool fromHome, const std::vector<OtherPartDetails> &otherParts)
 {
     if (isMissing(entry))
         return Outcome::refused(textKey("store.refusal.record_missing"));
     if (const auto reason = changeRefusal(project, task.get(), entry->isRunning(), entry.get()))
         return Outcome::refused(*reason);
-    if (const auto reason = otherPartsRefusal(otherParts, project, task.get()))
+    if (const auto reason = otherPartsRefusal(otherParts))
         return Outcome::refused(*reason);
     assignDetails(*entry, project, task, notes, fromHome);
-    for (const auto &part : otherParts)
-        assignDetails(*part, project, task, notes, fromHome);
+    for (const auto &other : otherParts)
+        assignDetails(*other.part, other.project, other.task, other.notes, other.fromHome);
     return Outcome::ofSave(save());
 }
 
-std::optional<QString> AppModel::otherPartsRefusal(const std::vector<std::shared_ptr<StoredEntry>> &parts,
-                                                   const std::shared_ptr<StoredProject> &project,
-                                                   const StoredTask *task) const
+std::optional<QString> AppModel::otherPartsRefusal(const std::vector<OtherPartDetails> &parts) const
 {
-    for (const auto &part : parts) {
-        if (isMissing(part))
+    for (const auto &other : parts) {
+        if (isMissing(other.part))
             return textKey("store.refusal.record_missing");
-        if (auto reason = changeRefusal(project, task, part->isRunning(), part.get()))
+        if (auto reason = changeRefusal(other.project, other.task.get(), other.part->isRunning(), other.part.get()))
             return reason;
     }
     return std::nullopt;

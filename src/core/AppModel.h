@@ -65,6 +65,16 @@ struct DateInterval;
 struct DefaultsFileSetAside;
 struct MonthData;
 
+// What another part of a run split at midnight, shown by an editor as one entry, holds once the
+// edited part is saved.
+struct OtherPartDetails {
+    std::shared_ptr<StoredEntry> part;
+    std::shared_ptr<StoredProject> project;
+    std::shared_ptr<StoredTask> task;
+    std::optional<QString> notes;
+    bool fromHome = false;
+};
+
 // The one model of the application: it owns the active profile's store, holds the selection and
 // the transient state the views show, and carries every operation on the data. Each area lives in
 // its own AppModel+<Area>.cpp. Observers follow the `...Changed` signals, which fire only on a
@@ -494,16 +504,16 @@ public:
                      const std::optional<QString> &notes, const QDateTime &day, const EntryTimeRange &times,
                      bool fromHome);
     // `otherParts`, the rest of a run split at midnight under an editor that showed it as one entry,
-    // take the same work, notes and place in the same save, under the same checks.
+    // take their details in the same save, under the same checks.
     Outcome updateEntry(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
                         const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
                         const QDateTime &day, const EntryTimeRange &times, bool fromHome,
-                        const std::vector<std::shared_ptr<StoredEntry>> &otherParts = {});
+                        const std::vector<OtherPartDetails> &otherParts = {});
     // Changes what the entry is about and where it was worked, under the checks of `updateEntry`,
     // leaving its day, start and duration exactly as stored.
     Outcome updateEntryDetails(const std::shared_ptr<StoredEntry> &entry, const std::shared_ptr<StoredProject> &project,
                                const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
-                               bool fromHome, const std::vector<std::shared_ptr<StoredEntry>> &otherParts = {});
+                               bool fromHome, const std::vector<OtherPartDetails> &otherParts = {});
     // `otherParts` go in the same save, as in `updateEntry`.
     Outcome deleteEntry(const std::shared_ptr<StoredEntry> &entry,
                         const std::vector<std::shared_ptr<StoredEntry>> &otherParts = {});
@@ -689,10 +699,8 @@ private:
     // The running part of the run `entry` is a part of (the clock carries a run over midnight in a
     // new part); none when that run no longer runs. Throws the store's fetch error.
     std::shared_ptr<StoredEntry> runningPartOfRun(const StoredEntry &entry);
-    // The first refusal of giving `parts`, the rest of an edited run, the project and task.
-    std::optional<QString> otherPartsRefusal(const std::vector<std::shared_ptr<StoredEntry>> &parts,
-                                             const std::shared_ptr<StoredProject> &project,
-                                             const StoredTask *task) const;
+    // The first refusal of giving `parts`, the rest of an edited run, their details.
+    std::optional<QString> otherPartsRefusal(const std::vector<OtherPartDetails> &parts) const;
     // Checks the times of an entry on `day` against the running-start rule and their order.
     // Leaving the entry running first ends the running ones.
     Outcome prepareEntryTimes(const QDateTime &day, const EntryTimeRange &times, const StoredEntry *entry);

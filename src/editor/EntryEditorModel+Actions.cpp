@@ -144,7 +144,16 @@ bool EntryEditorModel::stopTimer()
     m_baseline = baselineOf(*entry);
     if (m_day == shown.day)
         m_day = m_baseline->day;
+    // Stopped past a midnight, the run now ends in a part of the next day: the editor shows that
+    // part, as after an answer's split, so an end typed for the run is read where the run ended.
+    const std::size_t known = m_runSplitOff.size();
     noteSplitOff(*entry, stoppedAt);
+    if (m_runSplitOff.size() > known) {
+        const auto endsIn = m_runSplitOff.back();
+        m_runSplitOff.resize(known);
+        turnToPartWhereRunEnds(endsIn, RunTurn::stoppedAfterMidnight);
+        return true;
+    }
     emit changed();
     return true;
 }
@@ -171,7 +180,7 @@ bool EntryEditorModel::performDelete()
     if (!checkEntryStillExists())
         return false;
     if (editedEntry()) {
-        if (const Outcome deleted = m_app.deleteEntry(m_target.entry(), splitOffStored()); !deleted)
+        if (const Outcome deleted = m_app.deleteEntry(m_target.entry(), splitOffOfRunShown()); !deleted)
             return refuse(deleted);
     }
     return finish();

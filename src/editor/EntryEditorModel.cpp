@@ -65,6 +65,7 @@ void EntryEditorModel::fill()
         m_notes = entry->notes().value_or(QString());
         m_notesHeight = NotesHeight::forNotes(m_notes);
         m_fromHome = entry->fromHome();
+        m_detailsShown = DetailsShown{m_projectId, m_taskId, entry->notes(), m_fromHome};
         const Baseline baseline = baselineOf(*entry);
         m_day = baseline.day;
         m_startText = baseline.startText;
@@ -129,7 +130,7 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
     if (!entry->isDeleted() && ended.contains(entry->id())) {
         // Ended at a midnight, the part is no longer where the run ends.
         if (endsIn && endsIn->id() != entry->id())
-            turnToPartWhereRunEnds(endsIn, false);
+            turnToPartWhereRunEnds(endsIn, RunTurn::endedAtTimeAwayAfterMidnight);
         else
             takeEndWhereAwayBegan(awayUntil);
         return;
@@ -145,7 +146,7 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
         emit changed();
         return;
     }
-    turnToPartWhereRunEnds(endsIn, true);
+    turnToPartWhereRunEnds(endsIn, RunTurn::partWentWithTimeAway);
 }
 
 void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)
@@ -201,8 +202,9 @@ QString EntryEditorModel::droppedEndReason(const QDateTime &end, const QDateTime
     return localizedText(QStringLiteral("entry.editor.typed_end_after_time_away"), {m_endText});
 }
 
-void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, bool partWent)
+void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, RunTurn why)
 {
+    const bool partWent = why == RunTurn::partWentWithTimeAway;
     // Read before the baseline changes: the instants the user typed on the part that went. A day
     // picked alone carries no time: the untouched texts are that part's, not the user's.
     const bool dayPicked = m_day != m_baseline->day;
@@ -211,9 +213,11 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     const bool readable = isTimeTextValid(m_startText) && isTimeTextValid(m_endText);
     const EntryTimeRange typed = composedTimes();
     const Baseline part = baselineOf(*endsIn);
-    QStringList said{partWent
-                         ? localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends"))
-                         : localizedText(QStringLiteral("entry.editor.shows_part_after_midnight"), {part.endText})};
+    QStringList said{
+        partWent ? localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends"))
+        : why == RunTurn::stoppedAfterMidnight
+            ? localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"), {part.endText})
+            : localizedText(QStringLiteral("entry.editor.shows_part_after_midnight"), {part.endText})};
 
     // A typed time stays where it still bounds this part's day without reaching past its end.
     const bool keepsStart = startTyped && readable && !isStartEmpty() && part.endedAt
@@ -272,16 +276,71 @@ std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffStored() con
     return stored;
 }
 
-std::vector<std::shared_ptr<StoredEntry>>
-EntryEditorModel::splitOffToChange(const std::shared_ptr<StoredProject> &project,
-                                   const std::shared_ptr<StoredTask> &task, const std::optional<QString> &notes,
-                                   bool fromHome) const
+std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffOfRunShown() const
 {
-    std::vector<std::shared_ptr<StoredEntry>> changed;
+    const auto &entry = m_target.entry();
+    if (!editedEntry() || !entry->startedAt())
+        return {};
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    std::vector<std::shared_ptr<StoredEntry>> candidates;
     for (const auto &part : splitOffStored()) {
-        if (part->project() != project || part->task() != task || part->notes() != notes
-            || part->fromHome() != fromHome)
-            changed.push_back(part);
+        if (part->startedAt() && part->endedAt() && idOf(part->project()) == m_detailsShown.projectId
+            && idOf(part->task()) == m_detailsShown.taskId && part->notes() == m_detailsShown.notes
+            && part->fromHome() == m_detailsShown.fromHome)
+            candidates.push_back(part);
+    }
+    // Grown from the edited part: a part moved since to other times no longer meets the run.
+    const auto isMidnight = [](const QDateTime &at) { return LocalCalendar::startOfDay(at) == at; };
+    QDateTime from = *entry->startedAt();
+    std::optional<QDateTime> to = entry->endedAt();
+    std::vector<std::shared_ptr<StoredEntry>> run;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+            const auto &part = *it;
+            if (*part->endedAt() == from && isMidnight(from)) {
+                from = *part->startedAt();
+            } else if (to && *part->startedAt() == *to && isMidnight(*to)) {
+                to = part->endedAt();
+            } else {
+                continue;
+            }
+            run.push_back(part);
+            candidates.erase(it);
+            grew = true;
+            break;
+        }
+    }
+    return run;
+}
+
+std::vector<OtherPartDetails> EntryEditorModel::splitOffToChange(const std::shared_ptr<StoredProject> &project,
+                                                                 const std::shared_ptr<StoredTask> &task,
+                                                                 const std::optional<QString> &notes,
+                                                                 bool fromHome) const
+{
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    const DetailsShown &shown = m_detailsShown;
+    const QString shownNotes = shown.notes.value_or(QString()).trimmed();
+    const bool workTyped = m_projectId != shown.projectId || m_taskId != shown.taskId;
+    const bool notesTyped = notes.value_or(QString()) != shownNotes;
+    // The form's own choice: while it hides the place, the entry's stored one is kept.
+    const bool placeTyped = m_fromHome != shown.fromHome;
+    std::vector<OtherPartDetails> changed;
+    for (const auto &part : splitOffStored()) {
+        // What another device gave a part since it was shown is not what the user saw here.
+        OtherPartDetails other{part, part->project(), part->task(), part->notes(), part->fromHome()};
+        if (workTyped && idOf(part->project()) == shown.projectId && idOf(part->task()) == shown.taskId) {
+            other.project = project;
+            other.task = task;
+        }
+        if (notesTyped && part->notes() == shown.notes)
+            other.notes = notes;
+        if (placeTyped && part->fromHome() == shown.fromHome)
+            other.fromHome = fromHome;
+        if (other.project != part->project() || other.task != part->task() || other.notes != part->notes()
+            || other.fromHome != part->fromHome())
+            changed.push_back(other);
     }
     return changed;
 }
@@ -480,7 +539,7 @@ QString EntryEditorModel::deleteConfirmationMessage() const
     const auto &entry = m_target.entry();
     const QString title = entry ? entry->displayTitle() : localizedText(QStringLiteral("entry.generic_name"));
     // Split under the editor, the whole run the entry was goes: from its first start to its last end.
-    auto run = editedEntry() ? splitOffStored() : std::vector<std::shared_ptr<StoredEntry>>{};
+    auto run = splitOffOfRunShown();
     QDateTime from;
     QDateTime to;
     if (!run.empty())

@@ -23,6 +23,7 @@ class ProjectTaskPickerModel;
 class StoredEntry;
 class StoredProject;
 class StoredTask;
+struct OtherPartDetails;
 
 // Everything the entry editor shows, allows and does, without a widget: the form's state filled
 // from its target, the texts and enabled states derived from it at every keystroke, and the
@@ -184,6 +185,13 @@ private:
         std::optional<QDateTime> startedAt;
         std::optional<QDateTime> endedAt;
     };
+    // What an existing entry was about and where it was worked when the editor was filled with it.
+    struct DetailsShown {
+        std::optional<QUuid> projectId;
+        std::optional<QUuid> taskId;
+        std::optional<QString> notes;
+        bool fromHome = false;
+    };
     // Whether the form may be saved and, when not, the reason no field shows already.
     struct SaveVerdict {
         bool allowed;
@@ -204,9 +212,11 @@ private:
     void takeEndWhereAwayBegan(const QDateTime &awayUntil);
     // Why the typed end, read as `end`, past where the time away began, is not kept.
     QString droppedEndReason(const QDateTime &end, const QDateTime &awayUntil) const;
-    // The edited part went with the time away (`partWent`), or ends at a midnight before it: the
-    // editor shows `endsIn`, where the run ends now, instead.
-    void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, bool partWent);
+    // Why the run the editor shows now ends in another part.
+    enum class RunTurn { partWentWithTimeAway, endedAtTimeAwayAfterMidnight, stoppedAfterMidnight };
+    // The edited part went with the time away, or ends at a midnight before the run's end: the editor
+    // shows `endsIn`, where the run ends now, instead.
+    void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, RunTurn why);
     // Notes the parts a split at midnight made after `part` since `madeSince`, up to `until` (excluded).
     void noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until = {});
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
@@ -236,13 +246,17 @@ private:
     // offers to create the typed values as a new entry.
     bool checkEntryStillExists();
     bool finish();
-    // The other parts of the run split under the editor, still stored; with details, only those
-    // whose work, notes or place differ from them.
+    // The other parts of the run split under the editor, still stored.
     std::vector<std::shared_ptr<StoredEntry>> splitOffStored() const;
-    std::vector<std::shared_ptr<StoredEntry>> splitOffToChange(const std::shared_ptr<StoredProject> &project,
-                                                               const std::shared_ptr<StoredTask> &task,
-                                                               const std::optional<QString> &notes,
-                                                               bool fromHome) const;
+    // Those still of the run as the editor showed it, which Delete takes with the edited part: the
+    // details shown, and times meeting the run at a midnight.
+    std::vector<std::shared_ptr<StoredEntry>> splitOffOfRunShown() const;
+    // What those parts hold once saved with the form's `project`, `task`, `notes` and `fromHome`: a
+    // part takes a detail only where the user changed it and the part still holds what was shown;
+    // parts left as they are stay out.
+    std::vector<OtherPartDetails> splitOffToChange(const std::shared_ptr<StoredProject> &project,
+                                                   const std::shared_ptr<StoredTask> &task,
+                                                   const std::optional<QString> &notes, bool fromHome) const;
 
     AppModel &m_app;
     EditTarget m_target;
@@ -265,6 +279,7 @@ private:
     NotesHeight m_notesHeight = NotesHeight::forNotes({});
     std::optional<QString> m_refusalText;
     std::optional<Baseline> m_baseline;
+    DetailsShown m_detailsShown;
     bool m_entryVanished = false;
     struct TimeAway {
         QDateTime from;

@@ -138,6 +138,21 @@ std::optional<IdleEvent> awayFromOneUntilEight(WorkScene &s)
     return s.f.model.pending().idle;
 }
 
+// The timer `editor` shows, typed to start before midnight, split there by the editor's Stop, or, with
+// `question`, by a Discard of it: the part the editor no longer shows; none when the split failed.
+std::shared_ptr<StoredEntry> otherPartOnceSplit(WorkScene &s, EntryEditorModel &editor,
+                                                const std::optional<IdleEvent> &question)
+{
+    if (!(question ? bool(s.f.model.discardIdleTime(*question)) : editor.stopTimer()))
+        return nullptr;
+    const auto shown = editor.target().entry();
+    for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+        if (!entry->isDeleted() && entry->id() != shown->id())
+            return entry;
+    }
+    return nullptr;
+}
+
 // The records saved and timer A's question about time away on Monday 9 March 2026 from 11:30 to 12:10,
 // left unanswered by a quit, then a launch.
 void launchWithQuestionOfALeftOpen(AppModelFixture &f, const std::shared_ptr<StoredEntry> &timerA)
@@ -1801,6 +1816,184 @@ private slots:
         }
         QVERIFY2(noted == keptMinutes * 60 && keptSeconds(s.f) == keptMinutes * 60,
                  qPrintable(QStringLiteral("Save stored%1").arg(stored)));
+    }
+
+    // As above, the run is split at midnight under the editor; meanwhile another device gives the other
+    // part a note of its own, pulled here. The user saves the part shown with no work, note or place
+    // touched: the other part, never shown in this editor, keeps what was pulled.
+    void aSaveUnderTheEditorLeavesAnotherPartsPulledNoteAlone_data()
+    {
+        QTest::addColumn<QString>("splitBy");
+        QTest::addColumn<QString>("typedStart");
+        QTest::newRow("Stop, nothing typed") << QStringLiteral("stop") << QString();
+        QTest::newRow("Stop, a start typed") << QStringLiteral("stop") << QStringLiteral("23:55");
+        QTest::newRow("Discard, nothing typed") << QStringLiteral("discard") << QString();
+        QTest::newRow("Discard, a start typed") << QStringLiteral("discard") << QStringLiteral("00:10");
+    }
+
+    void aSaveUnderTheEditorLeavesAnotherPartsPulledNoteAlone()
+    {
+        QFETCH(QString, splitBy);
+        QFETCH(QString, typedStart);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        const auto question = splitBy == QStringLiteral("stop") ? std::nullopt : awayFromOneUntilEight(s);
+        if (!question)
+            s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        const auto other = otherPartOnceSplit(s, editor, question);
+        QVERIFY(other);
+        // As a provider writes what it pulled, then has the model read the store again.
+        other->setNotes(QStringLiteral("standup, from the laptop"));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        if (!typedStart.isEmpty())
+            editor.setStartText(typedStart);
+        QVERIFY(editor.commit());
+        const auto stored = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == other->id(), {}, 1));
+        QVERIFY(!stored.empty());
+        QCOMPARE(stored.front()->notes().value_or(QStringLiteral("no note")),
+                 QStringLiteral("standup, from the laptop"));
+    }
+
+    // As above, another device changes one detail of the other part, pulled here; the user then picks
+    // another task and types a note for the part shown, and saves: the other part takes what the user
+    // changed, except where it no longer held what the editor showed.
+    void aSaveUnderTheEditorGivesAnotherPartOnlyWhatTheUserChanged_data()
+    {
+        QTest::addColumn<QString>("splitBy");
+        QTest::addColumn<QString>("pulled");
+        QTest::addColumn<QString>("expected");
+        for (const char *splitBy : {"stop", "discard"}) {
+            const QString by = QString::fromLatin1(splitBy);
+            QTest::addRow("%s, a note pulled", splitBy)
+                << by << QStringLiteral("note") << QStringLiteral("Review: from the laptop");
+            QTest::addRow("%s, other work pulled", splitBy)
+                << by << QStringLiteral("work") << QStringLiteral("Admin: notes typed");
+        }
+    }
+
+    void aSaveUnderTheEditorGivesAnotherPartOnlyWhatTheUserChanged()
+    {
+        QFETCH(QString, splitBy);
+        QFETCH(QString, pulled);
+        QFETCH(QString, expected);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        const auto question = splitBy == QStringLiteral("stop") ? std::nullopt : awayFromOneUntilEight(s);
+        if (!question)
+            s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        const auto other = otherPartOnceSplit(s, editor, question);
+        QVERIFY(other);
+        if (pulled == QStringLiteral("note")) {
+            other->setNotes(QStringLiteral("from the laptop"));
+        } else {
+            other->setProject(s.own);
+            other->setTask(s.admin);
+        }
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        editor.setTaskId(s.review->id());
+        editor.setNotes(QStringLiteral("notes typed"));
+        QVERIFY(editor.commit());
+        const auto stored = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == other->id(), {}, 1));
+        QVERIFY(!stored.empty() && stored.front()->task());
+        QCOMPARE(stored.front()->task()->name() + QStringLiteral(": ") + stored.front()->notes().value_or(QString()),
+                 expected);
+    }
+
+    // As above, the run is split at midnight under the editor; meanwhile another device makes the other
+    // part work of its own, pulled here: on another project, or moved to the morning. Delete of the part
+    // shown, which names Acme's run, leaves that work alone.
+    void aDeleteUnderTheEditorLeavesAnotherPartPulledAsOtherWork_data()
+    {
+        QTest::addColumn<QString>("splitBy");
+        QTest::addColumn<QString>("pulled");
+        for (const char *splitBy : {"stop", "discard"}) {
+            for (const char *pulled : {"another project", "moved to the morning"})
+                QTest::addRow("%s, %s", splitBy, pulled) << QString::fromLatin1(splitBy) << QString::fromLatin1(pulled);
+        }
+    }
+
+    void aDeleteUnderTheEditorLeavesAnotherPartPulledAsOtherWork()
+    {
+        QFETCH(QString, splitBy);
+        QFETCH(QString, pulled);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        const auto question = splitBy == QStringLiteral("stop") ? std::nullopt : awayFromOneUntilEight(s);
+        if (!question)
+            s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        const auto other = otherPartOnceSplit(s, editor, question);
+        QVERIFY(other);
+        // As a provider writes what it pulled, then has the model read the store again.
+        if (pulled == QStringLiteral("another project")) {
+            other->setProject(s.own);
+            other->setTask(s.admin);
+        } else {
+            const QDate day = LocalCalendar::localDate(*other->startedAt());
+            other->setInterval(LocalCalendar::dateAt(day, QTime(9, 0)), LocalCalendar::dateAt(day, QTime(10, 0)));
+        }
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        editor.requestDelete();
+        const QString asked = editor.deleteConfirmationMessage();
+        QVERIFY(editor.performDelete());
+        const auto stored = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == other->id(), {}, 1));
+        QVERIFY2(!stored.empty() && !stored.front()->isDeleted(),
+                 qPrintable(QStringLiteral("asked \"%1\"; the %2 part went with it").arg(asked, pulled)));
+        // The part shown goes alone, and the confirmation said so.
+        QCOMPARE(asked, QStringLiteral("“Acme · Design” will be deleted. This cannot be undone."));
+    }
+
+    // At 00:20 on Tuesday the user typed «acme design 23:50»; at 00:40 they open the timer, click Stop,
+    // and read the end the editor shows. They type the end they mean for what the editor shows as one
+    // entry, and Save: the run holds that much work, once.
+    void theEditorsStopOverMidnightThenAnEndTypedKeepsTheWorkOnce_data()
+    {
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::newRow("the Stop's own moment") << QStringLiteral("00:40") << 50;
+        QTest::newRow("a little earlier") << QStringLiteral("00:30") << 40;
+    }
+
+    void theEditorsStopOverMidnightThenAnEndTypedKeepsTheWorkOnce()
+    {
+        QFETCH(QString, typedEnd);
+        QFETCH(int, keptMinutes);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QVERIFY(editor.stopTimer());
+        const QString shown = QStringLiteral("after Stop the editor reads %1 – %2 and says \"%3\"")
+                                  .arg(editor.startText(), editor.endText(), editor.refusalText().value_or(QString()));
+        // The editor shows where the run ended, and says why it no longer reads from 23:50.
+        QVERIFY2(editor.startText() == QStringLiteral("00:00") && editor.refusalText(), qPrintable(shown));
+        editor.setEndText(typedEnd);
+        QVERIFY(editor.commit());
+        QString stored;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted())
+                stored += QStringLiteral(" [%1 – %2]").arg(
+                    entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                    entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")));
+        }
+        QVERIFY2(keptSeconds(s.f) == keptMinutes * 60,
+                 qPrintable(QStringLiteral("%1; end %2 typed; Save stored%3").arg(shown, typedEnd, stored)));
     }
 
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
