@@ -191,8 +191,7 @@ void noteACutLog(StoreContainer &container)
 // Why a store did not open, as the recovery alert tells the user; the engine's own text goes to the log.
 QString openFailureInUserWords(const AppError &error)
 {
-    if (error.isUserFacing())
-        return error.localizedDescription();
+    // The alert words it of the profile it names.
     const auto *storeError = dynamic_cast<const StoreError *>(&error);
     if (storeError && storeError->isDamage())
         return localizedText(QStringLiteral("store.error.damaged"));
@@ -200,6 +199,8 @@ QString openFailureInUserWords(const AppError &error)
         return localizedText(QStringLiteral("store.error.locked"));
     if (storeError && storeError->isNewerSchema())
         return localizedText(QStringLiteral("store.error.newer_version"), {appDisplayName()});
+    if (error.isUserFacing() && !storeError)
+        return error.localizedDescription();
     return localizedText(QStringLiteral("store.error.unreadable"));
 }
 

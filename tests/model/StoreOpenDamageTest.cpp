@@ -1,6 +1,8 @@
 #include "StoreFileDamage.h"
 #include "StoreFixture.h"
 #include "TestRegistry.h"
+#include "model/StoredBreak.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreError.h"
 
 #include <QFile>
@@ -275,6 +277,48 @@ private slots:
             writeFile(path + QStringLiteral("-wal"), log);
 
         opensWholeOrToldAsDamage(path, toldAsDamage, savesMade);
+    }
+
+    // A read that meets damage says so in the user's words, whatever it was reading for (a backup,
+    // an export, a view); the engine's text is kept for the log.
+    void aReadMeetingDamageSaysSoInTheUsersWords()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("damaged.store"));
+        writeStoreWithBreaks(path);
+        damagePage(path, QStringLiteral("StoredBreak"), true);
+        StoreContainer store(tevraSchemaV3(), path);
+        try {
+            (void)store.mainContext().fetch<StoredBreak>(FetchDescriptor());
+            QFAIL("the damaged breaks were read");
+        } catch (const StoreError &error) {
+            QVERIFY(error.isDamage());
+            QCOMPARE(error.localizedDescription(), localizedText(QStringLiteral("store.error.in_use.damaged")));
+            QVERIFY2(error.logDescription().startsWith(QStringLiteral("Fetch of StoredBreak failed: ")),
+                     qPrintable(error.logDescription()));
+        }
+    }
+
+private:
+    static void writeStoreWithBreaks(const QString &path)
+    {
+        StoreFileDamage::writeStore(path, [](StoreContext &context) {
+            const QDateTime start(QDate(2024, 3, 4), QTime(12, 0), Qt::UTC);
+            for (int i = 0; i < 40; ++i) {
+                context.insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 60,
+                                                         QStringLiteral("Entry %1").arg(i)));
+                context.insert(StoredBreak::init(QUuid::createUuid(), QStringLiteral("2024-03-04"), start.addSecs(60 * i),
+                                                 start.addSecs(60 * i + 30), std::nullopt, BreakKind::regular));
+            }
+        });
+    }
+    // Zeros or random bytes over the first page of the table's or index's b-tree.
+    static void damagePage(const QString &path, const QString &tableOrIndex, bool zeros)
+    {
+        const int pageSize = StoreFileDamage::pageSize(path);
+        const int page = StoreFileDamage::rootPage(path, tableOrIndex);
+        StoreFileDamage::overwrite(path, qint64(page - 1) * pageSize, pageSize,
+                                   zeros ? QByteArray(1, '\0') : StoreFileDamage::randomBytes(7, pageSize));
     }
 };
 

@@ -201,7 +201,7 @@ RowReader StoreContainer::readRows(const QString &sql, const QString &operation)
                                             &statement, nullptr);
         if (code != SQLITE_OK) {
             sqlite3_finalize(statement);
-            throw StoreError(
+            throw StoreError::readFailure(
                 QStringLiteral("%1 failed: %2").arg(operation, QString::fromUtf8(sqlite3_errmsg(m_sqlite))), code);
         }
         found = m_readStatements.insert(sql, std::shared_ptr<sqlite3_stmt>(statement, sqlite3_finalize));
