@@ -779,10 +779,15 @@ void StoreCoordinator::adoptContainer(std::unique_ptr<StoreContainer> container)
         if (m_container.get() == adopted)
             emit storeDamaged();
     });
+    // The first view reads only a few of the file's pages: the rest are checked beside it.
+    if (!m_container->isStandIn())
+        m_container->checkPagesInBackground();
 }
 
 bool StoreCoordinator::hasUnsettledDamage() const
 {
+    // Asked before acting on the store as a whole: the check of every page answers first.
+    m_container->awaitPageCheck();
     return m_container->damage().has_value();
 }
 

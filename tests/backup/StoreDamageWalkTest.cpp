@@ -38,6 +38,7 @@
 #include "platform/store/RecordDescriptor.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StorePageCheck.h"
 #include "settings/DataSettingsModel.h"
 #include "settings/ManualBackupFlow.h"
 #include "settings/ProfileScope.h"
@@ -362,6 +363,9 @@ void copyFolder(const QString &from, const QString &to)
 
 void settle()
 {
+    // The launch's or the switch's check of every page answers first, as it does long before a user acts.
+    if (!QTest::qWaitFor([] { return StorePageCheck::pendingCount() == 0; }))
+        qFatal("A check of every page never answered");
     for (int i = 0; i < 6; ++i)
         QCoreApplication::processEvents();
 }
@@ -1623,8 +1627,10 @@ private slots:
         // lost a task's project; 2229 cuts the log a killed launch left inside its only frame, and
         // the save after it wrote over the hole unnoticed; 80099 (run last) clears a profile whose
         // safety copy meets damage first, and the clearing is dropped without a word; 28 restores
-        // over a store whose tables were all dropped, and was sent to that file for later entries.
-        QList<quint32> seeds{80, 676, 306, 2229, 28};
+        // over a store whose tables were all dropped, and was sent to that file for later entries;
+        // 9100298 zeroes the only page of the breaks, which no first view reads: the launch took the
+        // store for sound, and an export met the damage and showed the engine's text.
+        QList<quint32> seeds{80, 676, 306, 2229, 28, 9100298};
         if (many)
             seeds.clear();
         for (quint32 seed = given ? first : 1; seed < (given ? first : 1) + (many ? count : 12); ++seed)

@@ -3,7 +3,9 @@
 #include "TestRegistry.h"
 #include "model/StoredBreak.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreDamageNote.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/StorePageCheck.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -277,6 +279,43 @@ private slots:
             writeFile(path + QStringLiteral("-wal"), log);
 
         opensWholeOrToldAsDamage(path, toldAsDamage, savesMade);
+    }
+
+    // Damage in pages the first reads never reach (a table no view shows yet, an index no fetch of
+    // theirs uses) is found by the check of every page that runs beside the open, and noted as a
+    // read's would be.
+    void damageNoReadReachesIsFoundByThePageCheck_data()
+    {
+        QTest::addColumn<QString>("tableOrIndex");
+        QTest::addColumn<bool>("zeros");
+        QTest::newRow("zeros over the breaks") << QStringLiteral("StoredBreak") << true;
+        QTest::newRow("random bytes over the breaks") << QStringLiteral("StoredBreak") << false;
+        QTest::newRow("zeros over an index of the breaks") << QStringLiteral("sqlite_autoindex_StoredBreak_1") << true;
+        QTest::newRow("sound") << QString() << false;
+    }
+    void damageNoReadReachesIsFoundByThePageCheck()
+    {
+        QFETCH(QString, tableOrIndex);
+        QFETCH(bool, zeros);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("checked.store"));
+        writeStoreWithBreaks(path);
+        if (!tableOrIndex.isEmpty())
+            damagePage(path, tableOrIndex, zeros);
+        const bool damaged = !tableOrIndex.isEmpty();
+
+        StoreContainer store(tevraSchemaV3(), path);
+        // What a first view reads is read as ever.
+        QCOMPARE(store.mainContext().fetchCount<StoredEntry>(FetchDescriptor()), 40);
+        QVERIFY(!store.damage());
+        int told = 0;
+        store.setOnDamage([&told] { ++told; });
+        store.checkPagesInBackground();
+        QTRY_COMPARE(StorePageCheck::pendingCount(), 0);
+        QCOMPARE(told, damaged ? 1 : 0);
+        QCOMPARE(store.damage().has_value(), damaged);
+        // The next open refuses the file as well.
+        QCOMPARE(StoreDamageNote::read(path).has_value(), damaged);
     }
 
     // A read that meets damage says so in the user's words, whatever it was reading for (a backup,
