@@ -171,7 +171,6 @@ QCoro::Task<Outcome> BackupService::exportBackup(QString path)
     // The model outlives the service's tasks; the service may go while the writer works.
     AppModel &app = m_app;
     const QPointer<BackupService> self(this);
-    const bool damageKnown = app.store().hasUnsettledDamage();
     try {
         BackupIO::Backup document = co_await makeBackupInSlices(app, canIncludeProjectsAndClients());
         if (!self)
@@ -180,9 +179,7 @@ QCoro::Task<Outcome> BackupService::exportBackup(QString path)
         co_return Outcome::done();
     } catch (const AppError &error) {
         qCCritical(Log::io).noquote() << QStringLiteral("Backup export failed: %1").arg(error.logDescription());
-        // This very export found the store damaged: the recovery alert that follows tells it.
-        if (damageKnown || !app.store().hasUnsettledDamage())
-            app.setErrorMessage(localizedText(QStringLiteral("settings.data.error.write"), {error.localizedDescription()}));
+        app.setErrorMessage(localizedText(QStringLiteral("settings.data.error.write"), {error.localizedDescription()}));
     }
     co_return Outcome::reported(textKey("settings.data.error.write"));
 }

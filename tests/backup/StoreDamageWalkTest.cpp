@@ -35,6 +35,7 @@
 #include "model/StoredTask.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/TevraSchema.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/RecordDescriptor.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
@@ -1111,10 +1112,14 @@ private:
                 return failNext(n, QStringLiteral("the export holds %1").arg(difference(items, n.truth[n.active])));
         } else {
             if (!standIn && !QFileInfo::exists(path) && damageFoundJustNow(n)) {
-                if (n.model().pending().errorMessage)
-                    return failNext(n, QStringLiteral("the failed export was shown beside the recovery alert: ")
-                                           + *n.model().pending().errorMessage);
+                // The export the user asked for is refused with a word of its own, in their words.
+                const QString told = localizedText(QStringLiteral("settings.data.error.write"),
+                                                   {localizedText(QStringLiteral("store.error.in_use.damaged"))});
+                if (n.model().pending().errorMessage != told)
+                    return failNext(n, QStringLiteral("the failed export was told as: ")
+                                           + n.model().pending().errorMessage.value_or(QStringLiteral("nothing")));
                 ++m_nextFigures[QStringLiteral("exports refused as the store was found damaged")];
+                dismiss(n, true, false);
                 return checkNext(n);
             }
             if (QFileInfo::exists(path) || !n.model().pending().errorMessage)
