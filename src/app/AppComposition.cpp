@@ -56,8 +56,9 @@ void AppComposition::buildRest()
     bindServices();
     m_model->seedSampleDataIfEmpty();
     m_model->reloadCaches();
-    // What the first view reads is the check that the store can be read: a damaged one goes the
-    // way of a store that did not open before anything else reads or writes it.
+    // What the first view reads is the first check that the store can be read: a damaged one goes
+    // the way of a store that did not open before anything else reads or writes it. The pages it
+    // does not read are checked beside it from the open on, and told the same way.
     m_model->standInForDamagedStore();
     if (m_services.clock)
         m_services.clock->start();

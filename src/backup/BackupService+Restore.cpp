@@ -281,8 +281,8 @@ void BackupService::rebuildStore(StoreContext &context, const BackupIO::Backup &
 
 QCoro::Task<BackupIO::Backup> BackupService::currentDocument(std::vector<std::shared_ptr<Record>> &loaded)
 {
-    bool damaged = false;
-    if (!m_app.storeIsStandIn()) {
+    bool damaged = m_app.store().hasUnsettledDamage();
+    if (!damaged && !m_app.storeIsStandIn()) {
         try {
             co_return makeBackup(m_app.store().context(), canIncludeProjectsAndClients(), &loaded);
         } catch (const AppError &) {

@@ -84,7 +84,10 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
 
     copyRegistry();
     reloadCaches();
-    // Those reads are the check that the store can be read at all.
+    // Those reads are the first check that the store can be read. At a switch the check of every
+    // other page, begun at the open, is waited for too: the profile switched into is told of its
+    // damage before the user acts in it.
+    m_store->container().awaitPageCheck();
     standInForDamagedStore();
     applyActiveProfileSettings();
     convertDayOffAmounts();

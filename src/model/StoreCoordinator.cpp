@@ -191,8 +191,7 @@ void noteACutLog(StoreContainer &container)
 // Why a store did not open, as the recovery alert tells the user; the engine's own text goes to the log.
 QString openFailureInUserWords(const AppError &error)
 {
-    if (error.isUserFacing())
-        return error.localizedDescription();
+    // The alert words it of the profile it names.
     const auto *storeError = dynamic_cast<const StoreError *>(&error);
     if (storeError && storeError->isDamage())
         return localizedText(QStringLiteral("store.error.damaged"));
@@ -200,6 +199,8 @@ QString openFailureInUserWords(const AppError &error)
         return localizedText(QStringLiteral("store.error.locked"));
     if (storeError && storeError->isNewerSchema())
         return localizedText(QStringLiteral("store.error.newer_version"), {appDisplayName()});
+    if (error.isUserFacing() && !storeError)
+        return error.localizedDescription();
     return localizedText(QStringLiteral("store.error.unreadable"));
 }
 
@@ -778,10 +779,15 @@ void StoreCoordinator::adoptContainer(std::unique_ptr<StoreContainer> container)
         if (m_container.get() == adopted)
             emit storeDamaged();
     });
+    // The first view reads only a few of the file's pages: the rest are checked beside it.
+    if (!m_container->isStandIn())
+        m_container->checkPagesInBackground();
 }
 
 bool StoreCoordinator::hasUnsettledDamage() const
 {
+    // Asked before acting on the store as a whole: the check of every page answers first.
+    m_container->awaitPageCheck();
     return m_container->damage().has_value();
 }
 

@@ -103,8 +103,8 @@ public:
     // held a whole store; replaceDamagedStore keeps it, named right before the log.
     static QString storeWrittenOutOf(const QString &log) { return log + QStringLiteral(".store"); }
 
-    // The open store file was found damaged by a read or a write (see `storeDamaged`) and is still
-    // the open store.
+    // The open store file was found damaged by a read, a write or the check of every page made when
+    // it opened, which this waits for (see `storeDamaged`), and is still the open store.
     bool hasUnsettledDamage() const;
     // When the open store file was found damaged: puts it aside as a store that failed to open,
     // with an in-memory stand-in and the damage as the open error, leaving the file (and its

@@ -35,9 +35,11 @@
 #include "model/StoredTask.h"
 #include "model/StoredTevraSyncRecord.h"
 #include "model/TevraSchema.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/RecordDescriptor.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StorePageCheck.h"
 #include "settings/DataSettingsModel.h"
 #include "settings/ManualBackupFlow.h"
 #include "settings/ProfileScope.h"
@@ -362,6 +364,9 @@ void copyFolder(const QString &from, const QString &to)
 
 void settle()
 {
+    // The launch's or the switch's check of every page answers first, as it does long before a user acts.
+    if (!QTest::qWaitFor([] { return StorePageCheck::pendingCount() == 0; }))
+        qFatal("A check of every page never answered");
     for (int i = 0; i < 6; ++i)
         QCoreApplication::processEvents();
 }
@@ -1107,10 +1112,14 @@ private:
                 return failNext(n, QStringLiteral("the export holds %1").arg(difference(items, n.truth[n.active])));
         } else {
             if (!standIn && !QFileInfo::exists(path) && damageFoundJustNow(n)) {
-                if (n.model().pending().errorMessage)
-                    return failNext(n, QStringLiteral("the failed export was shown beside the recovery alert: ")
-                                           + *n.model().pending().errorMessage);
+                // The export the user asked for is refused with a word of its own, in their words.
+                const QString told = localizedText(QStringLiteral("settings.data.error.write"),
+                                                   {localizedText(QStringLiteral("store.error.in_use.damaged"))});
+                if (n.model().pending().errorMessage != told)
+                    return failNext(n, QStringLiteral("the failed export was told as: ")
+                                           + n.model().pending().errorMessage.value_or(QStringLiteral("nothing")));
                 ++m_nextFigures[QStringLiteral("exports refused as the store was found damaged")];
+                dismiss(n, true, false);
                 return checkNext(n);
             }
             if (QFileInfo::exists(path) || !n.model().pending().errorMessage)
@@ -1623,8 +1632,10 @@ private slots:
         // lost a task's project; 2229 cuts the log a killed launch left inside its only frame, and
         // the save after it wrote over the hole unnoticed; 80099 (run last) clears a profile whose
         // safety copy meets damage first, and the clearing is dropped without a word; 28 restores
-        // over a store whose tables were all dropped, and was sent to that file for later entries.
-        QList<quint32> seeds{80, 676, 306, 2229, 28};
+        // over a store whose tables were all dropped, and was sent to that file for later entries;
+        // 9100298 zeroes the only page of the breaks, which no first view reads: the launch took the
+        // store for sound, and an export met the damage and showed the engine's text.
+        QList<quint32> seeds{80, 676, 306, 2229, 28, 9100298};
         if (many)
             seeds.clear();
         for (quint32 seed = given ? first : 1; seed < (given ? first : 1) + (many ? count : 12); ++seed)

@@ -78,6 +78,8 @@ struct FilledStoreScene {
     // The file's bytes once damaged.
     QByteArray damageUnnoticed()
     {
+        // While it runs: the check of every page made at the open has ended.
+        f.model.store().container().awaitPageCheck();
         const QByteArray bytes = StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 93);
         // The page drops out of the connection's cache, as pages of a big store do.
         QSqlQuery(f.model.store().container().database()).exec(QStringLiteral("PRAGMA shrink_memory"));

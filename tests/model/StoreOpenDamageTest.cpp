@@ -1,7 +1,11 @@
 #include "StoreFileDamage.h"
 #include "StoreFixture.h"
 #include "TestRegistry.h"
+#include "model/StoredBreak.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreDamageNote.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/StorePageCheck.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -275,6 +279,85 @@ private slots:
             writeFile(path + QStringLiteral("-wal"), log);
 
         opensWholeOrToldAsDamage(path, toldAsDamage, savesMade);
+    }
+
+    // Damage in pages the first reads never reach (a table no view shows yet, an index no fetch of
+    // theirs uses) is found by the check of every page that runs beside the open, and noted as a
+    // read's would be.
+    void damageNoReadReachesIsFoundByThePageCheck_data()
+    {
+        QTest::addColumn<QString>("tableOrIndex");
+        QTest::addColumn<bool>("zeros");
+        QTest::newRow("zeros over the breaks") << QStringLiteral("StoredBreak") << true;
+        QTest::newRow("random bytes over the breaks") << QStringLiteral("StoredBreak") << false;
+        QTest::newRow("zeros over an index of the breaks") << QStringLiteral("sqlite_autoindex_StoredBreak_1") << true;
+        QTest::newRow("sound") << QString() << false;
+    }
+    void damageNoReadReachesIsFoundByThePageCheck()
+    {
+        QFETCH(QString, tableOrIndex);
+        QFETCH(bool, zeros);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("checked.store"));
+        writeStoreWithBreaks(path);
+        if (!tableOrIndex.isEmpty())
+            damagePage(path, tableOrIndex, zeros);
+        const bool damaged = !tableOrIndex.isEmpty();
+
+        StoreContainer store(tevraSchemaV3(), path);
+        // What a first view reads is read as ever.
+        QCOMPARE(store.mainContext().fetchCount<StoredEntry>(FetchDescriptor()), 40);
+        QVERIFY(!store.damage());
+        int told = 0;
+        store.setOnDamage([&told] { ++told; });
+        store.checkPagesInBackground();
+        QTRY_COMPARE(StorePageCheck::pendingCount(), 0);
+        QCOMPARE(told, damaged ? 1 : 0);
+        QCOMPARE(store.damage().has_value(), damaged);
+        // The next open refuses the file as well.
+        QCOMPARE(StoreDamageNote::read(path).has_value(), damaged);
+    }
+
+    // A read that meets damage says so in the user's words, whatever it was reading for (a backup,
+    // an export, a view); the engine's text is kept for the log.
+    void aReadMeetingDamageSaysSoInTheUsersWords()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("damaged.store"));
+        writeStoreWithBreaks(path);
+        damagePage(path, QStringLiteral("StoredBreak"), true);
+        StoreContainer store(tevraSchemaV3(), path);
+        try {
+            (void)store.mainContext().fetch<StoredBreak>(FetchDescriptor());
+            QFAIL("the damaged breaks were read");
+        } catch (const StoreError &error) {
+            QVERIFY(error.isDamage());
+            QCOMPARE(error.localizedDescription(), localizedText(QStringLiteral("store.error.in_use.damaged")));
+            QVERIFY2(error.logDescription().startsWith(QStringLiteral("Fetch of StoredBreak failed: ")),
+                     qPrintable(error.logDescription()));
+        }
+    }
+
+private:
+    static void writeStoreWithBreaks(const QString &path)
+    {
+        StoreFileDamage::writeStore(path, [](StoreContext &context) {
+            const QDateTime start(QDate(2024, 3, 4), QTime(12, 0), Qt::UTC);
+            for (int i = 0; i < 40; ++i) {
+                context.insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 60,
+                                                         QStringLiteral("Entry %1").arg(i)));
+                context.insert(StoredBreak::init(QUuid::createUuid(), QStringLiteral("2024-03-04"), start.addSecs(60 * i),
+                                                 start.addSecs(60 * i + 30), std::nullopt, BreakKind::regular));
+            }
+        });
+    }
+    // Zeros or random bytes over the first page of the table's or index's b-tree.
+    static void damagePage(const QString &path, const QString &tableOrIndex, bool zeros)
+    {
+        const int pageSize = StoreFileDamage::pageSize(path);
+        const int page = StoreFileDamage::rootPage(path, tableOrIndex);
+        StoreFileDamage::overwrite(path, qint64(page - 1) * pageSize, pageSize,
+                                   zeros ? QByteArray(1, '\0') : StoreFileDamage::randomBytes(7, pageSize));
     }
 };
 

@@ -19,7 +19,7 @@ void RowReader::fail(int code) const
 {
     const QString message =
         QString::fromUtf8(code == SQLITE_MISUSE ? sqlite3_errstr(code) : sqlite3_errmsg(m_database));
-    throw StoreError(QStringLiteral("%1 failed: %2").arg(m_operation, message), code);
+    throw StoreError::readFailure(QStringLiteral("%1 failed: %2").arg(m_operation, message), code);
 }
 
 void RowReader::bind(const std::vector<QVariant> &values)

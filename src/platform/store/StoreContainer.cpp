@@ -6,6 +6,7 @@
 #include "StoreDamageNote.h"
 #include "StoreError.h"
 #include "StoreFileCheck.h"
+#include "StorePageCheck.h"
 #include "WriteAheadLogScan.h"
 #include "platform/AppError.h"
 
@@ -150,6 +151,8 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
 
 StoreContainer::~StoreContainer()
 {
+    // Its connection closes first: this one's close writes the log into the file and removes it.
+    m_pageCheck.reset();
     // A log cut since the last commit is found only now: noted like damage found earlier, for the
     // next open. Nobody is told any more.
     m_onDamage = {};
@@ -164,6 +167,21 @@ StoreContainer::~StoreContainer()
     m_database.close();
     m_database = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void StoreContainer::checkPagesInBackground()
+{
+    if (isInMemory() || m_salvaging || m_pageCheck)
+        return;
+    m_pageCheck = std::make_unique<StorePageCheck>(m_path, [this](const QString &why) { noteDamage(why); });
+}
+
+void StoreContainer::awaitPageCheck()
+{
+    if (!m_pageCheck)
+        return;
+    if (const auto found = m_pageCheck->wait())
+        noteDamage(*found);
 }
 
 std::unique_ptr<StoreContext> StoreContainer::makeReadOnlyContext()
@@ -201,7 +219,7 @@ RowReader StoreContainer::readRows(const QString &sql, const QString &operation)
                                             &statement, nullptr);
         if (code != SQLITE_OK) {
             sqlite3_finalize(statement);
-            throw StoreError(
+            throw StoreError::readFailure(
                 QStringLiteral("%1 failed: %2").arg(operation, QString::fromUtf8(sqlite3_errmsg(m_sqlite))), code);
         }
         found = m_readStatements.insert(sql, std::shared_ptr<sqlite3_stmt>(statement, sqlite3_finalize));
@@ -287,6 +305,11 @@ std::optional<StoreError> StoreContainer::checkpointIntoFile()
         return std::nullopt;
     if (logWasCut())
         throw StoreError(QStringLiteral("Writing the log into the store file refused: the log was cut while the store was open"));
+    // Its reads would hold the checkpoint up; and a file found damaged is not written into.
+    awaitPageCheck();
+    if (m_damage)
+        throw StoreError(QStringLiteral("Writing the log into the store file refused: it was found damaged: %1").arg(*m_damage),
+                         SQLITE_CORRUPT);
     const int code = sqlite3_wal_checkpoint_v2(m_sqlite, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (code != SQLITE_OK)
         return StoreError(QStringLiteral("Writing the log into the store file failed: %1")

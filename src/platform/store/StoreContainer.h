@@ -14,6 +14,7 @@
 class QSqlError;
 class StoreContext;
 class StoreError;
+class StorePageCheck;
 
 // A cached prepared statement in use. It is reset when the use ends, so no read stays open and
 // the statement cache can be trimmed safely meanwhile.
@@ -142,6 +143,13 @@ public:
     // which then leaves the file and its log as they are.
     void noteIfLogWasCut();
 
+    // Checks every page of the file on a thread of its own (see StorePageCheck), and notes damage it
+    // finds as a read's (see `damage`) once the answer is back on this thread. Nothing for an
+    // in-memory store or one read for salvage.
+    void checkPagesInBackground();
+    // Waits for that check, and notes damage it found; nothing when none runs.
+    void awaitPageCheck();
+
     // The connection, for diagnostics such as PRAGMA integrity_check.
     QSqlDatabase database() const { return m_database; }
 
@@ -194,4 +202,5 @@ private:
     // Data saved to stand alone in the file, or left by an earlier run, that the log still holds (see
     // finishOwedStandAlone).
     bool m_standAloneOwed = false;
+    std::unique_ptr<StorePageCheck> m_pageCheck;
 };

@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 using SqlText::quoted;
 
@@ -269,7 +270,7 @@ void StoreContext::saveUnguarded()
         return;
     // Found damaged, the file takes no more writes: what was read of it may not be all it held.
     if (const auto &damage = m_container.damage())
-        throw StoreError(QStringLiteral("Saving refused: the store file is damaged (%1)").arg(*damage));
+        throw StoreError(QStringLiteral("Saving refused: the store file is damaged (%1)").arg(*damage), SQLITE_CORRUPT);
     const SavePlan plan(m_inserted, m_deleted);
     rejectDuplicateInserts(plan);
 

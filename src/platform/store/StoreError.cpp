@@ -2,12 +2,44 @@
 
 #include <sqlite3.h>
 
-StoreError::StoreError(const QString &description, int engineCode)
-    : AppError({}, {}, description),
-      // Extended codes keep the primary one in their low byte.
-      m_isDamage((engineCode & 0xff) == SQLITE_CORRUPT || (engineCode & 0xff) == SQLITE_NOTADB),
-      m_isLocked((engineCode & 0xff) == SQLITE_BUSY || (engineCode & 0xff) == SQLITE_LOCKED)
+namespace {
+
+// Extended codes keep the primary one in their low byte.
+bool isDamageCode(int code)
 {
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+bool isLockCode(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// The words a user is shown for what the engine answered; none where the description is all there is.
+QString userKey(int code, const QString &otherwise = {})
+{
+    if (isDamageCode(code))
+        return QStringLiteral("store.error.in_use.damaged");
+    if (isLockCode(code))
+        return QStringLiteral("store.error.in_use.locked");
+    return otherwise;
+}
+
+} // namespace
+
+StoreError::StoreError(const QString &description, int engineCode)
+    : StoreError(description, engineCode, userKey(engineCode))
+{
+}
+
+StoreError::StoreError(const QString &description, int engineCode, const QString &key)
+    : AppError(key, {}, description), m_isDamage(isDamageCode(engineCode)), m_isLocked(isLockCode(engineCode))
+{
+}
+
+StoreError StoreError::readFailure(const QString &description, int engineCode)
+{
+    return StoreError(description, engineCode, userKey(engineCode, QStringLiteral("store.error.in_use.unreadable")));
 }
 
 StoreError StoreError::newerSchema(const QString &description)

@@ -3,12 +3,15 @@
 #include "platform/AppError.h"
 
 // A store operation (open, fetch, count, save) that failed. The description names the operation
-// and the engine's message; bound values never appear in it.
+// and the engine's message, for the log; bound values never appear in it. A damaged or locked file
+// is told to the user in their words, whatever operation met it.
 class StoreError : public AppError
 {
 public:
     // `engineCode` is SQLite's answer to the failed call, when there was one.
     explicit StoreError(const QString &description, int engineCode = 0);
+    // A read the engine refused: in the user's words whatever the engine answered.
+    static StoreError readFailure(const QString &description, int engineCode);
     // The file was written by a newer schema version than this build reads.
     static StoreError newerSchema(const QString &description);
 
@@ -20,6 +23,8 @@ public:
     bool isNewerSchema() const { return m_isNewerSchema; }
 
 private:
+    StoreError(const QString &description, int engineCode, const QString &key);
+
     bool m_isDamage = false;
     bool m_isLocked = false;
     bool m_isNewerSchema = false;
