@@ -1017,6 +1017,68 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
+    // A moved a project to another client, or an entry to another project, in a push the server
+    // never read (its gateway answered 502); B, not having seen it, deleted the client or project A
+    // moved away from. A server clearing references to a deleted record writes the reference empty:
+    // a value of the deletion's making, not another device's choice, so A's move still stands.
+    void aMoveAwayFromARecordDeletedElsewhereStands_data()
+    {
+        QTest::addColumn<bool>("ofEntry");
+        QTest::addColumn<bool>("replay");
+        for (const bool ofEntry : {false, true}) {
+            for (const bool replay : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(ofEntry ? "an entry's project" : "a project's client",
+                                                                      replay ? "replaying retries" : "no replay")))
+                    << ofEntry << replay;
+        }
+    }
+    void aMoveAwayFromARecordDeletedElsewhereStands()
+    {
+        QFETCH(bool, ofEntry);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const auto left = a.client(QStringLiteral("Left"));
+        const auto chosen = a.client(QStringLiteral("Chosen"));
+        const auto from = a.project(QStringLiteral("From"), ofEntry ? nullptr : left);
+        const auto to = a.project(QStringLiteral("To"));
+        const auto entry = a.entry(QStringLiteral("made"), from);
+        a.save();
+        a.sync();
+        b.sync();
+
+        if (ofEntry)
+            entry->setProject(to);
+        else
+            from->setClient(chosen);
+        a.save();
+        a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(502, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+
+        b.remove(ofEntry ? std::shared_ptr<Record>(b.local<StoredProject>(from->id()))
+                         : std::shared_ptr<Record>(b.local<StoredClient>(left->id())));
+        b.sync();
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifySettled(a, b);
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+        if (ofEntry) {
+            QCOMPARE(a.server.record("entry", uuidUpper(entry->id()))->fields.value("projectId").toString(),
+                     uuidUpper(to->id()));
+            QCOMPARE(idOf(b.entry(entry->id())->project()), to->id());
+        } else {
+            QCOMPARE(a.server.record("project", uuidUpper(from->id()))->fields.value("clientId").toString(),
+                     uuidUpper(chosen->id()));
+            QVERIFY(b.local<StoredProject>(from->id())->client());
+            QCOMPARE(b.local<StoredProject>(from->id())->client()->id(), chosen->id());
+        }
+    }
+
     // A's edit of an entry reached the server and its answer was lost; B pulled it, edited the entry
     // again and deleted its project. The pulled deletion clears the entry's project here: a change of
     // the feed's making, not the user's, so A's repeat must not go out over B's edit.
