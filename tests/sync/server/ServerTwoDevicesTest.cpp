@@ -968,7 +968,8 @@ private slots:
     }
 
     // The server took A's change, and the gateway in front of it answered the push with 502, 504 or
-    // 524: the server's answer came too late or broke off. B pulled A's change and edited another field on
+    // 524, or with 503 as a proxy does for a server that reset after reading the request: the
+    // server's answer came too late or broke off. B pulled A's change and edited another field on
     // top of it. A's next runs must not send its change again over B's edit: both stand everywhere.
     void aChangeTheServerTookBehindAGatewayErrorStandsBesideAnotherDevicesEdit_data()
     {
@@ -976,7 +977,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("replay");
         for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
-            for (const int status : {502, 504, 524}) {
+            for (const int status : {502, 503, 504, 524}) {
                 for (const bool replay : {true, false})
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                                  .arg(kind)
