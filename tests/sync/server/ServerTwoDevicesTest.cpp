@@ -969,15 +969,17 @@ private slots:
 
     // The server took A's change, and the gateway in front of it answered the push with 502, 504 or
     // 524, or with 503 as a proxy does for a server that reset after reading the request: the
-    // server's answer came too late or broke off. B pulled A's change and edited another field on
-    // top of it. A's next runs must not send its change again over B's edit: both stand everywhere.
+    // server's answer came too late or broke off. A 303 sees the client on to a result it cannot
+    // fetch: the refusal of that fetch tells nothing of the push the server took. B pulled A's
+    // change and edited another field on top of it. A's next runs must not send its change again
+    // over B's edit: both stand everywhere.
     void aChangeTheServerTookBehindAGatewayErrorStandsBesideAnotherDevicesEdit_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("replay");
         for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
-            for (const int status : {502, 503, 504, 524}) {
+            for (const int status : {502, 503, 504, 524, 303}) {
                 for (const bool replay : {true, false})
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                                  .arg(kind)
@@ -996,7 +998,9 @@ private slots:
         a.server.replay = replay;
         SecondDevice b(a);
         const OneRecord record = changedOnAOfBoth(a, b, kind);
-        a.server.applyThenReplyNext(FakeHttpServer::Reply::json(status, "{}"));
+        const QUrl result = a.server.baseURL().resolved(QUrl("api/v1/sync/result"));
+        a.server.applyThenReplyNext(status == 303 ? FakeHttpServer::Reply::redirect(status, result)
+                                                  : FakeHttpServer::Reply::json(status, "{}"));
         a.sync();
         QVERIFY(a.provider->lastError());
         const QJsonValue changedByA = record.expected(QStringLiteral("A's change"));
