@@ -19,10 +19,10 @@ public:
     static SyncError pullStalled();
 
     Case errorCase() const { return m_case; }
-    // Whether the reply shows the server left the request untouched: a status of its own refusal or
-    // failure. A gateway's 502 or 504, or a status outside 300…511 (gateways answer 520 and up for a
-    // server that broke off), shows only that the server's answer did not come through: the server
-    // may have applied the request.
+    // Whether the reply shows the server left the request untouched: a refusal (4xx) or a redirect
+    // that did not process it. A 5xx proves nothing: a proxy answers 502, 503 or 504 (and 520 and up)
+    // for a server that took the request and then broke off. A 303 sends the client on to a result
+    // of a request the server may have applied.
     bool leftRequestUntouched() const;
     qint64 status() const { return m_status; }
     const QString &body() const { return m_body; }
