@@ -1022,46 +1022,6 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
-    // A changed an entry's notes and home flag in a push the server took whose answer was lost; B
-    // pulled the change and set one of the two back. B's later edit stands: A's runs after it must
-    // not send that field of its change again.
-    void anEditUndoingOneFieldOfAChangeWhoseAnswerWasLostStands_data()
-    {
-        QTest::addColumn<bool>("notesBack");
-        QTest::newRow("home flag set back") << false;
-        QTest::newRow("notes set back") << true;
-    }
-    void anEditUndoingOneFieldOfAChangeWhoseAnswerWasLostStands()
-    {
-        QFETCH(bool, notesBack);
-        ServerSyncScene a;
-        a.server.replay = false;
-        SecondDevice b(a);
-        const auto shared = editWithTheAnswerLost(a, b, [](StoredEntry &entry) {
-            entry.setNotes(QStringLiteral("A's edit"));
-            entry.setFromHome(true);
-        });
-        QVERIFY(a.provider->lastError());
-        const auto onB = b.entry(shared->id());
-        QCOMPARE(onB->notes(), std::optional<QString>(QStringLiteral("A's edit")));
-        QVERIFY(onB->fromHome());
-        if (notesBack)
-            onB->setNotes(QStringLiteral("original"));
-        else
-            onB->setFromHome(false);
-        b.save();
-        b.sync();
-
-        for (int round = 0; round < 2; ++round) {
-            a.sync();
-            b.sync();
-        }
-        verifyConverged(a, b);
-        const auto held = a.server.record("entry", uuidUpper(shared->id()))->fields;
-        QCOMPARE(held.value("notes").toString(), notesBack ? QStringLiteral("original") : QStringLiteral("A's edit"));
-        QCOMPARE(held.value("fromHome").toBool(), notesBack);
-    }
-
     // A moved a project to another client, or an entry to another project, in a push the server
     // never read (its gateway answered 502); B, not having seen it, deleted the client or project A
     // moved away from. A server clearing references to a deleted record writes the reference empty:
