@@ -19,10 +19,11 @@ public:
     static SyncError pullStalled();
 
     Case errorCase() const { return m_case; }
-    // Whether the reply shows the server left the request untouched: a refusal (4xx) or a redirect
-    // that did not process it. A 5xx proves nothing: a proxy answers 502, 503 or 504 (and 520 and up)
-    // for a server that took the request and then broke off. A 303 sends the client on to a result
-    // of a request the server may have applied.
+    // Whether the reply shows the server left the request untouched: a refusal (4xx), or a redirect
+    // that sends the request itself elsewhere (307, 308). A 5xx proves nothing: a proxy answers 502,
+    // 503 or 504 (and 520 and up) for a server that took the request and then broke off. Nor does a
+    // 301, 302 or 303, which turns the request into a GET of a page shown after it, and the server
+    // may have applied it first.
     bool leftRequestUntouched() const;
     qint64 status() const { return m_status; }
     const QString &body() const { return m_body; }
