@@ -137,6 +137,7 @@ QCoro::Task<HttpResponse> SafeNetworkRequest::send(HttpRequest request, TaskCanc
 {
     QPointer<TaskCancellation> cancel(cancellation);
     const QUrl origin = request.url;
+    int madeGetBy = 0;
     for (int hop = 0;; ++hop) {
         if (!isAllowedURL(request.url)) {
             qCWarning(Log::sync) << "Refused request to" << logDescription(request.url) << "(not https or loopback)";
@@ -202,6 +203,7 @@ QCoro::Task<HttpResponse> SafeNetworkRequest::send(HttpRequest request, TaskCanc
         HttpResponse response;
         response.status = statusAttribute.toInt();
         response.url = request.url;
+        response.madeGetBy = madeGetBy;
         response.headers = raw->rawHeaderPairs();
         response.body = raw->readAll();
 
@@ -223,6 +225,8 @@ QCoro::Task<HttpResponse> SafeNetworkRequest::send(HttpRequest request, TaskCanc
         const bool becomesGet =
             response.status == 303 || ((response.status == 301 || response.status == 302) && request.method == "POST");
         if (becomesGet && request.method != "HEAD") {
+            if (request.method != "GET")
+                madeGetBy = response.status;
             request.method = "GET";
             request.body.reset();
             request.removeHeader("Content-Type");

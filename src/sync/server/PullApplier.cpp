@@ -673,13 +673,31 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
         return pulled;
     }
     const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
+    // A reference the change moved, which the server cleared as the record it left was deleted, is
+    // of the deletion's making, not a write: it reads as the value the change started from, and the
+    // clearing shows the change had not arrived by then. A move to a record deleted too is not
+    // sent again.
+    QJsonObject seen = pulled;
+    bool clearedByDeletion = false;
+    for (const QString &key : {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
+        const QJsonValue from = before.value(key);
+        const QJsonValue to = sentData.value(key);
+        if (!pulled.value(key).isNull() || !from.isString() || from == to)
+            continue;
+        const auto left = uuidFromText(from.toString());
+        const auto chosen = to.isString() ? uuidFromText(to.toString()) : std::nullopt;
+        if (left && m_deleted.contains(*left) && !(chosen && m_deleted.contains(*chosen))) {
+            seen.insert(key, from);
+            clearedByDeletion = true;
+        }
+    }
     QStringList names, keys, stillAtBase;
     bool arrived = true, untouched = true, writtenOver = false;
     for (const ChangedGroup &group : alteredFields(row.kind(), before, sentData)) {
         names.append(group.names);
         keys.append(group.keys);
-        const bool atSent = holds(pulled, sentData, group.keys);
-        const bool atBase = holds(pulled, before, group.keys);
+        const bool atSent = holds(seen, sentData, group.keys);
+        const bool atBase = holds(seen, before, group.keys);
         arrived = arrived && atSent;
         untouched = untouched && atBase;
         writtenOver = writtenOver || (!atSent && !atBase);
@@ -696,7 +714,7 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
     const bool othersWritten = std::any_of(pulledKeys.cbegin(), pulledKeys.cend(), [&](const QString &key) {
         return !keys.contains(key) && pulled.value(key) != before.value(key);
     });
-    if (!writtenOver && (!untouched || othersWritten)) {
+    if (!writtenOver && (!untouched || othersWritten || clearedByDeletion)) {
         QJsonObject values = pulled;
         for (const QString &key : std::as_const(stillAtBase))
             values.insert(key, sentData.value(key));

@@ -120,8 +120,10 @@ private:
     // At values it did not send (one of a group written elsewhere is enough): another device wrote
     // them after it or instead of it; they stand, and an entry's change is kept for recovery and told
     // once. Still at the values it started from while another field changed: it never arrived beside
-    // another device's write, and those fields go back to its values. At those values and nothing else changed: another device put them back, which
-    // stands (an entry's change kept).
+    // another device's write, and those fields go back to its values. A reference it moved that the
+    // server cleared with the record it left reads as the value it started from, and shows the same.
+    // At those values and nothing else changed: another device put them back, which stands (an
+    // entry's change kept).
     QJsonObject settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
                                  const StoredTevraSentChange &sent, const QJsonObject &pulled);
     // The record with these values (as a push sends them); none when they do not read as one.

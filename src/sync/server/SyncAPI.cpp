@@ -103,6 +103,10 @@ QCoro::Task<QByteArray> SyncAPI::send(QByteArray method, QString path, std::opti
     const HttpResponse response = co_await sender.send(request);
     if (response.status <= 0)
         throw SyncError::badResponse();
+    // A refusal of the GET a redirect made of the request tells nothing of the request itself: it
+    // is judged by that redirect.
+    if (!response.isSuccess() && response.madeGetBy != 0)
+        throw SyncError::http(response.madeGetBy, QByteArray());
     if (!response.isSuccess())
         throw SyncError::http(response.status, response.body);
     co_return response.body;

@@ -34,7 +34,8 @@ SyncError SyncError::http(qint64 status, const QString &body)
 
 bool SyncError::leftRequestUntouched() const
 {
-    return m_case == Case::http && m_status >= 300 && m_status <= 511 && m_status != 502 && m_status != 504;
+    const bool madeGet = m_status == 301 || m_status == 302 || m_status == 303;
+    return m_case == Case::http && m_status >= 300 && m_status <= 499 && !madeGet;
 }
 
 SyncError SyncError::keychainWriteFailed(qint32 status)

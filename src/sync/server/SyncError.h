@@ -19,10 +19,11 @@ public:
     static SyncError pullStalled();
 
     Case errorCase() const { return m_case; }
-    // Whether the reply shows the server left the request untouched: a status of its own refusal or
-    // failure. A gateway's 502 or 504, or a status outside 300…511 (gateways answer 520 and up for a
-    // server that broke off), shows only that the server's answer did not come through: the server
-    // may have applied the request.
+    // Whether the reply shows the server left the request untouched: a refusal (4xx), or a redirect
+    // that sends the request itself elsewhere (307, 308). A 5xx proves nothing: a proxy answers 502,
+    // 503 or 504 (and 520 and up) for a server that took the request and then broke off. Nor does a
+    // 301, 302 or 303, which turns the request into a GET of a page shown after it, and the server
+    // may have applied it first.
     bool leftRequestUntouched() const;
     qint64 status() const { return m_status; }
     const QString &body() const { return m_body; }

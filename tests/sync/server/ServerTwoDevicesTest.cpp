@@ -968,15 +968,18 @@ private slots:
     }
 
     // The server took A's change, and the gateway in front of it answered the push with 502, 504 or
-    // 524: the server's answer came too late or broke off. B pulled A's change and edited another field on
-    // top of it. A's next runs must not send its change again over B's edit: both stand everywhere.
+    // 524, or with 503 as a proxy does for a server that reset after reading the request: the
+    // server's answer came too late or broke off. A 303 sees the client on to a result it cannot
+    // fetch: the refusal of that fetch tells nothing of the push the server took. B pulled A's
+    // change and edited another field on top of it. A's next runs must not send its change again
+    // over B's edit: both stand everywhere.
     void aChangeTheServerTookBehindAGatewayErrorStandsBesideAnotherDevicesEdit_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("replay");
         for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
-            for (const int status : {502, 504, 524}) {
+            for (const int status : {502, 503, 504, 524, 303}) {
                 for (const bool replay : {true, false})
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                                  .arg(kind)
@@ -995,7 +998,9 @@ private slots:
         a.server.replay = replay;
         SecondDevice b(a);
         const OneRecord record = changedOnAOfBoth(a, b, kind);
-        a.server.applyThenReplyNext(FakeHttpServer::Reply::json(status, "{}"));
+        const QUrl result = a.server.baseURL().resolved(QUrl("api/v1/sync/result"));
+        a.server.applyThenReplyNext(status == 303 ? FakeHttpServer::Reply::redirect(status, result)
+                                                  : FakeHttpServer::Reply::json(status, "{}"));
         a.sync();
         QVERIFY(a.provider->lastError());
         const QJsonValue changedByA = record.expected(QStringLiteral("A's change"));
@@ -1015,6 +1020,68 @@ private slots:
         verifyConverged(a, b);
         QCOMPARE(a.provider->lastError(), std::nullopt);
         QCOMPARE(recoverableNotes(a.context()), QStringList());
+    }
+
+    // A moved a project to another client, or an entry to another project, in a push the server
+    // never read (its gateway answered 502); B, not having seen it, deleted the client or project A
+    // moved away from. A server clearing references to a deleted record writes the reference empty:
+    // a value of the deletion's making, not another device's choice, so A's move still stands.
+    void aMoveAwayFromARecordDeletedElsewhereStands_data()
+    {
+        QTest::addColumn<bool>("ofEntry");
+        QTest::addColumn<bool>("replay");
+        for (const bool ofEntry : {false, true}) {
+            for (const bool replay : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(ofEntry ? "an entry's project" : "a project's client",
+                                                                      replay ? "replaying retries" : "no replay")))
+                    << ofEntry << replay;
+        }
+    }
+    void aMoveAwayFromARecordDeletedElsewhereStands()
+    {
+        QFETCH(bool, ofEntry);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const auto left = a.client(QStringLiteral("Left"));
+        const auto chosen = a.client(QStringLiteral("Chosen"));
+        const auto from = a.project(QStringLiteral("From"), ofEntry ? nullptr : left);
+        const auto to = a.project(QStringLiteral("To"));
+        const auto entry = a.entry(QStringLiteral("made"), from);
+        a.save();
+        a.sync();
+        b.sync();
+
+        if (ofEntry)
+            entry->setProject(to);
+        else
+            from->setClient(chosen);
+        a.save();
+        a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(502, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+
+        b.remove(ofEntry ? std::shared_ptr<Record>(b.local<StoredProject>(from->id()))
+                         : std::shared_ptr<Record>(b.local<StoredClient>(left->id())));
+        b.sync();
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifySettled(a, b);
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+        if (ofEntry) {
+            QCOMPARE(a.server.record("entry", uuidUpper(entry->id()))->fields.value("projectId").toString(),
+                     uuidUpper(to->id()));
+            QCOMPARE(idOf(b.entry(entry->id())->project()), to->id());
+        } else {
+            QCOMPARE(a.server.record("project", uuidUpper(from->id()))->fields.value("clientId").toString(),
+                     uuidUpper(chosen->id()));
+            QVERIFY(b.local<StoredProject>(from->id())->client());
+            QCOMPARE(b.local<StoredProject>(from->id())->client()->id(), chosen->id());
+        }
     }
 
     // A's edit of an entry reached the server and its answer was lost; B pulled it, edited the entry

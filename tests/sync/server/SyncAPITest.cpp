@@ -187,6 +187,54 @@ private slots:
         QVERIFY(!QString::fromUtf8(error.what()).contains("invalid token"));
     }
 
+    // Whether a failed push proves the server took none of it: only a refusal, or a redirect that
+    // sent the request itself on, does. The GET a 301, 302 or 303 makes of it answers for itself only.
+    void aFailedPushTellsWhetherTheServerLeftIt_data()
+    {
+        QTest::addColumn<int>("redirect");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("judgedStatus");
+        QTest::addColumn<bool>("untouched");
+        QTest::newRow("400") << 0 << 400 << 400 << true;
+        QTest::newRow("409") << 0 << 409 << 409 << true;
+        QTest::newRow("429") << 0 << 429 << 429 << true;
+        QTest::newRow("500") << 0 << 500 << 500 << false;
+        QTest::newRow("502") << 0 << 502 << 502 << false;
+        QTest::newRow("503") << 0 << 503 << 503 << false;
+        QTest::newRow("504") << 0 << 504 << 504 << false;
+        QTest::newRow("524") << 0 << 524 << 524 << false;
+        QTest::newRow("304") << 0 << 304 << 304 << true;
+        QTest::newRow("303, then 404") << 303 << 404 << 303 << false;
+        QTest::newRow("303, then 405") << 303 << 405 << 303 << false;
+        QTest::newRow("303, then 503") << 303 << 503 << 303 << false;
+        QTest::newRow("302, then 404") << 302 << 404 << 302 << false;
+        QTest::newRow("301, then 503") << 301 << 503 << 301 << false;
+        QTest::newRow("307, then 409") << 307 << 409 << 409 << true;
+        QTest::newRow("308, then 503") << 308 << 503 << 503 << false;
+    }
+    void aFailedPushTellsWhetherTheServerLeftIt()
+    {
+        QFETCH(int, redirect);
+        QFETCH(int, status);
+        QFETCH(int, judgedStatus);
+        QFETCH(bool, untouched);
+        FakeHttpServer server;
+        const bool keepsPost = redirect == 307 || redirect == 308;
+        if (redirect != 0) {
+            server.on("POST", "/v1/sync/push", FakeHttpServer::Reply::redirect(redirect, server.url("/v1/sync/next")));
+            server.on(keepsPost ? "POST" : "GET", "/v1/sync/next", FakeHttpServer::Reply::json(status, "{}"));
+        } else {
+            server.on("POST", "/v1/sync/push", FakeHttpServer::Reply::json(status, "{}"));
+        }
+        const SyncAPI api(server.url("/"), token, &m_session);
+        const SyncError error = syncErrorOf(api.send("POST", "v1/sync/push", QByteArray("{}")));
+        QCOMPARE(error.errorCase(), SyncError::Case::http);
+        QCOMPARE(error.status(), judgedStatus);
+        QCOMPARE(error.leftRequestUntouched(), untouched);
+        if (redirect != 0)
+            QCOMPARE(server.requestsTo("/v1/sync/next").size(), 1);
+    }
+
     void cutNeverSplitsACharacter()
     {
         // 199 letters, then a family emoji (one user-perceived character of several code points).
