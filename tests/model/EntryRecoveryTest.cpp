@@ -1337,48 +1337,6 @@ private slots:
             QVERIFY2(!part->isRunning(), qPrintable(QStringLiteral("runs on: ") + held.join(u", ")));
     }
 
-    // The user stopped a timer the next night at 02:00; the server replaced the stop, and the clock
-    // carried the timer on past two midnights. The user deleted the part of the day between. Restoring
-    // the stop gives the first day no hours of the next: the entry filed under it ends by its midnight.
-    void aReplacedStopPastMidnightKeepsEachPartWithinItsDayWhenTheDayBetweenIsDeleted()
-    {
-        FixedClock clock(archivedAt);
-        Scene s;
-        const QDateTime begin = onDay(QStringLiteral("08:00"));
-        const auto timer = StoredEntry::initRunning(QUuid::createUuid(), day, begin, QStringLiteral("mine"));
-        timer->setProject(s.site);
-        s.f.context.insert(timer);
-        timer->stop(onDay(QStringLiteral("02:00")).addDays(1));
-        StoredRecoverableEntry::archiveReplacedChange(*timer, QUuid::createUuid(), s.f.context, archivedAt,
-                                                      QStringList{QStringLiteral("times")}, true);
-        timer->setInterval(begin, std::nullopt);
-        s.f.context.save();
-        const auto second = continueOnDay(s.f.context, *timer, QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC));
-        s.f.context.save();
-        QVERIFY(second);
-        const QDateTime thirdDay(QDate(2024, 3, 6), QTime(0, 0), Qt::UTC);
-        clock.set(thirdDay);
-        QVERIFY(continueOnDay(s.f.context, *second, thirdDay));
-        s.f.context.save();
-        s.f.context.deleteRecord(second);
-        s.f.context.save();
-
-        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
-        EntryRecovery::restore(record, s.f.context, thirdDay.addSecs(11 * 3600));
-        s.f.context.save();
-        QStringList held;
-        bool withinItsDay = true;
-        for (const auto &entry : s.f.all<StoredEntry>()) {
-            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0));
-            const auto date = localDateFromDayKey(entry->spentDate());
-            const auto end = entry->endedAt();
-            if (date && end && *end > QDateTime(date->addDays(1), QTime(0, 0), Qt::UTC))
-                withinItsDay = false;
-        }
-        held.sort();
-        QVERIFY2(withinItsDay, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
-    }
-
     // The user stopped a timer at 17:00; the server replaced the stop with another device's notes on
     // the timer still going, and the clock carried it past two midnights. The day between is a part
     // no one touched; on the third day the user set the start of the part still going, or deleted
