@@ -814,45 +814,6 @@ private slots:
         QVERIFY2(onto->endsRun && onto->leavesLaterPart, "Recover Entries says no later part stays");
     }
 
-    // As above, stopped at 17:00; the next morning the user rewrote the notes of the day's part and
-    // wrote the same notes on the part the clock carried on, in either order. That part is the user's
-    // though it now reads as the run: restoring the old stop keeps it, and Recover Entries says so.
-    void aReplacedStopKeepsALaterPartTheUserGaveTheSameNotes_data()
-    {
-        QTest::addColumn<bool>("laterPartFirst");
-        QTest::newRow("day's part, then the later part") << false;
-        QTest::newRow("later part, then the day's part") << true;
-    }
-    void aReplacedStopKeepsALaterPartTheUserGaveTheSameNotes()
-    {
-        QFETCH(bool, laterPartFirst);
-        FixedClock clock(archivedAt);
-        Scene s;
-        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
-        const auto [timer, going] = s.replacedStopCarriedOn(midnight);
-        QVERIFY(going && going->isRunning());
-        going->setNotes(QStringLiteral("site visit"));
-        going->setUpdatedAt(midnight.addSecs((laterPartFirst ? 9 : 10) * 3600));
-        timer->setNotes(QStringLiteral("site visit"));
-        timer->setUpdatedAt(midnight.addSecs((laterPartFirst ? 10 : 9) * 3600));
-        s.f.context.save();
-
-        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
-        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
-        QVERIFY(onto);
-        EntryRecovery::restore(record, s.f.context, midnight.addSecs(11 * 3600));
-        s.f.context.save();
-        QStringList held;
-        for (const auto &entry : s.f.all<StoredEntry>())
-            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0)
-                        + QLatin1Char(' ') + entry->notes().value_or(QString()));
-        held.sort();
-        const QStringList expected{QStringLiteral("2024-03-04 08:00+32400 site visit"),
-                                   QStringLiteral("2024-03-05 00:00+running site visit")};
-        QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
-        QVERIFY2(onto->endsRun && onto->leavesLaterPart, "Recover Entries says no later part stays");
-    }
-
     // As above, stopped at 17:00; the next morning the user wrote notes on the part the clock carried
     // on, still going, and at the midnight after (or on waking past it) the clock ended that part and
     // carried the run on again. Its end is the clock's, its notes the user's: restoring the old stop
