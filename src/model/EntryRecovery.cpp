@@ -269,18 +269,20 @@ bool writtenSinceTheClock(const StoredEntry &part, const StoredEntry *next)
 
 // Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
 // still going or ended by the clock at its midnight (`next` being the part after it, if any: what
-// became of the parts after it is theirs), and either not written since the clock wrote it or
-// holding the work, notes and home flag of the run. What was done to `before` since says nothing
-// of `part`: the user may have edited either one after the other.
+// became of the parts after it is theirs), and holding the work, notes and home flag of the run.
+// Those are `before`'s, unless `before` was written after the clock made `part` and `part` not
+// since: then they may be `before`'s new ones. Details of its own are someone's whatever its
+// stamps say, as the clock's end write restamps a part the user wrote on while it ran.
 bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *next)
 {
     const bool goesOn = part.isRunning() || endedByTheClock(part, next);
     if (!goesOn || !meets(before.endedAt(), part.startedAt()))
         return false;
-    return !writtenSinceTheClock(part, next)
-           || (part.project() == before.project() && part.task() == before.task()
-               && part.notes().value_or(QString()) == before.notes().value_or(QString())
-               && part.fromHome() == before.fromHome());
+    const bool sameDetails = part.project() == before.project() && part.task() == before.task()
+                             && part.notes().value_or(QString()) == before.notes().value_or(QString())
+                             && part.fromHome() == before.fromHome();
+    const bool beforeEditedSince = before.updatedAt().msecsTo(part.createdAt()) < -1000;
+    return sameDetails || (beforeEditedSince && !writtenSinceTheClock(part, next));
 }
 
 // Whether the clock carried the run on to `part` after the change was made: it was made since, or
