@@ -171,6 +171,26 @@ QStringList fieldsPutBack(const RecoverableEntryContents &contents)
     return contents.changed.value_or(QStringList{QStringLiteral("notes"), QStringLiteral("fromHome")});
 }
 
+// Whole seconds on the wire: a part's end and the next start may differ in a fraction of one.
+bool meets(const std::optional<QDateTime> &end, const std::optional<QDateTime> &start)
+{
+    return end && start && qAbs(end->msecsTo(*start)) < 1000;
+}
+
+// The midnight that ends the day `day` names here.
+std::optional<QDateTime> midnightAfter(const QString &day)
+{
+    const auto date = localDateFromDayKey(day);
+    return date ? std::optional(LocalCalendar::startOfDay(date->addDays(1))) : std::nullopt;
+}
+
+// The day after the one `day` names, where the clock files the part it carries a run on with.
+QString dayAfter(const QString &day)
+{
+    const auto date = localDateFromDayKey(day);
+    return date ? dayKey(date->addDays(1)) : QString();
+}
+
 // The run from the entry a change was made on: that entry, then each part the clock carried it on
 // with past a midnight, named after the part before it. Past a part deleted since, the parts after
 // it are named all the same: they follow, from `unbroken` on, a day's name for each day up to today.
@@ -191,34 +211,19 @@ Run runFrom(const std::shared_ptr<StoredEntry> &entry, StoreContext &context)
             continue;
         }
         const bool pastAGap = run.unbroken != 0;
-        if (!pastAGap)
+        if (!pastAGap) {
+            // Only a part the clock ended at a midnight was carried on: past any other, no part follows.
+            const auto end = run.parts.back()->endedAt();
+            if (!end || !startsDayInSomeZone(*end, dayAfter(run.parts.back()->spentDate())))
+                break;
             run.unbroken = run.parts.size();
+        }
         if (run.parts.size() > run.unbroken || (pastAGap && day > daysToToday))
             break;
     }
     if (run.unbroken == 0)
         run.unbroken = run.parts.size();
     return run;
-}
-
-// Whole seconds on the wire: a part's end and the next start may differ in a fraction of one.
-bool meets(const std::optional<QDateTime> &end, const std::optional<QDateTime> &start)
-{
-    return end && start && qAbs(end->msecsTo(*start)) < 1000;
-}
-
-// The midnight that ends the day `day` names here.
-std::optional<QDateTime> midnightAfter(const QString &day)
-{
-    const auto date = localDateFromDayKey(day);
-    return date ? std::optional(LocalCalendar::startOfDay(date->addDays(1))) : std::nullopt;
-}
-
-// The day after the one `day` names, where the clock files the part it carries a run on with.
-QString dayAfter(const QString &day)
-{
-    const auto date = localDateFromDayKey(day);
-    return date ? dayKey(date->addDays(1)) : QString();
 }
 
 // Whether `end`, of a part filed under `day`, is the midnight the clock carried the run on at to
