@@ -171,6 +171,26 @@ QStringList fieldsPutBack(const RecoverableEntryContents &contents)
     return contents.changed.value_or(QStringList{QStringLiteral("notes"), QStringLiteral("fromHome")});
 }
 
+// Whole seconds on the wire: a part's end and the next start may differ in a fraction of one.
+bool meets(const std::optional<QDateTime> &end, const std::optional<QDateTime> &start)
+{
+    return end && start && qAbs(end->msecsTo(*start)) < 1000;
+}
+
+// The midnight that ends the day `day` names here.
+std::optional<QDateTime> midnightAfter(const QString &day)
+{
+    const auto date = localDateFromDayKey(day);
+    return date ? std::optional(LocalCalendar::startOfDay(date->addDays(1))) : std::nullopt;
+}
+
+// The day after the one `day` names, where the clock files the part it carries a run on with.
+QString dayAfter(const QString &day)
+{
+    const auto date = localDateFromDayKey(day);
+    return date ? dayKey(date->addDays(1)) : QString();
+}
+
 // The run from the entry a change was made on: that entry, then each part the clock carried it on
 // with past a midnight, named after the part before it. Past a part deleted since, the parts after
 // it are named all the same: they follow, from `unbroken` on, a day's name for each day up to today.
@@ -191,34 +211,19 @@ Run runFrom(const std::shared_ptr<StoredEntry> &entry, StoreContext &context)
             continue;
         }
         const bool pastAGap = run.unbroken != 0;
-        if (!pastAGap)
+        if (!pastAGap) {
+            // Only a part the clock ended at a midnight was carried on: past any other, no part follows.
+            const auto end = run.parts.back()->endedAt();
+            if (!end || !startsDayInSomeZone(*end, dayAfter(run.parts.back()->spentDate())))
+                break;
             run.unbroken = run.parts.size();
+        }
         if (run.parts.size() > run.unbroken || (pastAGap && day > daysToToday))
             break;
     }
     if (run.unbroken == 0)
         run.unbroken = run.parts.size();
     return run;
-}
-
-// Whole seconds on the wire: a part's end and the next start may differ in a fraction of one.
-bool meets(const std::optional<QDateTime> &end, const std::optional<QDateTime> &start)
-{
-    return end && start && qAbs(end->msecsTo(*start)) < 1000;
-}
-
-// The midnight that ends the day `day` names here.
-std::optional<QDateTime> midnightAfter(const QString &day)
-{
-    const auto date = localDateFromDayKey(day);
-    return date ? std::optional(LocalCalendar::startOfDay(date->addDays(1))) : std::nullopt;
-}
-
-// The day after the one `day` names, where the clock files the part it carries a run on with.
-QString dayAfter(const QString &day)
-{
-    const auto date = localDateFromDayKey(day);
-    return date ? dayKey(date->addDays(1)) : QString();
 }
 
 // Whether `end`, of a part filed under `day`, is the midnight the clock carried the run on at to
@@ -269,18 +274,20 @@ bool writtenSinceTheClock(const StoredEntry &part, const StoredEntry *next)
 
 // Whether `part` is still as the clock carried it on from `before`: starting where `before` ends,
 // still going or ended by the clock at its midnight (`next` being the part after it, if any: what
-// became of the parts after it is theirs), and either not written since the clock wrote it or
-// holding the work, notes and home flag of the run. What was done to `before` since says nothing
-// of `part`: the user may have edited either one after the other.
+// became of the parts after it is theirs), and holding the work, notes and home flag of the run.
+// Those are `before`'s, unless `before` was written after the clock made `part` and `part` not
+// since: then they may be `before`'s new ones. Details of its own are someone's whatever its
+// stamps say, as the clock's end write restamps a part the user wrote on while it ran.
 bool asCarriedOn(const StoredEntry &part, const StoredEntry &before, const StoredEntry *next)
 {
     const bool goesOn = part.isRunning() || endedByTheClock(part, next);
     if (!goesOn || !meets(before.endedAt(), part.startedAt()))
         return false;
-    return !writtenSinceTheClock(part, next)
-           || (part.project() == before.project() && part.task() == before.task()
-               && part.notes().value_or(QString()) == before.notes().value_or(QString())
-               && part.fromHome() == before.fromHome());
+    const bool sameDetails = part.project() == before.project() && part.task() == before.task()
+                             && part.notes().value_or(QString()) == before.notes().value_or(QString())
+                             && part.fromHome() == before.fromHome();
+    const bool beforeEditedSince = before.updatedAt().msecsTo(part.createdAt()) < -1000;
+    return sameDetails || (beforeEditedSince && !writtenSinceTheClock(part, next));
 }
 
 // Whether the clock carried the run on to `part` after the change was made: it was made since, or

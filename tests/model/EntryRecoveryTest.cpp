@@ -8,6 +8,7 @@
 #include "model/StoredHarvestRecordLink.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraReplacedChange.h"
+#include "time/AppClock.h"
 #include "time/DayKey.h"
 
 #include <QTest>
@@ -810,6 +811,48 @@ private slots:
         const QStringList expected{QStringLiteral("2024-03-04 08:00+32400 site visit"),
                                    QStringLiteral("2024-03-05 00:00+running standup")};
         QVERIFY2(held == expected, qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
+        QVERIFY2(onto->endsRun && onto->leavesLaterPart, "Recover Entries says no later part stays");
+    }
+
+    // As above, stopped at 17:00; the next morning the user wrote notes on the part the clock carried
+    // on, still going, and at the midnight after (or on waking past it) the clock ended that part and
+    // carried the run on again. Its end is the clock's, its notes the user's: restoring the old stop
+    // keeps that day's part, and Recover Entries says a later part stays.
+    void aReplacedStopKeepsALaterPartTheUserWroteOnBeforeTheClockEndedIt_data()
+    {
+        QTest::addColumn<qint64>("endedAfter"); // seconds after that part's own midnight ended
+        QTest::newRow("ended at midnight") << qint64(0);
+        QTest::newRow("ended on waking at 07:30") << qint64(7 * 3600 + 30 * 60);
+    }
+    void aReplacedStopKeepsALaterPartTheUserWroteOnBeforeTheClockEndedIt()
+    {
+        QFETCH(qint64, endedAfter);
+        FixedClock clock(archivedAt);
+        Scene s;
+        const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+        const auto [timer, going] = s.replacedStopCarriedOn(midnight);
+        QVERIFY(going && going->isRunning());
+        clock.set(midnight.addSecs(11 * 3600));
+        going->setNotes(QStringLiteral("standup"));
+        stampUpdatedTimestamps(s.f.context, AppClock::now());
+        s.f.context.save();
+        const QDateTime thirdDay = midnight.addDays(1);
+        clock.set(thirdDay.addSecs(endedAfter));
+        QVERIFY(continueOnDay(s.f.context, *going, thirdDay));
+        stampUpdatedTimestamps(s.f.context, AppClock::now());
+        s.f.context.save();
+
+        const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
+        const auto onto = EntryRecovery::ontoEntry(*record, s.f.context);
+        QVERIFY(onto);
+        EntryRecovery::restore(record, s.f.context, thirdDay.addSecs(10 * 3600));
+        s.f.context.save();
+        QStringList held;
+        for (const auto &entry : s.f.all<StoredEntry>())
+            held.append(entry->spentDate() + QLatin1Char(' ') + Scene::describe(*entry).section(u' ', 0, 0)
+                        + QLatin1Char(' ') + entry->notes().value_or(QString()));
+        QVERIFY2(held.contains(QStringLiteral("2024-03-05 00:00+86400 standup")),
+                 qPrintable(QStringLiteral("after the stop came back: ") + held.join(u", ")));
         QVERIFY2(onto->endsRun && onto->leavesLaterPart, "Recover Entries says no later part stays");
     }
 
