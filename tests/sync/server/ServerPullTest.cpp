@@ -1086,6 +1086,68 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // The user takes an entry off its project and task by hand; before this device reads it, another
+    // client moves the entry onto a project of its own. The old project then goes (deleted here, or
+    // by the other client), or stays. The user's own clearing is their edit, not the deletion's: it
+    // stands everywhere as it does when the old project stays.
+    void anEntryClearedByHandStaysClearedWhenItsOldProjectGoes_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<int>("oldProjectGoes"); // 0 stays, 1 deleted here, 2 deleted by the other client
+        QTest::newRow("the old project stays") << false << 0;
+        QTest::newRow("deleted here") << false << 1;
+        QTest::newRow("deleted here, replay") << true << 1;
+        QTest::newRow("deleted by the other client") << false << 2;
+    }
+    void anEntryClearedByHandStaysClearedWhenItsOldProjectGoes()
+    {
+        QFETCH(bool, replay);
+        QFETCH(int, oldProjectGoes);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        QJsonObject entry = entryFields(QStringLiteral("On T"));
+        entry.insert("projectId", uuidUpper(oldProject));
+        entry.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+
+        const auto held = s.context().fetch<StoredEntry>().front();
+        held->setTask(nullptr);
+        held->setProject(nullptr);
+        s.save();
+
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
+        task.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        entry.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        if (oldProjectGoes == 2)
+            s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
+        if (oldProjectGoes == 1) {
+            const auto projects = s.context().fetch<StoredProject>();
+            QCOMPARE(projects.size(), size_t(1));
+            s.provider->recordDeletion({SyncRecordKind::task, taskID});
+            s.remove(projects.front());
+        }
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("entry"), entry.value("id").toString());
+        QCOMPARE(onServer->fields.value("projectId").toString(), QString());
+        QCOMPARE(onServer->fields.value("taskId").toString(), QString());
+        const auto after = s.context().fetch<StoredEntry>();
+        QCOMPARE(after.size(), size_t(1));
+        QCOMPARE(after.front()->project() ? after.front()->project()->id() : QUuid(), QUuid());
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // The user renames a task here, then deletes its project; before this device read it, another
     // client had moved the task onto a project of its own. The task comes back on that project with
     // the name the user gave it: only the deletion was the project's, and it gave way; across a
