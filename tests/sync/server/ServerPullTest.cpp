@@ -1148,6 +1148,64 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // Another client moves an entry of this device onto a project of its own (with its task, or
+    // alone) and edits its notes with the move; before this device reads it, the user here deletes
+    // the old project and changes nothing else of the entry. The other client's notes stand
+    // everywhere: clearing the entry's project was the deletion's doing, not an edit of its notes.
+    void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("withTask");
+        QTest::newRow("with its task") << false << true;
+        QTest::newRow("with its task, replay") << true << true;
+        QTest::newRow("the entry alone") << false << false;
+    }
+    void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes()
+    {
+        QFETCH(bool, replay);
+        QFETCH(bool, withTask);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        QJsonObject entry = entryFields(QStringLiteral("On T"));
+        entry.insert("projectId", uuidUpper(oldProject));
+        entry.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
+        if (withTask) {
+            task.insert("projectId", uuidUpper(newProject));
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        } else {
+            entry.insert("taskId", QJsonValue::Null);
+        }
+        entry.insert("projectId", uuidUpper(newProject));
+        entry.insert("notes", QStringLiteral("Edited elsewhere"));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+
+        const auto projects = s.context().fetch<StoredProject>();
+        QCOMPARE(projects.size(), size_t(1));
+        s.provider->recordDeletion({SyncRecordKind::task, taskID});
+        s.remove(projects.front());
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("entry"), entry.value("id").toString());
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+        QCOMPARE(onServer->fields.value("notes").toString(), QStringLiteral("Edited elsewhere"));
+        const auto held = s.context().fetch<StoredEntry>();
+        QCOMPARE(held.size(), size_t(1));
+        QCOMPARE(held.front()->notes().value_or(QString()), QStringLiteral("Edited elsewhere"));
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // The user renames a task here, then deletes its project; before this device read it, another
     // client had moved the task onto a project of its own. The task comes back on that project with
     // the name the user gave it: only the deletion was the project's, and it gave way; across a
