@@ -1150,20 +1150,25 @@ private slots:
 
     // Another client moves an entry of this device onto a project of its own (with its task, or
     // alone) and edits its notes with the move; before this device reads it, the user here deletes
-    // the old project and changes nothing else of the entry. The other client's notes stand
-    // everywhere: clearing the entry's project was the deletion's doing, not an edit of its notes.
+    // the old project and changes nothing else of the entry, or only its home flag. The other
+    // client's notes stand everywhere: clearing the entry's project was the deletion's doing, not an
+    // edit of its notes; the home flag set here goes out with them.
     void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes_data()
     {
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("withTask");
-        QTest::newRow("with its task") << false << true;
-        QTest::newRow("with its task, replay") << true << true;
-        QTest::newRow("the entry alone") << false << false;
+        QTest::addColumn<bool>("homeSetHere");
+        QTest::newRow("with its task") << false << true << false;
+        QTest::newRow("with its task, replay") << true << true << false;
+        QTest::newRow("the entry alone") << false << false << false;
+        QTest::newRow("home set here") << false << true << true;
+        QTest::newRow("the entry alone, home set here, replay") << true << false << true;
     }
     void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes()
     {
         QFETCH(bool, replay);
         QFETCH(bool, withTask);
+        QFETCH(bool, homeSetHere);
         ServerSyncScene s;
         s.server.replay = replay;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
@@ -1188,6 +1193,10 @@ private slots:
         entry.insert("notes", QStringLiteral("Edited elsewhere"));
         s.server.serverUpsert(QStringLiteral("entry"), entry);
 
+        if (homeSetHere) {
+            s.context().fetch<StoredEntry>().front()->setFromHome(true);
+            s.save();
+        }
         const auto projects = s.context().fetch<StoredProject>();
         QCOMPARE(projects.size(), size_t(1));
         s.provider->recordDeletion({SyncRecordKind::task, taskID});
@@ -1199,9 +1208,11 @@ private slots:
         const auto onServer = s.server.record(QStringLiteral("entry"), entry.value("id").toString());
         QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
         QCOMPARE(onServer->fields.value("notes").toString(), QStringLiteral("Edited elsewhere"));
+        QCOMPARE(onServer->fields.value("fromHome").toBool(), homeSetHere);
         const auto held = s.context().fetch<StoredEntry>();
         QCOMPARE(held.size(), size_t(1));
         QCOMPARE(held.front()->notes().value_or(QString()), QStringLiteral("Edited elsewhere"));
+        QCOMPARE(held.front()->fromHome(), homeSetHere);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
