@@ -1158,17 +1158,21 @@ private slots:
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("withTask");
         QTest::addColumn<bool>("homeSetHere");
-        QTest::newRow("with its task") << false << true << false;
-        QTest::newRow("with its task, replay") << true << true << false;
-        QTest::newRow("the entry alone") << false << false << false;
-        QTest::newRow("home set here") << false << true << true;
-        QTest::newRow("the entry alone, home set here, replay") << true << false << true;
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("with its task") << false << true << false << false;
+        QTest::newRow("with its task, replay") << true << true << false << false;
+        QTest::newRow("the entry alone") << false << false << false << false;
+        QTest::newRow("home set here") << false << true << true << false;
+        QTest::newRow("the entry alone, home set here, replay") << true << false << true << false;
+        QTest::newRow("with its task, restarted") << false << true << false << true;
+        QTest::newRow("home set here, restarted") << true << true << true << true;
     }
     void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes()
     {
         QFETCH(bool, replay);
         QFETCH(bool, withTask);
         QFETCH(bool, homeSetHere);
+        QFETCH(bool, restarted);
         ServerSyncScene s;
         s.server.replay = replay;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
@@ -1201,6 +1205,8 @@ private slots:
         QCOMPARE(projects.size(), size_t(1));
         s.provider->recordDeletion({SyncRecordKind::task, taskID});
         s.remove(projects.front());
+        if (restarted)
+            s.makeProvider();
         s.sync();
         s.sync();
 
