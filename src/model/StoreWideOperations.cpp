@@ -16,6 +16,7 @@
 #include "StoredTask.h"
 #include "StoredTevraChangeBase.h"
 #include "StoredTevraDeletedProject.h"
+#include "StoredTevraEntryClearedWithProject.h"
 #include "StoredTevraKeptRecord.h"
 #include "StoredTevraOwnCreate.h"
 #include "StoredTevraPendingReference.h"
@@ -72,6 +73,7 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
     deleteAllRecords(StoredTevraKeptRecord::recordDescriptor(), context);
     deleteAllRecords(StoredTevraDeletedProject::recordDescriptor(), context);
     deleteAllRecords(StoredTevraTaskDeletedWithProject::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraEntryClearedWithProject::recordDescriptor(), context);
     deleteAllRecords(StoredTevraTaskKeptValues::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);

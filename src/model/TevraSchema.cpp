@@ -16,6 +16,7 @@
 #include "StoredTask.h"
 #include "StoredTevraChangeBase.h"
 #include "StoredTevraDeletedProject.h"
+#include "StoredTevraEntryClearedWithProject.h"
 #include "StoredTevraKeptRecord.h"
 #include "StoredTevraOwnCreate.h"
 #include "StoredTevraPendingReference.h"
@@ -55,6 +56,7 @@ const StoreSchema &tevraSchemaV3()
             &StoredTevraDeletedProject::recordDescriptor(),
             &StoredTevraTaskDeletedWithProject::recordDescriptor(),
             &StoredTevraTaskKeptValues::recordDescriptor(),
+            &StoredTevraEntryClearedWithProject::recordDescriptor(),
         },
         {},
         // Client through HarvestPendingDay: the tables version 3 was first written with.

@@ -38,6 +38,7 @@ private slots:
             "StoredTevraDeletedProject",
             "StoredTevraTaskDeletedWithProject",
             "StoredTevraTaskKeptValues",
+            "StoredTevraEntryClearedWithProject",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -74,6 +75,7 @@ private slots:
         QTest::newRow("project gone while tasks wait") << "StoredTevraDeletedProject" << 3;
         QTest::newRow("task deleted with its project") << "StoredTevraTaskDeletedWithProject" << 3;
         QTest::newRow("what such a task comes back with") << "StoredTevraTaskKeptValues" << 7;
+        QTest::newRow("entry cleared with its project") << "StoredTevraEntryClearedWithProject" << 3;
     }
     void tablesHoldEveryField()
     {

@@ -12,6 +12,7 @@
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraChangeBase.h"
 #include "model/StoredTevraDeletedProject.h"
+#include "model/StoredTevraEntryClearedWithProject.h"
 #include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
@@ -67,6 +68,7 @@ struct FullStore : StoreFixture {
         context.insert(StoredTevraDeletedProject::init(profile, QUuid::createUuid()));
         context.insert(StoredTevraTaskDeletedWithProject::init(profile, build->id(), site->id()));
         context.insert(StoredTevraTaskKeptValues::init(profile, build->id()));
+        context.insert(StoredTevraEntryClearedWithProject::init(profile, work->id(), site->id()));
         StoredHarvestPendingDay::enqueue(context, profile, QStringLiteral("2024-03-04"));
         context.insert(StoredHarvestDurationEntry::init(profile, 9, {}));
         StoredRecoverableEntry::archive(*work, *link, EntryRecoveryReason::duplicateRepair, context, later);

@@ -3,6 +3,7 @@
 #include "ServerDates.h"
 #include "ServerFeedData.h"
 #include "ServerLocalRecords.h"
+#include "ServerPushData.h"
 #include "SyncMutation.h"
 #include "net/JsonDecodingError.h"
 #include "model/StoredBreak.h"
@@ -15,6 +16,7 @@
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
 #include "model/StoredTevraDeletedProject.h"
+#include "model/StoredTevraEntryClearedWithProject.h"
 #include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
@@ -123,6 +125,7 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
     m_tables.daysOff = fetchMapByIDs<StoredDayOff>(context, pulledUUIDs(dayOffTexts));
     m_tables.tevraRecords = fetchMapByIDs<StoredTevraSyncRecord>(context, keys);
     m_bases = fetchMapByIDs<StoredTevraChangeBase>(context, keys);
+    m_clearedWithProject = fetchMapByIDs<StoredTevraEntryClearedWithProject>(context, keys);
     QList<std::optional<QString>> pulledTasks;
     appendIDs(pulledTasks, batch.tasks);
     QStringList taskKeys;
@@ -795,6 +798,8 @@ void PullApplier::applyDeletion(SyncRecordKind kind, const QUuid &id)
         m_context.deleteRecord(base);
     if (const auto noted = m_deletedWithProject.take(key))
         m_context.deleteRecord(noted);
+    if (const auto noted = m_clearedWithProject.take(key))
+        m_context.deleteRecord(noted);
     std::shared_ptr<Record> local;
     switch (kind) {
     case SyncRecordKind::client:
@@ -1145,9 +1150,11 @@ void PullApplier::applyEntry(const EntryDTO &record)
         m_context.insert(local);
         m_tables.entries.insert(frame->id, local);
     }
-    if (existed && frame->row->isDirty())
-        takeMoveOffProjectGone(*local, *frame->row, record);
-    const auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
+    const auto moved =
+        existed && frame->row->isDirty() ? takeMoveOffProjectGone(*local, *frame->row, record) : std::nullopt;
+    auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
+    if (values && moved)
+        values = moved;
     if (!values)
         return;
     const auto ownProject = local->project();
@@ -1172,24 +1179,42 @@ void PullApplier::applyEntry(const EntryDTO &record)
         keepOwnReference(*frame->row, feedData(record));
 }
 
-void PullApplier::takeMoveOffProjectGone(StoredEntry &entry, const StoredTevraSyncRecord &row, const EntryDTO &record)
+std::optional<EntryDTO> PullApplier::takeMoveOffProjectGone(StoredEntry &entry, StoredTevraSyncRecord &row,
+                                                            const EntryDTO &record)
 {
-    const auto base = m_bases.value(row.id());
+    const auto noted = m_clearedWithProject.value(row.id());
     const auto pulled = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
     // A project the feed deleted leaves the entry a reference kept to clear on the server: the
     // entry's change, made with that project, stands as made.
-    if (entry.project() || !base || !pulled || projectDeleted(*pulled)
+    if (!noted || entry.project() || !pulled || *pulled == noted->projectID() || projectDeleted(*pulled)
         || m_pending.contains(StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry, entry.id(),
                                                                   QStringLiteral("projectId"))))
-        return;
-    const QJsonValue before =
-        QJsonDocument::fromJson(base->dataJSON().toUtf8()).object().value(QStringLiteral("projectId"));
-    const auto old = before.isString() ? uuidFromText(before.toString()) : std::nullopt;
-    if (!old || *old == *pulled || !fetchMapByIDs<StoredProject>(m_context, QList<QUuid>{*old}).isEmpty())
-        return;
+        return std::nullopt;
+    m_clearedWithProject.remove(row.id());
+    m_context.deleteRecord(noted);
     // Deleting the project here cleared the entry, not the user, while another client moved it onto
     // a live one: the move stands for project and task.
     applyEntryReferences(entry, record);
+    const auto base = m_bases.value(row.id());
+    if (!base)
+        return std::nullopt;
+    // Only what the user changed of the values the change started from goes out, on the pulled
+    // revision; the rest is the feed's. Nothing changed: the row is settled as pulled.
+    const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
+    const QJsonObject own = SyncMutation::dataJson(pushData(entry));
+    const QJsonObject pulledData = feedData(record);
+    QJsonObject values = pulledData;
+    for (const ChangedField &field : alteredFields(SyncRecordKind::entry, before, own)) {
+        if (field.name == QLatin1String("project") || field.name == QLatin1String("task"))
+            continue;
+        for (const QString &key : field.keys)
+            values.insert(key, own.value(key));
+    }
+    row.setIsDirty(false);
+    if (values == pulledData)
+        return std::nullopt;
+    m_goingOutAgain.insert(row.id(), pulledData);
+    return withValues(record, values);
 }
 
 void PullApplier::applyEntryReferences(StoredEntry &entry, const EntryDTO &record)

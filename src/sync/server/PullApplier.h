@@ -22,6 +22,7 @@ class StoredProject;
 class StoredTask;
 class Record;
 class StoredTevraChangeBase;
+class StoredTevraEntryClearedWithProject;
 class StoredTevraPendingReference;
 class StoredTevraSentChange;
 class StoredTevraSyncRecord;
@@ -204,10 +205,11 @@ private:
     }
     // The record goes out again with the reference it keeps, based on the pulled values.
     void keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject &pulled);
-    // An entry changed here whose project, deleted here since, took its project and task with it,
-    // which the server holds on another live project: it takes that project and task; its other
-    // fields stay as changed here.
-    void takeMoveOffProjectGone(StoredEntry &entry, const StoredTevraSyncRecord &row, const EntryDTO &record);
+    // An entry whose project's deletion here cleared its project and task, which the server holds on
+    // another live project: it takes that project and task, and the row is settled at the pulled
+    // values but for fields the user changed, which go out again (the values returned).
+    std::optional<EntryDTO> takeMoveOffProjectGone(StoredEntry &entry, StoredTevraSyncRecord &row,
+                                                   const EntryDTO &record);
     // The entry's project and task as the pulled record names them: held here, kept while not held
     // yet, or dropped (a task outside its project, which then goes out without it).
     void applyEntryReferences(StoredEntry &entry, const EntryDTO &record);
@@ -241,6 +243,8 @@ private:
     QHash<QUuid, QUuid> m_taskProjects;
     // The batch's tasks whose deletion here waits and was made with their project, by row id.
     QHash<QString, std::shared_ptr<StoredTevraTaskDeletedWithProject>> m_deletedWithProject;
+    // Entries whose project and task a project's deletion here cleared, by bookkeeping row.
+    QHash<QString, std::shared_ptr<StoredTevraEntryClearedWithProject>> m_clearedWithProject;
     // Whether a project's deletion is kept from an earlier page, by its bookkeeping row id.
     QHash<QString, bool> m_deletedProjects;
 };

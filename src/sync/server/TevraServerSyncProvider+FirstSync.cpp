@@ -13,6 +13,7 @@
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
 #include "model/StoredTevraDeletedProject.h"
+#include "model/StoredTevraEntryClearedWithProject.h"
 #include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
@@ -312,6 +313,7 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
         dropAllBut<StoredTevraSentChange>(ctx, pendingChanges);
         dropAllBut<StoredTevraOwnCreate>(ctx, pendingChanges);
         dropAllBut<StoredTevraChangeBase>(ctx, pendingChanges);
+        dropAllBut<StoredTevraEntryClearedWithProject>(ctx, pendingChanges);
         dropAllBut<StoredTevraKeptRecord>(ctx, pendingChanges);
         // A task waiting on goes as its project did, which the feed from its start may not name again.
         for (const auto &gone : ctx.fetch<StoredTevraDeletedProject>()) {

@@ -13,6 +13,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraEntryClearedWithProject.h"
 #include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraOwnCreate.h"
 #include "model/StoredTevraPendingReference.h"
@@ -390,6 +391,7 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
     const auto bases = fetchMapByIDs<StoredTevraChangeBase>(context(), rowIDs);
     const auto deletedWithProject = fetchMapByIDs<StoredTevraTaskDeletedWithProject>(context(), rowIDs);
     const auto keptValues = fetchMapByIDs<StoredTevraTaskKeptValues>(context(), rowIDs);
+    const auto clearedWithProject = fetchMapByIDs<StoredTevraEntryClearedWithProject>(context(), rowIDs);
     // A deletion the server took leaves nothing to keep of the record.
     const auto forget = [&ctx, &deletedWithProject, &keptValues](const Row &row) {
         ctx.deleteRecord(row);
@@ -431,6 +433,9 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         m_runRejections.removeIf([&sent](const auto &rejection) { return rejection.first == sent->rowID; });
         if (result.status == QLatin1String("applied")) {
             answered(*sent, *row, true);
+            // The server holds the entry as sent: a clearing its project's deletion made here is out.
+            if (const auto noted = clearedWithProject.value(sent->rowID); noted && !noted->isDeleted())
+                ctx.deleteRecord(noted);
             // A change made since is based on the values just taken.
             const SyncMutation *mutation = mutations.value(sent.key());
             if (!sent->isDeletion && row->isDirty() && mutation && mutation->data)

@@ -9,6 +9,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraEntryClearedWithProject.h"
 #include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraSentChange.h"
@@ -162,8 +163,13 @@ void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &referenc
             context().deleteRecord(kept);
     }
     if (reference.kind == SyncRecordKind::project) {
-        holdTasksMovedAway(profileID, reference.localID);
-        noteTasksDeletedWith(profileID, reference.localID);
+        const auto record =
+            fetchLocalRecords(context(), SyncRecordKind::project, {reference.localID}).value(reference.localID);
+        if (const auto *project = dynamic_cast<const StoredProject *>(record.get())) {
+            holdTasksMovedAway(profileID, *project);
+            noteTasksDeletedWith(profileID, *project);
+            noteEntriesClearedWith(profileID, *project);
+        }
     }
     if (!row)
         return;
@@ -179,13 +185,9 @@ void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &referenc
     row->setIsDeletionPending(true);
 }
 
-void TevraServerSyncProvider::holdTasksMovedAway(const QUuid &profileID, const QUuid &projectID)
+void TevraServerSyncProvider::holdTasksMovedAway(const QUuid &profileID, const StoredProject &project)
 {
-    const auto record = fetchLocalRecords(context(), SyncRecordKind::project, {projectID}).value(projectID);
-    const auto *project = dynamic_cast<const StoredProject *>(record.get());
-    if (!project)
-        return;
-    const auto tasks = project->tasks();
+    const auto tasks = project.tasks();
     const auto keptKey = [&profileID](const QUuid &task) {
         return StoredTevraPendingReference::makeID(profileID, SyncRecordKind::task, task, QStringLiteral("projectId"));
     };
@@ -199,7 +201,7 @@ void TevraServerSyncProvider::holdTasksMovedAway(const QUuid &profileID, const Q
     QStringList rowKeys;
     for (const auto &task : tasks) {
         const auto waits = kept.value(keptKey(task->id()));
-        if (waits && !waits->clearsOnServer() && waits->targetID() != projectID) {
+        if (waits && !waits->clearsOnServer() && waits->targetID() != project.id()) {
             movedAway.push_back(task);
             rowKeys.append(StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::task, task->id()));
         }
@@ -223,14 +225,10 @@ void TevraServerSyncProvider::holdTasksMovedAway(const QUuid &profileID, const Q
     }
 }
 
-void TevraServerSyncProvider::noteTasksDeletedWith(const QUuid &profileID, const QUuid &projectID)
+void TevraServerSyncProvider::noteTasksDeletedWith(const QUuid &profileID, const StoredProject &project)
 {
-    const auto record = fetchLocalRecords(context(), SyncRecordKind::project, {projectID}).value(projectID);
-    const auto *project = dynamic_cast<const StoredProject *>(record.get());
-    if (!project)
-        return;
     QStringList keys;
-    for (const auto &task : project->tasks())
+    for (const auto &task : project.tasks())
         keys.append(StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::task, task->id()));
     if (keys.isEmpty())
         return;
@@ -240,11 +238,32 @@ void TevraServerSyncProvider::noteTasksDeletedWith(const QUuid &profileID, const
         if (!row->isDeletionPending())
             continue;
         if (const auto existing = noted.value(row->id()))
-            existing->setProjectID(projectID);
+            existing->setProjectID(project.id());
         else
-            context().insert(StoredTevraTaskDeletedWithProject::init(profileID, row->localID(), projectID));
+            context().insert(StoredTevraTaskDeletedWithProject::init(profileID, row->localID(), project.id()));
     }
-    keepValuesOfTasksDeletedWith(profileID, *project, rows);
+    keepValuesOfTasksDeletedWith(profileID, project, rows);
+}
+
+void TevraServerSyncProvider::noteEntriesClearedWith(const QUuid &profileID, const StoredProject &project)
+{
+    const auto entries = project.entries();
+    QStringList keys;
+    for (const auto &entry : entries)
+        keys.append(StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::entry, entry->id()));
+    if (keys.isEmpty())
+        return;
+    // Only entries the server holds: another client can have moved only those.
+    const auto rows = rowsByID(keys);
+    const auto noted = fetchMapByIDs<StoredTevraEntryClearedWithProject>(context(), keys);
+    for (const auto &row : rows) {
+        if (row->serverRev() == 0 || row->isDeletionPending())
+            continue;
+        if (const auto existing = noted.value(row->id()))
+            existing->setProjectID(project.id());
+        else
+            context().insert(StoredTevraEntryClearedWithProject::init(profileID, row->localID(), project.id()));
+    }
 }
 
 void TevraServerSyncProvider::keepValuesOfTasksDeletedWith(

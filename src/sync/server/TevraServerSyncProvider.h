@@ -336,10 +336,13 @@ private:
     // it there, so deleting its old project here does not delete it. As when the feed deletes that
     // project, the task is held without one, out of sight, and joins its own when the feed brings it;
     // its entries here lose it. Called before the project is deleted. Throws the store's error.
-    void holdTasksMovedAway(const QUuid &profileID, const QUuid &projectID);
+    void holdTasksMovedAway(const QUuid &profileID, const StoredProject &project);
     // The deletions of the project's tasks recorded before its own are noted as made with it: one
     // the server refuses, holding the task on another project, gives way. Throws the store's error.
-    void noteTasksDeletedWith(const QUuid &profileID, const QUuid &projectID);
+    void noteTasksDeletedWith(const QUuid &profileID, const StoredProject &project);
+    // The entries a project's deletion here clears of it, held by the server: that clearing is not
+    // the user's edit.
+    void noteEntriesClearedWith(const QUuid &profileID, const StoredProject &project);
     // Of those tasks, what they come back with if their deletion gives way: a rename of the user's
     // the server may not hold, and their favourite. Throws the store's error.
     void keepValuesOfTasksDeletedWith(const QUuid &profileID, const StoredProject &project,

@@ -1086,6 +1086,143 @@ private slots:
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 
+    // The user takes an entry off its project and task by hand; before this device reads it, another
+    // client moves the entry onto a project of its own. The old project then goes (deleted here, or
+    // by the other client), or stays. The user's own clearing is their edit, not the deletion's: it
+    // stands everywhere as it does when the old project stays.
+    void anEntryClearedByHandStaysClearedWhenItsOldProjectGoes_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<int>("oldProjectGoes"); // 0 stays, 1 deleted here, 2 deleted by the other client
+        QTest::newRow("the old project stays") << false << 0;
+        QTest::newRow("deleted here") << false << 1;
+        QTest::newRow("deleted here, replay") << true << 1;
+        QTest::newRow("deleted by the other client") << false << 2;
+    }
+    void anEntryClearedByHandStaysClearedWhenItsOldProjectGoes()
+    {
+        QFETCH(bool, replay);
+        QFETCH(int, oldProjectGoes);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        QJsonObject entry = entryFields(QStringLiteral("On T"));
+        entry.insert("projectId", uuidUpper(oldProject));
+        entry.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+
+        const auto held = s.context().fetch<StoredEntry>().front();
+        held->setTask(nullptr);
+        held->setProject(nullptr);
+        s.save();
+
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
+        task.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        entry.insert("projectId", uuidUpper(newProject));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        if (oldProjectGoes == 2)
+            s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
+        if (oldProjectGoes == 1) {
+            const auto projects = s.context().fetch<StoredProject>();
+            QCOMPARE(projects.size(), size_t(1));
+            s.provider->recordDeletion({SyncRecordKind::task, taskID});
+            s.remove(projects.front());
+        }
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("entry"), entry.value("id").toString());
+        QCOMPARE(onServer->fields.value("projectId").toString(), QString());
+        QCOMPARE(onServer->fields.value("taskId").toString(), QString());
+        const auto after = s.context().fetch<StoredEntry>();
+        QCOMPARE(after.size(), size_t(1));
+        QCOMPARE(after.front()->project() ? after.front()->project()->id() : QUuid(), QUuid());
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // Another client moves an entry of this device onto a project of its own (with its task, or
+    // alone) and edits its notes with the move; before this device reads it, the user here deletes
+    // the old project and changes nothing else of the entry, or only its home flag. The other
+    // client's notes stand everywhere: clearing the entry's project was the deletion's doing, not an
+    // edit of its notes; the home flag set here goes out with them.
+    void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("withTask");
+        QTest::addColumn<bool>("homeSetHere");
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("with its task") << false << true << false << false;
+        QTest::newRow("with its task, replay") << true << true << false << false;
+        QTest::newRow("the entry alone") << false << false << false << false;
+        QTest::newRow("home set here") << false << true << true << false;
+        QTest::newRow("the entry alone, home set here, replay") << true << false << true << false;
+        QTest::newRow("with its task, restarted") << false << true << false << true;
+        QTest::newRow("home set here, restarted") << true << true << true << true;
+    }
+    void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes()
+    {
+        QFETCH(bool, replay);
+        QFETCH(bool, withTask);
+        QFETCH(bool, homeSetHere);
+        QFETCH(bool, restarted);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(oldProject));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(oldProject)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        QJsonObject entry = entryFields(QStringLiteral("On T"));
+        entry.insert("projectId", uuidUpper(oldProject));
+        entry.insert("taskId", uuidUpper(taskID));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+        s.sync(false);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
+
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
+        if (withTask) {
+            task.insert("projectId", uuidUpper(newProject));
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        } else {
+            entry.insert("taskId", QJsonValue::Null);
+        }
+        entry.insert("projectId", uuidUpper(newProject));
+        entry.insert("notes", QStringLiteral("Edited elsewhere"));
+        s.server.serverUpsert(QStringLiteral("entry"), entry);
+
+        if (homeSetHere) {
+            s.context().fetch<StoredEntry>().front()->setFromHome(true);
+            s.save();
+        }
+        const auto projects = s.context().fetch<StoredProject>();
+        QCOMPARE(projects.size(), size_t(1));
+        s.provider->recordDeletion({SyncRecordKind::task, taskID});
+        s.remove(projects.front());
+        if (restarted)
+            s.makeProvider();
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        const auto onServer = s.server.record(QStringLiteral("entry"), entry.value("id").toString());
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(newProject));
+        QCOMPARE(onServer->fields.value("notes").toString(), QStringLiteral("Edited elsewhere"));
+        QCOMPARE(onServer->fields.value("fromHome").toBool(), homeSetHere);
+        const auto held = s.context().fetch<StoredEntry>();
+        QCOMPARE(held.size(), size_t(1));
+        QCOMPARE(held.front()->notes().value_or(QString()), QStringLiteral("Edited elsewhere"));
+        QCOMPARE(held.front()->fromHome(), homeSetHere);
+        QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
     // The user renames a task here, then deletes its project; before this device read it, another
     // client had moved the task onto a project of its own. The task comes back on that project with
     // the name the user gave it: only the deletion was the project's, and it gave way; across a
