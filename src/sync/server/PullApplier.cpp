@@ -1204,10 +1204,10 @@ std::optional<EntryDTO> PullApplier::takeMoveOffProjectGone(StoredEntry &entry, 
     const QJsonObject own = SyncMutation::dataJson(pushData(entry));
     const QJsonObject pulledData = feedData(record);
     QJsonObject values = pulledData;
-    for (const ChangedField &field : alteredFields(SyncRecordKind::entry, before, own)) {
-        if (field.name == QLatin1String("project") || field.name == QLatin1String("task"))
+    for (const ChangedGroup &group : alteredFields(SyncRecordKind::entry, before, own)) {
+        if (group.keys.contains(QLatin1String("projectId")))
             continue;
-        for (const QString &key : field.keys)
+        for (const QString &key : group.keys)
             values.insert(key, own.value(key));
     }
     row.setIsDirty(false);
