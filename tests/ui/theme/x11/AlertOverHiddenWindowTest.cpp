@@ -168,6 +168,30 @@ private slots:
         QTRY_VERIFY2(!scene.owner.isVisible(), "The window stays blocked after its question was answered");
     }
 
+    // A question answered where the user is, before they bring its window back, leaves that window
+    // free: what they type there reaches it.
+    void theWindowIsFreeOnceTheQuestionIsAnsweredBeforeItComesBack_data() { broughtBackRows(); }
+    void theWindowIsFreeOnceTheQuestionIsAnsweredBeforeItComesBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QVERIFY(RealInput::xdotoolWhileLive({"windowactivate", "--sync", QString::number(scene.boxWindow), "key",
+                                             "Escape"}));
+        QTRY_VERIFY2(!QApplication::activeModalWidget(), "Escape did not answer the question where the user is");
+        missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const QPoint inside = scene.field->mapToGlobal(scene.field->rect().center());
+        QVERIFY(RealInput::xdotoolWhileLive({"mousemove", QString::number(inside.x()), QString::number(inside.y()),
+                                             "click", "1", "type", "x"}));
+        QTRY_COMPARE(scene.field->text(), QStringLiteral("x"));
+    }
+
 private:
     static void broughtBackRows()
     {
@@ -212,7 +236,18 @@ private:
         quint32 boxWindow = 0;
 
         // Empty, or the step the user takes that does not come about.
-        [[nodiscard]] QString askOverHidden(QStringList hiding, QStringList bringingBack)
+        [[nodiscard]] QString askOverHidden(const QStringList &hiding, const QStringList &bringingBack)
+        {
+            QString missed = hide(hiding);
+            if (missed.isEmpty())
+                missed = ask();
+            if (missed.isEmpty())
+                missed = bringBack(bringingBack);
+            return missed;
+        }
+
+        // The window shown, then hidden as the user does in `hiding`.
+        [[nodiscard]] QString hide(QStringList hiding)
         {
             if (!openbox.isFraming())
                 return QStringLiteral("openbox frames no window");
@@ -226,13 +261,15 @@ private:
             if (!QTest::qWaitForWindowExposed(&owner))
                 return QStringLiteral("The window does not show");
             ownerWindow = quint32(owner.winId());
-            for (QStringList *command : {&hiding, &bringingBack})
-                for (QString &argument : *command)
-                    if (argument == QLatin1String("%1"))
-                        argument = QString::number(ownerWindow);
-            if (!RealInput::xdotoolWhileLive(hiding)
+            if (!RealInput::xdotoolWhileLive(withOwner(hiding))
                 || !QTest::qWaitFor([&] { return !shownFrame(server, ownerWindow); }))
                 return QStringLiteral("The window still shows");
+            return {};
+        }
+
+        // A question asked over the hidden window, shown where the user is.
+        [[nodiscard]] QString ask()
+        {
             auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Erase"),
                                         QStringLiteral("Erase everything?"), QMessageBox::Cancel | QMessageBox::Ok,
                                         &owner);
@@ -243,11 +280,24 @@ private:
             boxWindow = quint32(box->winId());
             if (!QTest::qWaitFor([&] { return bool(shownFrame(server, boxWindow)); }))
                 return QStringLiteral("The question does not show where the user is");
-            if (!RealInput::xdotoolWhileLive(bringingBack)
+            return {};
+        }
+
+        [[nodiscard]] QString bringBack(QStringList bringingBack)
+        {
+            if (!RealInput::xdotoolWhileLive(withOwner(bringingBack))
                 || !QTest::qWaitFor([&] { return bool(shownFrame(server, ownerWindow)); }))
                 return QStringLiteral("The window is not back");
             QTest::qWait(500);
             return server.catchUp() ? QString() : QStringLiteral("The server does not answer");
+        }
+
+        QStringList withOwner(QStringList command) const
+        {
+            for (QString &argument : command)
+                if (argument == QLatin1String("%1"))
+                    argument = QString::number(ownerWindow);
+            return command;
         }
     };
 };
