@@ -192,6 +192,38 @@ private slots:
         QTRY_COMPARE(scene.field->text(), QStringLiteral("x"));
     }
 
+    // Two questions asked over the hidden window, the second while the first waits: brought back, the
+    // window shows them, and Escape answers the one asked last, as it would had the window shown.
+    void theLastOfTwoQuestionsTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    void theLastOfTwoQuestionsTakesTheKeysOverItsWindowBroughtBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *first = QApplication::activeModalWidget();
+        if (missed.isEmpty())
+            missed = scene.ask();
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QWidget *second = QApplication::activeModalWidget();
+        QVERIFY(second && second != first);
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([&] { return QApplication::activeModalWidget() == first; }, 2000);
+        const QWindow *focused = QGuiApplication::focusWindow();
+        const QString on = !focused                                   ? QStringLiteral("no window of it")
+                           : focused == first->windowHandle()         ? QStringLiteral("the first question")
+                           : focused == second->windowHandle()        ? QStringLiteral("the last question")
+                           : focused == scene.owner.windowHandle()    ? QStringLiteral("the window")
+                                                                      : focused->title();
+        QVERIFY2(answered,
+                 qPrintable(QStringLiteral("Escape did not answer the last question; the keyboard is on %1").arg(on)));
+    }
+
 private:
     static void broughtBackRows()
     {
