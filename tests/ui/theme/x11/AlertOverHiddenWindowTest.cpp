@@ -224,6 +224,31 @@ private slots:
                  qPrintable(QStringLiteral("Escape did not answer the last question; the keyboard is on %1").arg(on)));
     }
 
+    // A window of its own shown over the hidden window (About, from the tray's menu) does not wait for
+    // it: brought back, the window keeps the keyboard, and what the user types reaches its field.
+    void theWindowBroughtBackKeepsTheKeysFromAWindowNotWaitingForIt_data() { broughtBackRows(); }
+    void theWindowBroughtBackKeepsTheKeysFromAWindowNotWaitingForIt()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        scene.field->setFocus();
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask(Qt::NonModal);
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"type", "x"}));
+        const bool typed = QTest::qWaitFor([&] { return scene.field->text() == QLatin1String("x"); }, 2000);
+        const QWindow *focused = QGuiApplication::focusWindow();
+        QVERIFY2(typed, qPrintable(QStringLiteral("The window brought back took \"%1\"; the keyboard is on %2")
+                                       .arg(scene.field->text(),
+                                            !focused                                  ? QStringLiteral("no window of it")
+                                            : focused == scene.owner.windowHandle()   ? QStringLiteral("the window")
+                                                                                      : focused->title())));
+    }
+
 private:
     static void broughtBackRows()
     {
@@ -300,15 +325,19 @@ private:
         }
 
         // A question asked over the hidden window, shown where the user is.
-        [[nodiscard]] QString ask()
+        [[nodiscard]] QString ask(Qt::WindowModality modality = Qt::WindowModal)
         {
             auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Erase"),
                                         QStringLiteral("Erase everything?"), QMessageBox::Cancel | QMessageBox::Ok,
                                         &owner);
             box->setAttribute(Qt::WA_DeleteOnClose);
-            box->setWindowModality(Qt::WindowModal);
+            box->setWindowModality(modality);
             keepCentredOverItsWindow(*box);
-            box->open();
+            // A window of its own is shown as About is; open() would make it modal.
+            if (modality == Qt::NonModal)
+                box->show();
+            else
+                box->open();
             boxWindow = quint32(box->winId());
             if (!QTest::qWaitFor([&] { return bool(shownFrame(server, boxWindow)); }))
                 return QStringLiteral("The question does not show where the user is");
