@@ -249,6 +249,34 @@ private slots:
                                                                                       : focused->title())));
     }
 
+    // A question asked while its window showed, the window minimised with it and opened again as the
+    // tray's Open does: the question has the keyboard, and Escape answers it.
+    void escapeAnswersAQuestionOpenedAgainWithItsWindow()
+    {
+        Scene scene;
+        QString missed = scene.showOwner();
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QVERIFY(RealInput::xdotoolWhileLive({"windowminimize", QString::number(scene.ownerWindow)}));
+        QVERIFY(QTest::qWaitFor([&] { return !shownFrame(scene.server, scene.ownerWindow); }));
+        QTest::qWait(300);
+        scene.owner.setWindowState(scene.owner.windowState() & ~Qt::WindowMinimized);
+        scene.owner.show();
+        scene.owner.raise();
+        scene.owner.activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return bool(shownFrame(scene.server, scene.boxWindow)); }));
+        QTest::qWait(500);
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 2000);
+        const QWindow *focused = QGuiApplication::focusWindow();
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape answered nothing; the toolkit has the keyboard on %1")
+                                          .arg(!focused ? QStringLiteral("no window of it")
+                                               : focused == scene.owner.windowHandle() ? QStringLiteral("the window")
+                                                                                       : focused->title())));
+    }
+
 private:
     static void broughtBackRows()
     {
@@ -304,7 +332,16 @@ private:
         }
 
         // The window shown, then hidden as the user does in `hiding`.
-        [[nodiscard]] QString hide(QStringList hiding)
+        [[nodiscard]] QString hide(const QStringList &hiding)
+        {
+            QString missed = showOwner();
+            if (missed.isEmpty() && (!RealInput::xdotoolWhileLive(withOwner(hiding))
+                                     || !QTest::qWaitFor([&] { return !shownFrame(server, ownerWindow); })))
+                missed = QStringLiteral("The window still shows");
+            return missed;
+        }
+
+        [[nodiscard]] QString showOwner()
         {
             if (!openbox.isFraming())
                 return QStringLiteral("openbox frames no window");
@@ -318,9 +355,6 @@ private:
             if (!QTest::qWaitForWindowExposed(&owner))
                 return QStringLiteral("The window does not show");
             ownerWindow = quint32(owner.winId());
-            if (!RealInput::xdotoolWhileLive(withOwner(hiding))
-                || !QTest::qWaitFor([&] { return !shownFrame(server, ownerWindow); }))
-                return QStringLiteral("The window still shows");
             return {};
         }
 
