@@ -277,6 +277,31 @@ private slots:
                                                                                        : focused->title())));
     }
 
+    // A question answered where the user is, and the next asked at once over the still hidden window:
+    // brought back, the window shows the second, and Escape answers it.
+    void theNextQuestionTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    void theNextQuestionTakesTheKeysOverItsWindowBroughtBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QVERIFY(RealInput::xdotoolWhileLive({"windowactivate", "--sync", QString::number(scene.boxWindow), "key",
+                                             "Escape"}));
+        QTRY_VERIFY2(!QApplication::activeModalWidget(), "Escape did not answer the first question");
+        missed = scene.ask();
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 2000);
+        QVERIFY2(answered, "Escape did not answer the second question");
+    }
+
 private:
     static void broughtBackRows()
     {
