@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -210,14 +211,15 @@ private slots:
         if (missed.isEmpty())
             missed = scene.bringBack(bringingBack);
         QVERIFY2(missed.isEmpty(), qPrintable(missed));
-        QWidget *second = QApplication::activeModalWidget();
+        // Answered, the last question is gone.
+        const QPointer<QWidget> second = QApplication::activeModalWidget();
         QVERIFY(second && second != first);
         QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
         const bool answered = QTest::qWaitFor([&] { return QApplication::activeModalWidget() == first; }, 2000);
         const QWindow *focused = QGuiApplication::focusWindow();
         const QString on = !focused                                   ? QStringLiteral("no window of it")
                            : focused == first->windowHandle()         ? QStringLiteral("the first question")
-                           : focused == second->windowHandle()        ? QStringLiteral("the last question")
+                           : second && focused == second->windowHandle() ? QStringLiteral("the last question")
                            : focused == scene.owner.windowHandle()    ? QStringLiteral("the window")
                                                                       : focused->title();
         QVERIFY2(answered,
