@@ -6,6 +6,7 @@
 #include "platform/X11Workspace.h"
 #include "shell/WindowFit.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -157,7 +158,6 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Hide) {
             m_exposed = false;
             m_putByUser = false;
-            m_takesKeyboardFromWindow = false;
         }
         // Not framed yet: placed inside the frame the window manager says it will get, so that it
         // shows where it stays and a click made as it shows lands where the user aimed. A window
@@ -214,11 +214,12 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
         // The window manager gave the keyboard to the window before it knew the question belongs
         // with it: the question takes it, as it does over a window that showed throughout. Only
         // from its window, now or as it gets it: another application's window may have it.
-        m_takesKeyboardFromWindow = true;
         if (QGuiApplication::focusWindow() == owner)
             takeKeyboardFromWindow();
     }
-    if (watched == owner && event->type() == QEvent::FocusIn && m_takesKeyboardFromWindow && m_dialog.isVisible())
+    // The window given the keyboard while its question waits (opened again from the tray, brought
+    // back): the toolkit would drop what the user types there.
+    if (watched == owner && event->type() == QEvent::FocusIn && m_dialog.isVisible())
         takeKeyboardFromWindow();
     // A size the dialog gives itself reaches it before the window system reports it back.
     if (watched == &m_dialog && event->type() == QEvent::Resize && !event->spontaneous())
@@ -236,8 +237,10 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
 
 void CentredOverWindow::takeKeyboardFromWindow()
 {
-    m_takesKeyboardFromWindow = false;
-    m_window->requestActivate();
+    // Only the question the user must answer first: About, which blocks nothing, leaves the
+    // keyboard to its window, and a question another blocks leaves it to that one.
+    if (m_window && m_dialog.isModal() && QApplication::activeModalWidget() == &m_dialog)
+        m_window->requestActivate();
 }
 
 void keepCentredOverItsWindow(QWidget &dialog)

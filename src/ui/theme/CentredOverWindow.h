@@ -44,6 +44,7 @@ private:
     QPoint placeFor(const QMargins &frame) const;
     // Places the dialog's frame, of margins `frame`, over the frame of its window.
     void placeInside(const QMargins &frame);
+    // Gives the keyboard to the dialog when it is the question to answer first.
     void takeKeyboardFromWindow();
 
     QWidget &m_dialog;
@@ -53,8 +54,6 @@ private:
     QPointer<QWindow> m_transientParent;
     // Shown as one of no window, while the window it asks over did not show.
     bool m_apart = false;
-    // Back with its window, it takes the keyboard once that window has it.
-    bool m_takesKeyboardFromWindow = false;
     // The frame it was placed inside as it showed, before the window manager framed it.
     QMargins m_frameToCome;
     bool m_exposed = false;

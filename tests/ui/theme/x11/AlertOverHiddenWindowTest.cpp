@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -168,6 +169,141 @@ private slots:
         QTRY_VERIFY2(!scene.owner.isVisible(), "The window stays blocked after its question was answered");
     }
 
+    // A question answered where the user is, before they bring its window back, leaves that window
+    // free: what they type there reaches it.
+    void theWindowIsFreeOnceTheQuestionIsAnsweredBeforeItComesBack_data() { broughtBackRows(); }
+    void theWindowIsFreeOnceTheQuestionIsAnsweredBeforeItComesBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QVERIFY(RealInput::xdotoolWhileLive({"windowactivate", "--sync", QString::number(scene.boxWindow), "key",
+                                             "Escape"}));
+        QTRY_VERIFY2(!QApplication::activeModalWidget(), "Escape did not answer the question where the user is");
+        missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const QPoint inside = scene.field->mapToGlobal(scene.field->rect().center());
+        QVERIFY(RealInput::xdotoolWhileLive({"mousemove", QString::number(inside.x()), QString::number(inside.y()),
+                                             "click", "1", "type", "x"}));
+        QTRY_COMPARE(scene.field->text(), QStringLiteral("x"));
+    }
+
+    // Two questions asked over the hidden window, the second while the first waits: brought back, the
+    // window shows them, and Escape answers the one asked last, as it would had the window shown.
+    void theLastOfTwoQuestionsTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    void theLastOfTwoQuestionsTakesTheKeysOverItsWindowBroughtBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *first = QApplication::activeModalWidget();
+        if (missed.isEmpty())
+            missed = scene.ask();
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        // Answered, the last question is gone.
+        const QPointer<QWidget> second = QApplication::activeModalWidget();
+        QVERIFY(second && second != first);
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([&] { return QApplication::activeModalWidget() == first; }, 2000);
+        const QWindow *focused = QGuiApplication::focusWindow();
+        const QString on = !focused                                   ? QStringLiteral("no window of it")
+                           : focused == first->windowHandle()         ? QStringLiteral("the first question")
+                           : second && focused == second->windowHandle() ? QStringLiteral("the last question")
+                           : focused == scene.owner.windowHandle()    ? QStringLiteral("the window")
+                                                                      : focused->title();
+        QVERIFY2(answered,
+                 qPrintable(QStringLiteral("Escape did not answer the last question; the keyboard is on %1").arg(on)));
+    }
+
+    // A window of its own shown over the hidden window (About, from the tray's menu) does not wait for
+    // it: brought back, the window keeps the keyboard, and what the user types reaches its field.
+    void theWindowBroughtBackKeepsTheKeysFromAWindowNotWaitingForIt_data() { broughtBackRows(); }
+    void theWindowBroughtBackKeepsTheKeysFromAWindowNotWaitingForIt()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        scene.field->setFocus();
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask(Qt::NonModal);
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"type", "x"}));
+        const bool typed = QTest::qWaitFor([&] { return scene.field->text() == QLatin1String("x"); }, 2000);
+        const QWindow *focused = QGuiApplication::focusWindow();
+        QVERIFY2(typed, qPrintable(QStringLiteral("The window brought back took \"%1\"; the keyboard is on %2")
+                                       .arg(scene.field->text(),
+                                            !focused                                  ? QStringLiteral("no window of it")
+                                            : focused == scene.owner.windowHandle()   ? QStringLiteral("the window")
+                                                                                      : focused->title())));
+    }
+
+    // A question asked while its window showed, the window minimised with it and opened again as the
+    // tray's Open does: the question has the keyboard, and Escape answers it.
+    void escapeAnswersAQuestionOpenedAgainWithItsWindow()
+    {
+        Scene scene;
+        QString missed = scene.showOwner();
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QVERIFY(RealInput::xdotoolWhileLive({"windowminimize", QString::number(scene.ownerWindow)}));
+        QVERIFY(QTest::qWaitFor([&] { return !shownFrame(scene.server, scene.ownerWindow); }));
+        QTest::qWait(300);
+        scene.owner.setWindowState(scene.owner.windowState() & ~Qt::WindowMinimized);
+        scene.owner.show();
+        scene.owner.raise();
+        scene.owner.activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return bool(shownFrame(scene.server, scene.boxWindow)); }));
+        QTest::qWait(500);
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 2000);
+        const QWindow *focused = QGuiApplication::focusWindow();
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape answered nothing; the toolkit has the keyboard on %1")
+                                          .arg(!focused ? QStringLiteral("no window of it")
+                                               : focused == scene.owner.windowHandle() ? QStringLiteral("the window")
+                                                                                       : focused->title())));
+    }
+
+    // A question answered where the user is, and the next asked at once over the still hidden window:
+    // brought back, the window shows the second, and Escape answers it.
+    void theNextQuestionTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    void theNextQuestionTakesTheKeysOverItsWindowBroughtBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QVERIFY(RealInput::xdotoolWhileLive({"windowactivate", "--sync", QString::number(scene.boxWindow), "key",
+                                             "Escape"}));
+        QTRY_VERIFY2(!QApplication::activeModalWidget(), "Escape did not answer the first question");
+        missed = scene.ask();
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 2000);
+        QVERIFY2(answered, "Escape did not answer the second question");
+    }
+
 private:
     static void broughtBackRows()
     {
@@ -212,7 +348,27 @@ private:
         quint32 boxWindow = 0;
 
         // Empty, or the step the user takes that does not come about.
-        [[nodiscard]] QString askOverHidden(QStringList hiding, QStringList bringingBack)
+        [[nodiscard]] QString askOverHidden(const QStringList &hiding, const QStringList &bringingBack)
+        {
+            QString missed = hide(hiding);
+            if (missed.isEmpty())
+                missed = ask();
+            if (missed.isEmpty())
+                missed = bringBack(bringingBack);
+            return missed;
+        }
+
+        // The window shown, then hidden as the user does in `hiding`.
+        [[nodiscard]] QString hide(const QStringList &hiding)
+        {
+            QString missed = showOwner();
+            if (missed.isEmpty() && (!RealInput::xdotoolWhileLive(withOwner(hiding))
+                                     || !QTest::qWaitFor([&] { return !shownFrame(server, ownerWindow); })))
+                missed = QStringLiteral("The window still shows");
+            return missed;
+        }
+
+        [[nodiscard]] QString showOwner()
         {
             if (!openbox.isFraming())
                 return QStringLiteral("openbox frames no window");
@@ -226,28 +382,44 @@ private:
             if (!QTest::qWaitForWindowExposed(&owner))
                 return QStringLiteral("The window does not show");
             ownerWindow = quint32(owner.winId());
-            for (QStringList *command : {&hiding, &bringingBack})
-                for (QString &argument : *command)
-                    if (argument == QLatin1String("%1"))
-                        argument = QString::number(ownerWindow);
-            if (!RealInput::xdotoolWhileLive(hiding)
-                || !QTest::qWaitFor([&] { return !shownFrame(server, ownerWindow); }))
-                return QStringLiteral("The window still shows");
+            return {};
+        }
+
+        // A question asked over the hidden window, shown where the user is.
+        [[nodiscard]] QString ask(Qt::WindowModality modality = Qt::WindowModal)
+        {
             auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Erase"),
                                         QStringLiteral("Erase everything?"), QMessageBox::Cancel | QMessageBox::Ok,
                                         &owner);
             box->setAttribute(Qt::WA_DeleteOnClose);
-            box->setWindowModality(Qt::WindowModal);
+            box->setWindowModality(modality);
             keepCentredOverItsWindow(*box);
-            box->open();
+            // A window of its own is shown as About is; open() would make it modal.
+            if (modality == Qt::NonModal)
+                box->show();
+            else
+                box->open();
             boxWindow = quint32(box->winId());
             if (!QTest::qWaitFor([&] { return bool(shownFrame(server, boxWindow)); }))
                 return QStringLiteral("The question does not show where the user is");
-            if (!RealInput::xdotoolWhileLive(bringingBack)
+            return {};
+        }
+
+        [[nodiscard]] QString bringBack(QStringList bringingBack)
+        {
+            if (!RealInput::xdotoolWhileLive(withOwner(bringingBack))
                 || !QTest::qWaitFor([&] { return bool(shownFrame(server, ownerWindow)); }))
                 return QStringLiteral("The window is not back");
             QTest::qWait(500);
             return server.catchUp() ? QString() : QStringLiteral("The server does not answer");
+        }
+
+        QStringList withOwner(QStringList command) const
+        {
+            for (QString &argument : command)
+                if (argument == QLatin1String("%1"))
+                    argument = QString::number(ownerWindow);
+            return command;
         }
     };
 };
