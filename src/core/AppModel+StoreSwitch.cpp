@@ -253,7 +253,7 @@ void AppModel::saveProfileSettings()
         setErrorMessage(localizedText(QStringLiteral("store.error.save"), {failure}));
         return;
     }
-    const bool damageKnown = m_store->hasUnsettledDamage();
+    const bool damageKnown = m_store->hasDamageFoundSoFar();
     try {
         // Days off without an amount keep the goal that was in force before this change.
         DayOffMigration::fillMissingSecondsOff(
@@ -268,7 +268,7 @@ void AppModel::saveProfileSettings()
             << QStringLiteral("Saving the profile's settings failed: %1").arg(error.logDescription());
         m_settingsSaveFailed = true;
         // As with every save: the recovery alert tells the damage this save found.
-        if (!damageKnown && m_store->hasUnsettledDamage())
+        if (!damageKnown && m_store->hasDamageFoundSoFar())
             context().rollback();
         else
             reportSaveFailure(QString(), error.localizedDescription());

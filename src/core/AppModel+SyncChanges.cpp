@@ -94,12 +94,13 @@ bool AppModel::saveForClockRollover(const QString &label, const std::function<vo
 bool AppModel::commitSave(const QString &label, const std::function<void()> &afterCommit)
 {
     StoreContext &ctx = context();
-    const bool damageKnown = m_store->hasUnsettledDamage();
+    // A save does not wait for the check of every page: the window stays live while it runs.
+    const bool damageKnown = m_store->hasDamageFoundSoFar();
     const auto fail = [&](const QString &logged, const QString &shown) {
         qCCritical(Log::store).noquote() << QStringLiteral("Save failed: %1").arg(logged);
         // This very save found the store damaged: the recovery alert that follows says so in the
         // user's words, so the engine's text stays in the log.
-        if (!damageKnown && m_store->hasUnsettledDamage())
+        if (!damageKnown && m_store->hasDamageFoundSoFar())
             ctx.rollback();
         else
             reportSaveFailure(label, shown);

@@ -788,6 +788,11 @@ bool StoreCoordinator::hasUnsettledDamage() const
 {
     // Asked before acting on the store as a whole: the check of every page answers first.
     m_container->awaitPageCheck();
+    return hasDamageFoundSoFar();
+}
+
+bool StoreCoordinator::hasDamageFoundSoFar() const
+{
     return m_container->damage().has_value();
 }
 

@@ -106,6 +106,8 @@ public:
     // The open store file was found damaged by a read, a write or the check of every page made when
     // it opened, which this waits for (see `storeDamaged`), and is still the open store.
     bool hasUnsettledDamage() const;
+    // The same without waiting for the check of every page: what a save asks, on the UI thread.
+    bool hasDamageFoundSoFar() const;
     // When the open store file was found damaged: puts it aside as a store that failed to open,
     // with an in-memory stand-in and the damage as the open error, leaving the file (and its
     // companions) exactly as they are. False, changing nothing, when it was not found damaged.

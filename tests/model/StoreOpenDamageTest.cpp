@@ -8,9 +8,11 @@
 #include "platform/store/StorePageCheck.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 
 namespace {
@@ -316,6 +318,29 @@ private slots:
         QCOMPARE(store.damage().has_value(), damaged);
         // The next open refuses the file as well.
         QCOMPARE(StoreDamageNote::read(path).has_value(), damaged);
+    }
+
+    // A quit (or a switch away) right after the check found damage, before its answer was taken:
+    // the damage found is kept for the next open, and the file and its log stay as they were.
+    void damageTheCheckFoundOutlivesACloseBeforeItIsTold()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("closed.store"));
+        writeStoreWithBreaks(path);
+        damagePage(path, QStringLiteral("StoredBreak"), true);
+        {
+            StoreContainer store(tevraSchemaV3(), path);
+            QCOMPARE(store.mainContext().fetchCount<StoredEntry>(FetchDescriptor()), 40);
+            store.mainContext().insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-05"), 60,
+                                                                 QStringLiteral("Typed after the launch")));
+            store.mainContext().save();
+            QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+            store.checkPagesInBackground();
+            // Long enough for the check of a file this small to end; its answer is not taken.
+            QThread::msleep(800);
+        }
+        QVERIFY2(StoreDamageNote::read(path).has_value(), "the damage the check found was dropped at the close");
+        QVERIFY2(QFileInfo(path + QStringLiteral("-wal")).size() > 0, "the log was written into the damaged file");
     }
 
     // A read that meets damage says so in the user's words, whatever it was reading for (a backup,

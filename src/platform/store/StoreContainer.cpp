@@ -151,11 +151,16 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
 
 StoreContainer::~StoreContainer()
 {
-    // Its connection closes first: this one's close writes the log into the file and removes it.
-    m_pageCheck.reset();
-    // A log cut since the last commit is found only now: noted like damage found earlier, for the
-    // next open. Nobody is told any more.
+    // Nobody is told any more: what is found from here on is noted for the next open.
     m_onDamage = {};
+    // Its connection closes first: this one's close writes the log into the file and removes it.
+    // Damage it found before its answer was told is noted all the same: file and log stay as found.
+    if (m_pageCheck) {
+        if (const auto found = m_pageCheck->stop())
+            noteDamage(*found);
+        m_pageCheck.reset();
+    }
+    // A log cut since the last commit is found only now: noted like damage found earlier.
     noteIfLogWasCut();
     // The close's own checkpoint gives up silently when another program reads the file: what it
     // leaves in the log is owed again by the next open.

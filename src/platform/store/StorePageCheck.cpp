@@ -104,6 +104,13 @@ StorePageCheck::StorePageCheck(const QString &path, std::function<void(const QSt
 
 StorePageCheck::~StorePageCheck()
 {
+    stop();
+    // Drops the answer still posted to it.
+    m_shared->receiver.reset();
+}
+
+std::optional<QString> StorePageCheck::stop()
+{
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->stopped = true;
@@ -112,8 +119,7 @@ StorePageCheck::~StorePageCheck()
     }
     m_shared->join();
     m_shared->answer(false);
-    // Drops the answer still posted to it.
-    m_shared->receiver.reset();
+    return m_shared->damage;
 }
 
 std::optional<QString> StorePageCheck::wait()

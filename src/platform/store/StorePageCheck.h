@@ -23,6 +23,8 @@ public:
     // Waits for the check to end; why the file is damaged, none when it is sound. A check that
     // could not run (the file busy or gone) finds nothing: the reads tell of such a file themselves.
     std::optional<QString> wait();
+    // Stops the check where it is and waits for its thread; the damage it found by then, untold.
+    std::optional<QString> stop();
     // Whether the check is still running, or the damage it found has yet to be told on this thread.
     // A sound file's check ends on its own thread and tells nothing, so no window wakes for it.
     bool isPending() const;
