@@ -182,14 +182,19 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
     // Left unanswered: asked again whole, from where it began, whatever the idle threshold says now.
     // Seen at work since it ended (kept while another timer was shown, or asked and left), the user
     // came back there: the work after it is none of it, unless they were away over a night since.
-    const auto seen = lastSeenInProfile();
-    const bool seenSince = unanswered->awayUntil && *unanswered->awayUntil <= now && seen
-                           && *seen >= *unanswered->awayUntil && *seen <= now && !isNightBetween(*seen, now);
-    askAboutTimeAway(unanswered->awayFrom, seenSince ? *unanswered->awayUntil : now, reason);
+    const bool seenSince = unanswered->awayUntil && seenBackSince(*unanswered->awayUntil, now);
+    askAboutTimeAway(unanswered->awayFrom, seenSince ? *unanswered->awayUntil : now, reason,
+                     seenSince && *unanswered->awayUntil < now);
     if (m_pending.idle)
         return true;
     forgetQuestionKeptFor(*running);
     return false;
+}
+
+bool AppModel::seenBackSince(const QDateTime &awayUntil, const QDateTime &now) const
+{
+    const auto seen = lastSeenInProfile();
+    return awayUntil <= now && seen && *seen >= awayUntil && *seen <= now && !isNightBetween(*seen, now);
 }
 
 std::optional<QDateTime> AppModel::lastSeenInProfile() const
@@ -446,13 +451,14 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     askAboutTimeAway(awayFrom, end, reason);
 }
 
-void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
+void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
+                                bool workedAfter)
 {
     const auto running = caches().runningEntry();
     if (!running || m_pending.idle
         || !holdsTimeAway(heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince())), end))
         return;
-    m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason};
+    m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason, workedAfter};
     followTimeAwayAsked();
     if (!isRunningUnitTests(launch()))
         emit mainWindowRequested();
@@ -502,6 +508,9 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
                                            asked.idleStart, asked.idleEnd, std::nullopt, BreakKind::regular));
     }
     const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart, asked.idleEnd).inside;
+    // Back at work since, the user lets go of the time away alone: the run goes on from their return.
+    if (asked.workedAfter && asked.idleEnd < AppClock::now())
+        resumeRun(context(), *asked.entry, asked.idleEnd, std::nullopt, AppClock::now());
     Outcome outcome = Outcome::done();
     if (!inside.empty()) {
         outcome = deleteAndSave(
@@ -590,6 +599,10 @@ std::optional<QDateTime> AppModel::awayLeftUnanswered(const std::shared_ptr<Stor
         return std::nullopt;
     const QDateTime from = heldFrom(question->awayFrom, *firstPartOfRun(context(), timer, partsNamedSince()));
     if (question->awayUntil && !holdsTimeAway(from, *question->awayUntil))
+        return std::nullopt;
+    // Seen back at work since it ended, the user worked with the timer up to the stop: only a time away
+    // running up to the stop ends it where that began.
+    if (question->awayUntil && *question->awayUntil < now && seenBackSince(*question->awayUntil, now))
         return std::nullopt;
     return from < now ? std::optional(from) : std::nullopt;
 }

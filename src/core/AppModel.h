@@ -754,6 +754,9 @@ private:
     void seeUserBackBehindShown(const QDateTime &seen);
     // The last moment the user was seen at work in the profile, with any timer.
     std::optional<QDateTime> lastSeenInProfile() const;
+    // Whether the user, away until `awayUntil`, was seen at work since, up to `now`, with no night
+    // away between: the work after it is none of that time away.
+    bool seenBackSince(const QDateTime &awayUntil, const QDateTime &now) const;
     // Whether the user, last seen at `seen` and back at `now`, was away over a night.
     bool isNightBetween(const QDateTime &seen, const QDateTime &now) const;
     // The last moment the user was seen at work with the run `run` that `running` is the running part of.
@@ -764,8 +767,10 @@ private:
     // brings back running was not seen by this.
     void noteTimerStarted();
     // Asks about the part of the time away from `start` to `end` that the running timer holds, when
-    // there is any and no other question is pending.
-    void askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason);
+    // there is any and no other question is pending; `workedAfter` when the user came back at `end`
+    // and worked on before being asked.
+    void askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
+                          bool workedAfter = false);
     // Asks again, whole, the question kept unanswered for the running timer `running` (of the run
     // `run`); sets it aside while its timer's start lies past it. True when it is asked.
     bool askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run, const QDateTime &now);

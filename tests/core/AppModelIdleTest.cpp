@@ -3076,6 +3076,114 @@ private slots:
         QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 12, 30).toLocalTime());
     }
 
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
+    // (09:00). The user is away from 11:00 to 12:30 and works beside A until B stops at 17:58; asked
+    // then about A's spell, they let it go: only the spell goes, not the afternoon A ran while they worked.
+    void aSpellLetGoBehindAnotherTimerKeepsTheWorkAfterIt_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("discarded") << "discard";
+        QTest::newRow("a break") << "break";
+    }
+
+    void aSpellLetGoBehindAnotherTimerKeepsTheWorkAfterIt()
+    {
+        QFETCH(QString, answer);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        const auto timerB = s.f.running(local(10, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 11));
+        s.f.model.noteUserAtWork(local(10, 11));
+        s.f.services.openIdleStart = local(10, 11);
+        s.clock.set(local(10, 12, 30));
+        s.f.model.noteUserAtWork(local(10, 12, 30));
+        s.f.services.openIdleStart.reset();
+        for (const int hour : {13, 16, 17}) {
+            s.clock.set(local(10, hour, 55));
+            s.f.model.noteUserAtWork(local(10, hour, 55));
+        }
+        s.clock.set(local(10, 18));
+        timerB->stop(local(10, 17, 58));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked && asked->entry == timerA);
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 12, 30).toLocalTime());
+        QVERIFY(answer == QLatin1String("discard") ? s.f.model.discardIdleTime(*asked)
+                                                   : s.f.model.resolveIdleAsBreak(*asked));
+
+        // What A's entries hold of the afternoon the user worked, 12:30 to 17:58.
+        const QDateTime from = local(10, 12, 30);
+        const QDateTime until = local(10, 17, 58);
+        qint64 kept = 0;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->id() == timerB->id() || !entry->startedAt())
+                continue;
+            const QDateTime start = std::max(*entry->startedAt(), from);
+            const QDateTime end = std::min(entry->endedAt().value_or(AppClock::now()), until);
+            kept += std::max<qint64>(0, start.secsTo(end));
+        }
+        QVERIFY2(kept == from.secsTo(until),
+                 qPrintable(QStringLiteral("A keeps %1 min of the %2 min the user worked beside it after the spell")
+                                .arg(kept / 60)
+                                .arg(from.secsTo(until) / 60)));
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
+    // (09:00). The user is away from 11:00 to 12:30, then works beside A; at 17:00, before A shows,
+    // they stop A or start a new timer: A never ends back where the spell began, dropping the
+    // afternoon it ran while they worked, without a question.
+    void aTimerStoppedBehindAnotherKeepsTheWorkAfterItsSpellAway_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("A stopped") << "stop";
+        QTest::newRow("a new timer started") << "start";
+    }
+
+    void aTimerStoppedBehindAnotherKeepsTheWorkAfterItsSpellAway()
+    {
+        QFETCH(QString, stop);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        const auto timerB = s.f.running(local(10, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 11));
+        s.f.model.noteUserAtWork(local(10, 11));
+        s.f.services.openIdleStart = local(10, 11);
+        s.clock.set(local(10, 12, 30));
+        s.f.model.noteUserAtWork(local(10, 12, 30));
+        s.f.services.openIdleStart.reset();
+        for (const int hour : {13, 16}) {
+            s.clock.set(local(10, hour, 55));
+            s.f.model.noteUserAtWork(local(10, hour, 55));
+        }
+        s.clock.set(local(10, 17));
+        QVERIFY(stop == QLatin1String("stop") ? s.f.model.stopEntry(timerA)
+                                              : s.f.model.startTimer(s.acme, s.review, std::nullopt));
+
+        const QDateTime from = local(10, 12, 30);
+        const QDateTime until = local(10, 17);
+        const auto ended = timerA->endedAt();
+        QVERIFY(ended);
+        QVERIFY2(*ended >= until, qPrintable(QStringLiteral("A ends at %1, the user at work beside it from %2 to %3")
+                                                 .arg(ended->toLocalTime().toString(Qt::ISODate),
+                                                      from.toLocalTime().toString(Qt::ISODate),
+                                                      until.toLocalTime().toString(Qt::ISODate))));
+    }
+
     // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about its night and kept; a pull brought
     // timer B, shown since. The machine sleeps from 12:00 to 15:00 (or the user is idle from 12:00 and
     // the application quits meanwhile); the user answers B's question. A ran through the same time away:
