@@ -145,7 +145,9 @@ private slots:
         s.f.model.showNextMonth();
         QVERIFY(month.errorText());
         QCOMPARE(*month.errorText(), localizedText(QStringLiteral("month.error.unreadable")));
-        QVERIFY(month.errorDetail().contains(QStringLiteral("StoredEntry")));
+        // Why, in the user's words: the engine's text naming its table goes to the log.
+        QVERIFY(!month.errorDetail().isEmpty());
+        QVERIFY2(!month.errorDetail().contains(QStringLiteral("StoredEntry")), qPrintable(month.errorDetail()));
         QVERIFY(month.grid().cells.isEmpty());
         // The minute tick has nothing to recompute from and keeps the error.
         s.f.model.setNow(local(12, 11, 14, 1));
