@@ -673,10 +673,13 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
         if (!backupsMayHoldRecords())
             return;
         // Read with its log: a table in either holds what is left of the data.
-        if (holdsNoTable)
+        if (holdsNoTable) {
             held = StoreContainer::StandInFor::fileHoldingNothing;
-        throw AppError(QStringLiteral("store.error.emptied"), {},
-                       QStringLiteral("The store file lacks tables, and the profile has backups"));
+            throw AppError(QStringLiteral("store.error.emptied"), {},
+                           QStringLiteral("The store file holds no table, and the profile has backups"));
+        }
+        throw AppError(QStringLiteral("store.error.incomplete"), {},
+                       QStringLiteral("The store file lacks a table, and the profile has backups"));
     };
     try {
         finishInterruptedRestore(path);

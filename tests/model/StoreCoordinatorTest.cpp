@@ -576,22 +576,28 @@ private slots:
     void aStoreLackingItsTablesOrItsFileIsToldWhileItsBackupsHoldRecords_data()
     {
         QTest::addColumn<QStringList>("dropped");
-        QTest::addColumn<bool>("told");
-        QTest::newRow("projects table gone") << QStringList{QStringLiteral("StoredProject")} << true;
-        QTest::newRow("clients table gone") << QStringList{QStringLiteral("StoredClient")} << true;
-        QTest::newRow("store file gone") << QStringList{QStringLiteral("file")} << true;
-        QTest::newRow("nothing gone") << QStringList() << false;
+        // The key of what the alert says; none: the file opens.
+        QTest::addColumn<QString>("told");
+        const QString incomplete = QStringLiteral("store.error.incomplete");
+        QTest::newRow("projects table gone") << QStringList{QStringLiteral("StoredProject")} << incomplete;
+        QTest::newRow("clients table gone") << QStringList{QStringLiteral("StoredClient")} << incomplete;
+        QStringList every;
+        for (const RecordDescriptor *type : tevraSchemaV3().types)
+            every << type->name;
+        QTest::newRow("every table gone") << every << QStringLiteral("store.error.emptied");
+        QTest::newRow("store file gone") << QStringList{QStringLiteral("file")} << QStringLiteral("store.error.missing");
+        QTest::newRow("nothing gone") << QStringList() << QString();
         // A file written by an earlier build of this version, before the later bookkeeping tables.
         QStringList addedLater;
         const auto &types = tevraSchemaV3().types;
         for (auto type = types.begin() + qsizetype(tevraSchemaV3().typesInEveryFile); type != types.end(); ++type)
             addedLater << (*type)->name;
-        QTest::newRow("an earlier build's file") << addedLater << false;
+        QTest::newRow("an earlier build's file") << addedLater << QString();
     }
     void aStoreLackingItsTablesOrItsFileIsToldWhileItsBackupsHoldRecords()
     {
         QFETCH(QStringList, dropped);
-        QFETCH(bool, told);
+        QFETCH(QString, told);
         Fixture f;
         const QUuid id = QUuid::createUuid();
         const QString path = f.onlyProfilesStorePath(id);
@@ -628,12 +634,12 @@ private slots:
         options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
         {
             StoreCoordinator coordinator(options);
-            QCOMPARE(coordinator.openError().has_value(), told);
-            QCOMPARE(coordinator.container().isInMemory(), told);
-            if (!told)
+            QCOMPARE(coordinator.openError(), told.isEmpty() ? std::nullopt : std::optional(localizedText(told)));
+            QCOMPARE(coordinator.container().isInMemory(), !told.isEmpty());
+            if (told.isEmpty())
                 QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Acme")});
         }
-        if (told) {
+        if (!told.isEmpty()) {
             QCOMPARE(QFile::exists(path), existed);
             QCOMPARE(readFile(path), before);
         }
