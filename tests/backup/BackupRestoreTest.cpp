@@ -1319,6 +1319,34 @@ private slots:
         QVERIFY(!QFile::exists(StoreCoordinator::storeWrittenOutOf(log)));
     }
 
+    // The system's folder for temporary files is gone (or full) as the user restores over a store cut
+    // to nothing beside its log, which holds the whole store. However the log is kept, the summary does
+    // not tell the user it holds only some of the changes and cannot be opened alone.
+    void aRestoreThatCouldNotWriteOutAWholeLogDoesNotSayItHoldsPart()
+    {
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog);
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+        const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray before = qgetenv("TMPDIR");
+        // A file where the folder was: nothing can be made in it, whoever runs the application.
+        const QString gone = launch.prepared.folder + QStringLiteral("/gone");
+        QVERIFY(QFile(gone).open(QIODevice::WriteOnly));
+        qputenv("TMPDIR", gone.toUtf8());
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+
+        if (wasSet)
+            qputenv("TMPDIR", before);
+        else
+            qunsetenv("TMPDIR");
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        const QString told = ManualBackupFlow::summaryText(summary);
+        QVERIFY2(!summary.damagedLogHeldPart && !told.contains(QStringLiteral("only some")),
+                 qPrintable(QStringLiteral("the log held the whole store; told: %1").arg(told)));
+    }
+
     // The store a restore writes out of the log that held all of a store's data opens alone in the
     // engine, holding every table of that store, row for row.
     void theStoreWrittenOutOfALogHoldsEveryTable_data()
