@@ -3,8 +3,8 @@
 #include "platform/AppError.h"
 
 // A store operation (open, fetch, count, save) that failed. The description names the operation
-// and the engine's message, for the log; bound values never appear in it. A damaged or locked file
-// is told to the user in their words, whatever operation met it.
+// and the engine's message, for the log; bound values never appear in it. A damaged, locked or
+// read-only file and a full disk are told to the user in their words, whatever operation met them.
 class StoreError : public AppError
 {
 public:
@@ -12,6 +12,8 @@ public:
     explicit StoreError(const QString &description, int engineCode = 0);
     // A read the engine refused: in the user's words whatever the engine answered.
     static StoreError readFailure(const QString &description, int engineCode);
+    // A write the engine refused: in the user's words whatever the engine answered.
+    static StoreError writeFailure(const QString &description, int engineCode);
     // The file was written by a newer schema version than this build reads.
     static StoreError newerSchema(const QString &description);
 
