@@ -1345,6 +1345,15 @@ private slots:
         const QString told = ManualBackupFlow::summaryText(summary);
         QVERIFY2(!summary.damagedLogHeldPart && !told.contains(QStringLiteral("only some")),
                  qPrintable(QStringLiteral("the log held the whole store; told: %1").arg(told)));
+        // What is true instead: the log is kept whole, named, with the data in it, and why it was not
+        // written out as a store of its own.
+        const QString log = summary.damagedFilesKept.value(0);
+        QVERIFY2(log.startsWith(launch.path + QStringLiteral("-wal.damaged")), qPrintable(log));
+        QVERIFY(QFileInfo(log).size() > 0);
+        QVERIFY(!QFile::exists(StoreCoordinator::storeWrittenOutOf(log)));
+        QCOMPARE(summary.damagedLogNotWrittenOut,
+                 std::optional(localizedText(QStringLiteral("store.error.log_as_store.no_working_copy"))));
+        QVERIFY2(told.contains(log) && told.contains(*summary.damagedLogNotWrittenOut), qPrintable(told));
     }
 
     // The store a restore writes out of the log that held all of a store's data opens alone in the

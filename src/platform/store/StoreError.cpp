@@ -48,7 +48,10 @@ StoreError::StoreError(const QString &description, int engineCode)
 }
 
 StoreError::StoreError(const QString &description, int engineCode, const QString &key)
-    : AppError(key, {}, description), m_isDamage(isDamageCode(engineCode)), m_isLocked(isLockCode(engineCode))
+    : AppError(key, {}, description),
+      m_isDamage(isDamageCode(engineCode)),
+      m_isLocked(isLockCode(engineCode)),
+      m_isDiskFull(isFullCode(engineCode))
 {
 }
 

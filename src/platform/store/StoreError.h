@@ -22,6 +22,8 @@ public:
     bool isDamage() const { return m_isDamage; }
     // Another connection holds the file locked (the engine's "busy" and "locked" answers).
     bool isLocked() const { return m_isLocked; }
+    // The disk (or the engine's bound on the file's size) left no room for the write.
+    bool isDiskFull() const { return m_isDiskFull; }
     bool isNewerSchema() const { return m_isNewerSchema; }
 
 private:
@@ -29,6 +31,7 @@ private:
 
     bool m_isDamage = false;
     bool m_isLocked = false;
+    bool m_isDiskFull = false;
     bool m_isNewerSchema = false;
 };
 
