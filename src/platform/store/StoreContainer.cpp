@@ -90,6 +90,9 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
         m_database.setDatabaseName(m_path);
     }
     try {
+        if (!isInMemory() && access != Access::salvage && access != Access::salvageCopy && logBesideEmptyFile(m_path))
+            throw StoreError(QStringLiteral("Opening the store failed: the file is empty or missing beside its "
+                                            "write-ahead log, which alone holds its data"));
         // A note beside no file is of a file gone: the one made now is not damaged.
         if (!existed && !readExisting && !isInMemory())
             QFile::remove(m_path + StoreDamageNote::suffix());
@@ -172,6 +175,12 @@ StoreContainer::~StoreContainer()
     m_database.close();
     m_database = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool StoreContainer::logBesideEmptyFile(const QString &path)
+{
+    const QFileInfo file(path);
+    return (!file.exists() || file.size() == 0) && QFileInfo(path + QStringLiteral("-wal")).size() > 0;
 }
 
 void StoreContainer::checkPagesInBackground()
