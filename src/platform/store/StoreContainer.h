@@ -158,6 +158,10 @@ public:
     // Waits for that check, and notes damage it found; nothing when none runs.
     void awaitPageCheck();
 
+    // A file found read-only when it was opened and writable now is opened again for writing;
+    // nothing otherwise. Called before a save, with no statement running.
+    void reopenIfWritableAgain();
+
     // The connection, for diagnostics such as PRAGMA integrity_check.
     QSqlDatabase database() const { return m_database; }
 
@@ -170,6 +174,8 @@ private:
     // Called by the engine after each commit with the number of frames in the write-ahead log.
     static int logCommitted(void *container, sqlite3 *connection, const char *database, int frames);
     void followLogCommit(int frames);
+    // Takes the open connection's own handle; throws when the driver gives none.
+    void adoptHandle();
     void configure();
     // None when the file holds every table of the schema; else whether it holds none of them.
     std::optional<bool> lacksSchemaTable();
