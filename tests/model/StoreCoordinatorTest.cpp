@@ -3,6 +3,7 @@
 #include "FakeKeychain.h"
 #include "HeldThreadPool.h"
 #include "TestRegistry.h"
+#include "StoreFileDamage.h"
 #include "UnopenableStore.h"
 #include "model/HarvestConfig.h"
 #include "model/KeychainItems.h"
@@ -742,6 +743,43 @@ private slots:
         QCOMPARE(QFile::exists(path), file != QLatin1String("missing"));
         if (file != QLatin1String("missing"))
             QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
+    // A store file emptied beside a log that holds no commit (its header alone, or a first frame cut
+    // short) holds nothing anywhere: with backups holding no records, it is a new profile's file, as
+    // an emptied file alone is, not one whose recent changes a log still holds.
+    void anEmptiedFileBesideALogHoldingNoCommitOpensAsANewProfiles_data()
+    {
+        QTest::addColumn<qint64>("logBytes");
+        QTest::newRow("no log") << qint64(-1);
+        QTest::newRow("log of 0 bytes") << qint64(0);
+        QTest::newRow("log of its header alone") << qint64(32);
+        QTest::newRow("log cut inside its first frame") << qint64(32 + 24 + 100);
+    }
+    void anEmptiedFileBesideALogHoldingNoCommitOpensAsANewProfiles()
+    {
+        QFETCH(qint64, logBytes);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
+        const QByteArray log = StoreFileDamage::committedLog(path, QStringLiteral("DELETE FROM StoredClient"));
+        QVERIFY(log.size() > logBytes);
+        QVERIFY(QFile::resize(path, 0));
+        if (logBytes >= 0)
+            writeFile(path + QStringLiteral("-wal"), log.left(logBytes));
+
+        StoreCoordinator::Options options = f.options(0);
+        options.backupsHoldRecords = [](const QString &, const QUuid &) { return false; };
+        StoreCoordinator coordinator(options);
+        QSignalSpy isNew(&coordinator, &StoreCoordinator::emptiedStoreIsNew);
+        if (coordinator.openError()) {
+            QVERIFY2(isNew.wait(5000), qPrintable(*coordinator.openError()));
+            QVERIFY(coordinator.openEmptiedStoreAsNew());
+        }
+        QVERIFY2(!coordinator.openError(), qPrintable(*coordinator.openError()));
+        QVERIFY(!coordinator.container().isInMemory());
+        addClient(coordinator.context(), QStringLiteral("Kept"));
+        QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Kept")});
     }
 
     // A restore killed after it moved the damaged files aside and before it moved the new store,
