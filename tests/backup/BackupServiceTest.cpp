@@ -445,6 +445,32 @@ private slots:
         QVERIFY(!s.app.prefs.lastAutomaticBackupFailedAt());
     }
 
+    // The last run failed for another profile whose file is now emptied beside its log. A run that
+    // leaves it out, as Back Up Now's, has not written it: Settings › Data still tells its backup failed.
+    void aRunLeavingAnEmptiedProfileOutKeepsItsFailureShown()
+    {
+        BackupServiceScene s;
+        const StoreProfile other = addProfile(s, QStringLiteral("Other"), true);
+        const QString otherStore = *s.store().storeURL(other);
+        const QByteArray log =
+            StoreFileDamage::committedLog(otherStore, QStringLiteral("UPDATE StoredEntry SET notes = 'Changed'"));
+        {
+            QFile file(otherStore + QStringLiteral("-wal"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(log), log.size());
+        }
+        QVERIFY(QFile::resize(otherStore, 0));
+        s.app.prefs.setLastAutomaticBackupFailedProfileIDs({uuidUpper(other.id)});
+        s.app.prefs.setLastAutomaticBackupFailedAt(sceneNow.addDays(-1));
+
+        LogCapture capture;
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+
+        QVERIFY(BackupServiceScene::filesIn(s.profileFolder(other.id)).isEmpty());
+        QCOMPARE(s.app.prefs.lastAutomaticBackupFailedProfileIDs(), QStringList({uuidUpper(other.id)}));
+        QVERIFY(s.app.prefs.lastAutomaticBackupFailedAt().has_value());
+    }
+
     void recordingIsSkippedOnceTheServiceIsGone()
     {
         auto s = std::make_unique<BackupServiceScene>();
