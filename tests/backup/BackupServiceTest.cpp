@@ -445,10 +445,18 @@ private slots:
         QVERIFY(!s.app.prefs.lastAutomaticBackupFailedAt());
     }
 
-    // The last run failed for another profile whose file is now emptied beside its log. A run that
-    // leaves it out, as Back Up Now's, has not written it: Settings › Data still tells its backup failed.
+    // The last run failed for another profile whose file is now emptied or gone beside its log. A run
+    // that leaves it out, as Back Up Now's, has not written it: it says why in the log, and Settings ›
+    // Data still tells its backup failed.
+    void aRunLeavingAnEmptiedProfileOutKeepsItsFailureShown_data()
+    {
+        QTest::addColumn<bool>("fileGone");
+        QTest::newRow("emptied") << false;
+        QTest::newRow("gone") << true;
+    }
     void aRunLeavingAnEmptiedProfileOutKeepsItsFailureShown()
     {
+        QFETCH(bool, fileGone);
         BackupServiceScene s;
         const StoreProfile other = addProfile(s, QStringLiteral("Other"), true);
         const QString otherStore = *s.store().storeURL(other);
@@ -459,7 +467,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(log), log.size());
         }
-        QVERIFY(QFile::resize(otherStore, 0));
+        QVERIFY(fileGone ? QFile::remove(otherStore) : QFile::resize(otherStore, 0));
         s.app.prefs.setLastAutomaticBackupFailedProfileIDs({uuidUpper(other.id)});
         s.app.prefs.setLastAutomaticBackupFailedAt(sceneNow.addDays(-1));
 
@@ -467,6 +475,8 @@ private slots:
         awaitTask(s.service.runAutomaticBackups(sceneNow));
 
         QVERIFY(BackupServiceScene::filesIn(s.profileFolder(other.id)).isEmpty());
+        QCOMPARE(readAll(otherStore + QStringLiteral("-wal")), log);
+        QVERIFY(capture.contains(QStringLiteral("Backup skipped: the store file of profile \"Other\"")));
         QCOMPARE(s.app.prefs.lastAutomaticBackupFailedProfileIDs(), QStringList({uuidUpper(other.id)}));
         QVERIFY(s.app.prefs.lastAutomaticBackupFailedAt().has_value());
     }
