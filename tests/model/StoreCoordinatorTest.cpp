@@ -745,26 +745,30 @@ private slots:
             QCOMPARE(QFileInfo(path).size(), 0);
     }
 
-    // A store file emptied beside a log that holds no commit (its header alone, or a first frame cut
-    // short) holds nothing anywhere: with backups holding no records, it is a new profile's file, as
-    // an emptied file alone is, not one whose recent changes a log still holds.
+    // A store file emptied or gone beside a log that holds no commit (its header alone, or a first
+    // frame cut short) holds nothing anywhere: with backups holding no records, it is a new profile's
+    // file, as an emptied file alone is, not one whose recent changes a log still holds.
     void anEmptiedFileBesideALogHoldingNoCommitOpensAsANewProfiles_data()
     {
+        QTest::addColumn<bool>("fileGone");
         QTest::addColumn<qint64>("logBytes");
-        QTest::newRow("no log") << qint64(-1);
-        QTest::newRow("log of 0 bytes") << qint64(0);
-        QTest::newRow("log of its header alone") << qint64(32);
-        QTest::newRow("log cut inside its first frame") << qint64(32 + 24 + 100);
+        QTest::newRow("no log") << false << qint64(-1);
+        QTest::newRow("log of 0 bytes") << false << qint64(0);
+        QTest::newRow("log of its header alone") << false << qint64(32);
+        QTest::newRow("log cut inside its first frame") << false << qint64(32 + 24 + 100);
+        QTest::newRow("file gone, no log") << true << qint64(-1);
+        QTest::newRow("file gone, log of its header alone") << true << qint64(32);
     }
     void anEmptiedFileBesideALogHoldingNoCommitOpensAsANewProfiles()
     {
+        QFETCH(bool, fileGone);
         QFETCH(qint64, logBytes);
         Fixture f;
         const QUuid id = QUuid::createUuid();
         const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
         const QByteArray log = StoreFileDamage::committedLog(path, QStringLiteral("DELETE FROM StoredClient"));
         QVERIFY(log.size() > logBytes);
-        QVERIFY(QFile::resize(path, 0));
+        QVERIFY(fileGone ? QFile::remove(path) : QFile::resize(path, 0));
         if (logBytes >= 0)
             writeFile(path + QStringLiteral("-wal"), log.left(logBytes));
 
