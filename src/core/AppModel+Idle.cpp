@@ -110,7 +110,10 @@ void AppModel::checkOvernightTimer()
     if (!m_erased)
         ProfileLastSeen::notePartsNamedSince(m_activeProfileID, now);
     const auto running = caches().runningEntry();
-    if (!running || m_pending.idle)
+    if (!running)
+        return;
+    keepNightsBehindShown(now);
+    if (m_pending.idle)
         return;
     // A timer the clock carried over midnight ran from the day its first part started.
     const auto run = firstPartOfRun(context(), running, partsNamedSince());
@@ -177,17 +180,36 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
         return false;
     }
     // Left unanswered: asked again whole, from where it began, whatever the idle threshold says now.
-    // Kept while another timer was shown, the user was seen at work with this one where it ended:
-    // the work after it is none of it, unless a night came since.
-    const auto seen = lastSeenWithRun(running, run, now);
-    const bool seenSinceToday = unanswered->awayUntil && *unanswered->awayUntil <= now && seen
-                                && *seen >= *unanswered->awayUntil && *seen <= now
-                                && LocalCalendar::localDate(*seen) == LocalCalendar::localDate(now);
-    askAboutTimeAway(unanswered->awayFrom, seenSinceToday ? *unanswered->awayUntil : now, reason);
+    // Seen at work since it ended (kept while another timer was shown, or asked and left), the user
+    // came back there: the work after it is none of it, unless they were away over a night since.
+    const bool seenSince = unanswered->awayUntil && seenBackSince(*unanswered->awayUntil, now);
+    askAboutTimeAway(unanswered->awayFrom, seenSince ? *unanswered->awayUntil : now, reason,
+                     seenSince && *unanswered->awayUntil < now);
     if (m_pending.idle)
         return true;
     forgetQuestionKeptFor(*running);
     return false;
+}
+
+bool AppModel::seenBackSince(const QDateTime &awayUntil, const QDateTime &now) const
+{
+    const auto seen = lastSeenInProfile();
+    return awayUntil <= now && seen && *seen >= awayUntil && *seen <= now && !isNightBetween(*seen, now);
+}
+
+std::optional<QDateTime> AppModel::lastSeenInProfile() const
+{
+    auto seen = ProfileLastSeen::read(m_activeProfileID);
+    if (const auto latest = m_lastSeen.latest(); latest && (!seen || *latest > *seen))
+        seen = latest;
+    return seen;
+}
+
+bool AppModel::isNightBetween(const QDateTime &seen, const QDateTime &now) const
+{
+    // Seen a moment before midnight and again after it, the user was there.
+    return LocalCalendar::localDate(seen) < LocalCalendar::localDate(now)
+           && !isShorterThanIdleThreshold(m_prefs, seen, now);
 }
 
 void AppModel::askQuestionKeptForRunningTimer()
@@ -227,6 +249,7 @@ void AppModel::noteLeavingProfile()
     keepTimeAwayNotAskedYet();
     // Nothing more is noted for the profile left, also while a quit tears the windows down.
     m_lastSeen.reset();
+    m_questionsAwayOverANight.clear();
     m_timeAwayAsked.reset();
     m_timeAwayChecked = false;
 }
@@ -239,10 +262,14 @@ void AppModel::keepTimeAwayNotAskedYet()
     // have done on their return: the question is kept as one left unanswered, asked whole next time.
     const auto awayFrom = m_services.idleMonitor->idleStart();
     const auto running = caches().runningEntry();
-    if (awayFrom && stillRuns(running.get()))
-        ProfileLastSeen::noteUnanswered(m_activeProfileID,
-                                        {running->id(), *awayFrom, reasonText(IdleEvent::Reason::idle), std::nullopt},
-                                        runsIn(context(), partsNamedSince()));
+    if (!awayFrom || !stillRuns(running.get()))
+        return;
+    ProfileLastSeen::noteUnanswered(m_activeProfileID,
+                                    {running->id(), *awayFrom, reasonText(IdleEvent::Reason::idle), std::nullopt},
+                                    runsIn(context(), partsNamedSince()));
+    // The timers behind it ran through the same spell, up to where the user is seen again.
+    keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return awayFrom; }, std::nullopt,
+                            IdleEvent::Reason::idle);
 }
 
 bool AppModel::keepsNotes() const
@@ -273,7 +300,10 @@ bool AppModel::maySeeAtWorkWith(const StoredEntry &timer)
 void AppModel::writeLastSeen()
 {
     const auto latest = m_lastSeen.latest();
-    if (!latest || !mayWriteLastSeen())
+    if (!latest)
+        return;
+    seeUserBackBehindShown(*latest);
+    if (!mayWriteLastSeen())
         return;
     // Only ever written while a timer runs (see above), for each timer running: the user at work is at
     // work with every one, also those a sync pull brought beside the one shown, which may be shown
@@ -300,8 +330,6 @@ void AppModel::writeLastSeen()
         const bool keptForTimer = pastMidnight || timer != shown;
         if (keptForTimer && !stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
-        if (timer != shown && pastMidnight)
-            keepTimeAwayBesideShown(timer, *run, *latest, stillRuns);
         ProfileLastSeen::note(m_activeProfileID, *latest, timer->id(), keptForTimer,
                               keptForTimer ? stillRuns : std::function<bool(const QUuid &)>());
         noted = true;
@@ -310,37 +338,110 @@ void AppModel::writeLastSeen()
         m_lastSeen.markWritten(*latest);
 }
 
-void AppModel::keepTimeAwayBesideShown(const std::shared_ptr<StoredEntry> &timer, const StoredEntry &run,
-                                       const QDateTime &seen, const std::function<bool(const QUuid &)> &stillRuns)
+void AppModel::keepNightsBehindShown(const QDateTime &now)
 {
-    // Nobody asked about the time away of a timer behind the one shown; noted over, it would be kept as
-    // work once the timer shows again. It is kept as its question instead, up to where the user came back.
-    // One never seen with the user here (a pull brought it) has no time away here before this moment.
-    const auto before = lastSeenWithRun(timer, run, seen);
-    if (!before || *before > seen || isShorterThanIdleThreshold(m_prefs, *before, seen))
+    if (!keepsNotes())
         return;
-    // A night lies in it, or a spell on one day.
-    auto reason = IdleEvent::Reason::overnight;
-    auto awayFrom = LocalCalendar::localDate(*before) < LocalCalendar::localDate(seen)
-                        ? overnightAwayStart(run, seen, *before)
-                        : std::nullopt;
-    // A spell without input, as the idle monitor watched it up to this return.
-    const auto idleFrom = m_services.idleMonitor ? m_services.idleMonitor->idleStart() : std::nullopt;
-    if (!awayFrom && idleFrom && *idleFrom < seen) {
-        reason = IdleEvent::Reason::idle;
-        awayFrom = std::max(*idleFrom, *before);
+    // A question behind the one shown, left unanswered before the user went away over a night, holds
+    // that night too: it is asked whole, up to where it is asked.
+    // (The user came back where it ended, at the latest.)
+    const auto seenInProfile = lastSeenInProfile();
+    std::function<bool(const QUuid &)> stillRuns;
+    for (const auto &timer : caches().runningEntries()) {
+        auto question = timer != caches().runningEntry() ? questionKeptFor(*timer) : std::nullopt;
+        if (!question)
+            continue;
+        auto seen = seenInProfile;
+        if (question->awayUntil && (!seen || *question->awayUntil > *seen))
+            seen = question->awayUntil;
+        if (!seen || *seen > now || !isNightBetween(*seen, now))
+            continue;
+        m_questionsAwayOverANight.insert(question->entryID);
+        if (!question->awayUntil)
+            continue;
+        if (!stillRuns)
+            stillRuns = runsIn(context(), partsNamedSince());
+        question->awayUntil.reset();
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, stillRuns);
     }
-    if (!awayFrom)
+    // The launch's (or the switch's) check asks the timer shown about its night; each timer behind it
+    // keeps its own, from where the user was last seen with it, up to where they are seen again.
+    keepTimeAwayBehindShown(
+        [&](const StoredEntry &run, const QDateTime &seen) -> std::optional<QDateTime> {
+            if (seen > now || !isNightBetween(seen, now))
+                return std::nullopt;
+            return overnightAwayStart(run, now, seen);
+        },
+        std::nullopt, IdleEvent::Reason::overnight);
+}
+
+void AppModel::seeUserBackBehindShown(const QDateTime &seen)
+{
+    if (!keepsNotes() || !m_timeAwayChecked)
         return;
-    const QDateTime from = heldFrom(*awayFrom, run);
-    if (holdsTimeAway(from, seen))
-        ProfileLastSeen::noteUnanswered(m_activeProfileID, {timer->id(), from, reasonText(reason), seen}, stillRuns);
+    // A spell without input the idle monitor watched up to this return, before the question about it
+    // reaches the timer shown.
+    if (const auto idleFrom = m_services.idleMonitor ? m_services.idleMonitor->idleStart() : std::nullopt;
+        idleFrom && *idleFrom < seen)
+        keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return idleFrom; }, seen,
+                                IdleEvent::Reason::idle);
+    // Questions kept up to where the user is seen again end here, except the one asked now.
+    const auto asked = m_timeAwayAsked && m_timeAwayAsked->entry ? m_timeAwayAsked->entry->id() : QUuid();
+    std::function<bool(const QUuid &)> stillRuns;
+    for (const auto &timer : caches().runningEntries()) {
+        auto question = questionKeptFor(*timer);
+        if (!question || question->awayUntil || question->entryID == asked || timer->id() == asked
+            || m_questionsAwayOverANight.contains(question->entryID) || seen <= question->awayFrom)
+            continue;
+        if (!stillRuns)
+            stillRuns = runsIn(context(), partsNamedSince());
+        question->awayUntil = seen;
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, stillRuns);
+    }
+}
+
+void AppModel::keepTimeAwayBehindShown(
+    const std::function<std::optional<QDateTime>(const StoredEntry &run, const QDateTime &seen)> &awayFromFor,
+    const std::optional<QDateTime> &awayUntil, IdleEvent::Reason reason)
+{
+    if (!keepsNotes() || !m_timeAwayChecked)
+        return;
+    // Nobody asks a timer behind the one shown about its time away; seen at work beside it, the user
+    // would make that time its work once it shows. It is kept as its question instead, asked then.
+    const QDateTime until = awayUntil.value_or(AppClock::now());
+    const auto &shown = caches().runningEntry();
+    std::function<bool(const QUuid &)> stillRuns;
+    for (const auto &timer : caches().runningEntries()) {
+        // One kept already holds its own spell: never two for a timer.
+        if (timer == shown || questionKeptFor(*timer))
+            continue;
+        const auto run = firstPartOfRun(context(), timer, partsNamedSince());
+        // One never seen with the user here (a pull brought it) has no time away here.
+        const auto seen = lastSeenWithRun(timer, *run, until);
+        const auto awayFrom = seen ? awayFromFor(*run, *seen) : std::nullopt;
+        if (!awayFrom)
+            continue;
+        // Only the time it ran, and none the user was seen at work with it.
+        QDateTime from = heldFrom(*awayFrom, *run);
+        if (*seen <= until)
+            from = std::max(from, *seen);
+        if (!holdsTimeAway(from, until)
+            || (reason != IdleEvent::Reason::overnight && isShorterThanIdleThreshold(m_prefs, from, until)))
+            continue;
+        if (!stillRuns)
+            stillRuns = runsIn(context(), partsNamedSince());
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, {timer->id(), from, reasonText(reason), awayUntil},
+                                        stillRuns);
+    }
 }
 
 void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
 {
     const auto running = caches().runningEntry();
-    if (!running || m_pending.idle)
+    if (!running)
+        return;
+    keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return std::optional(start); }, end, reason);
+    if (m_pending.idle)
         return;
     // Where the time away began, as far as it is this timer's run.
     const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince()));
@@ -350,13 +451,14 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     askAboutTimeAway(awayFrom, end, reason);
 }
 
-void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
+void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
+                                bool workedAfter)
 {
     const auto running = caches().runningEntry();
     if (!running || m_pending.idle
         || !holdsTimeAway(heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince())), end))
         return;
-    m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason};
+    m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason, workedAfter};
     followTimeAwayAsked();
     if (!isRunningUnitTests(launch()))
         emit mainWindowRequested();
@@ -406,6 +508,9 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
                                            asked.idleStart, asked.idleEnd, std::nullopt, BreakKind::regular));
     }
     const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart, asked.idleEnd).inside;
+    // Back at work since, the user lets go of the time away alone: the run goes on from their return.
+    if (asked.workedAfter && asked.idleEnd < AppClock::now())
+        resumeRun(context(), *asked.entry, asked.idleEnd, std::nullopt, AppClock::now());
     Outcome outcome = Outcome::done();
     if (!inside.empty()) {
         outcome = deleteAndSave(
@@ -494,6 +599,10 @@ std::optional<QDateTime> AppModel::awayLeftUnanswered(const std::shared_ptr<Stor
         return std::nullopt;
     const QDateTime from = heldFrom(question->awayFrom, *firstPartOfRun(context(), timer, partsNamedSince()));
     if (question->awayUntil && !holdsTimeAway(from, *question->awayUntil))
+        return std::nullopt;
+    // Seen back at work since it ended, the user worked with the timer up to the stop: only a time away
+    // running up to the stop ends it where that began.
+    if (question->awayUntil && *question->awayUntil < now && seenBackSince(*question->awayUntil, now))
         return std::nullopt;
     return from < now ? std::optional(from) : std::nullopt;
 }

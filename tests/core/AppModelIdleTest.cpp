@@ -2963,6 +2963,8 @@ private slots:
         QTest::newRow("a quit at 13:00 while B runs") << "quit" << 10 << QTime(9, 55);
         QTest::newRow("a switch away and back with A's question up") << "switch" << 10 << QTime(9, 55);
         QTest::newRow("a quit with A's question up, launched Wednesday 08:00") << "night" << 11 << QTime(8, 0);
+        // At work with B up to 00:10 on Wednesday, where B stops: no night away came since.
+        QTest::newRow("B stops at work past midnight") << "late" << 10 << QTime(9, 55);
     }
 
     void aNightNotYetAskedAboutIsAskedOnceItsTimerShowsAgain()
@@ -2995,8 +2997,16 @@ private slots:
             }
         }
 
-        s.clock.set(local(10, 18));
-        timerB->stop(local(10, 17, 58));
+        if (leaving == QLatin1String("late")) {
+            for (const QDateTime &moment : {local(10, 20), local(10, 23, 55), local(11, 0, 10)}) {
+                s.clock.set(moment);
+                s.f.model.noteUserAtWork(moment);
+            }
+            timerB->stop(local(11, 0, 10));
+        } else {
+            s.clock.set(local(10, 18));
+            timerB->stop(local(10, 17, 58));
+        }
         s.f.commit();
         s.f.model.reloadFromStore();
         QCOMPARE(s.f.model.caches().runningEntry(), timerA);
@@ -3015,13 +3025,25 @@ private slots:
         QCOMPARE(asked->idleEnd.toLocalTime(), local(untilDay, untilTime.hour(), untilTime.minute()).toLocalTime());
     }
 
-    // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about its night and kept; a pull brought
-    // timer B, shown since. The user works beside it, then is away from 11:00 to 12:30 as the idle
-    // monitor watches; once B stops, A is asked about that spell, not about the day around it.
+    // Timer A (Monday 9 March 2026 at 21:00, Berlin, asked about its night and kept; or one started on
+    // Tuesday at 08:00) runs here; a pull brought timer B, shown since. The user works beside it, then
+    // is away from 11:00 to 12:30 as the idle monitor watches; once B stops, A is asked about that
+    // spell, not about the day around it.
+    void aSpellAwayBesideAnotherTimerIsAskedOnceItsTimerShows_data()
+    {
+        // When A started (day of March and hour in Berlin, read once the test sets the zone).
+        QTest::addColumn<int>("startDay");
+        QTest::addColumn<int>("startHour");
+        QTest::newRow("A from Monday 21:00") << 9 << 21;
+        QTest::newRow("A from Tuesday 08:00, before B") << 10 << 8;
+    }
+
     void aSpellAwayBesideAnotherTimerIsAskedOnceItsTimerShows()
     {
+        QFETCH(int, startDay);
+        QFETCH(int, startHour);
         WorkScene s(10, 10);
-        const auto timerA = s.f.running(local(9, 21));
+        const auto timerA = s.f.running(local(startDay, startHour));
         const auto timerB = s.f.running(local(10, 9));
         s.f.commit();
         s.f.model.caches().reloadProjects();
@@ -3052,6 +3074,277 @@ private slots:
         QVERIFY2(asked && asked->entry == timerA, "A's spell away is kept as work unasked");
         QCOMPARE(asked->idleStart.toLocalTime(), local(10, 11).toLocalTime());
         QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 12, 30).toLocalTime());
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
+    // (09:00). The user is away from 11:00 to 12:30 and works beside A until B stops at 17:58; asked
+    // then about A's spell, they let it go: only the spell goes, not the afternoon A ran while they worked.
+    void aSpellLetGoBehindAnotherTimerKeepsTheWorkAfterIt_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("discarded") << "discard";
+        QTest::newRow("a break") << "break";
+    }
+
+    void aSpellLetGoBehindAnotherTimerKeepsTheWorkAfterIt()
+    {
+        QFETCH(QString, answer);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        const auto timerB = s.f.running(local(10, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 11));
+        s.f.model.noteUserAtWork(local(10, 11));
+        s.f.services.openIdleStart = local(10, 11);
+        s.clock.set(local(10, 12, 30));
+        s.f.model.noteUserAtWork(local(10, 12, 30));
+        s.f.services.openIdleStart.reset();
+        for (const int hour : {13, 16, 17}) {
+            s.clock.set(local(10, hour, 55));
+            s.f.model.noteUserAtWork(local(10, hour, 55));
+        }
+        s.clock.set(local(10, 18));
+        timerB->stop(local(10, 17, 58));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked && asked->entry == timerA);
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 12, 30).toLocalTime());
+        QVERIFY(answer == QLatin1String("discard") ? s.f.model.discardIdleTime(*asked)
+                                                   : s.f.model.resolveIdleAsBreak(*asked));
+
+        // What A's entries hold of the afternoon the user worked, 12:30 to 17:58.
+        const QDateTime from = local(10, 12, 30);
+        const QDateTime until = local(10, 17, 58);
+        qint64 kept = 0;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->id() == timerB->id() || !entry->startedAt())
+                continue;
+            const QDateTime start = std::max(*entry->startedAt(), from);
+            const QDateTime end = std::min(entry->endedAt().value_or(AppClock::now()), until);
+            kept += std::max<qint64>(0, start.secsTo(end));
+        }
+        QVERIFY2(kept == from.secsTo(until),
+                 qPrintable(QStringLiteral("A keeps %1 min of the %2 min the user worked beside it after the spell")
+                                .arg(kept / 60)
+                                .arg(from.secsTo(until) / 60)));
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
+    // (09:00). The user is away from 11:00 to 12:30, then works beside A; at 17:00, before A shows,
+    // they stop A or start a new timer: A never ends back where the spell began, dropping the
+    // afternoon it ran while they worked, without a question.
+    void aTimerStoppedBehindAnotherKeepsTheWorkAfterItsSpellAway_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("A stopped") << "stop";
+        QTest::newRow("a new timer started") << "start";
+    }
+
+    void aTimerStoppedBehindAnotherKeepsTheWorkAfterItsSpellAway()
+    {
+        QFETCH(QString, stop);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        const auto timerB = s.f.running(local(10, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 11));
+        s.f.model.noteUserAtWork(local(10, 11));
+        s.f.services.openIdleStart = local(10, 11);
+        s.clock.set(local(10, 12, 30));
+        s.f.model.noteUserAtWork(local(10, 12, 30));
+        s.f.services.openIdleStart.reset();
+        for (const int hour : {13, 16}) {
+            s.clock.set(local(10, hour, 55));
+            s.f.model.noteUserAtWork(local(10, hour, 55));
+        }
+        s.clock.set(local(10, 17));
+        QVERIFY(stop == QLatin1String("stop") ? s.f.model.stopEntry(timerA)
+                                              : s.f.model.startTimer(s.acme, s.review, std::nullopt));
+
+        const QDateTime from = local(10, 12, 30);
+        const QDateTime until = local(10, 17);
+        const auto ended = timerA->endedAt();
+        QVERIFY(ended);
+        QVERIFY2(*ended >= until, qPrintable(QStringLiteral("A ends at %1, the user at work beside it from %2 to %3")
+                                                 .arg(ended->toLocalTime().toString(Qt::ISODate),
+                                                      from.toLocalTime().toString(Qt::ISODate),
+                                                      until.toLocalTime().toString(Qt::ISODate))));
+    }
+
+    // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about its night and kept; a pull brought
+    // timer B, shown since. The machine sleeps from 12:00 to 15:00 (or the user is idle from 12:00 and
+    // the application quits meanwhile); the user answers B's question. A ran through the same time away:
+    // once it shows (B stopped later, or ended by the answer), it is asked about that too, not kept as
+    // work nobody asked about.
+    void aSleepOrQuitBesideAnotherTimerIsAskedOnceItsTimerShows_data()
+    {
+        QTest::addColumn<QString>("spell");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("B's sleep kept, B stopped at 17:58") << "sleep" << "keep";
+        QTest::newRow("B's sleep discarded, which ends B") << "sleep" << "discard";
+        QTest::newRow("B's sleep a break, B stopped at 17:58") << "sleep" << "break";
+        // Idle from 12:00, a quit at 14:00 and a launch at 15:00 ask about B's spell whole.
+        QTest::newRow("B's idle spell over a quit kept, B stopped at 17:58") << "quit" << "keep";
+        QTest::newRow("B's idle spell over a quit discarded, which ends B") << "quit" << "discard";
+    }
+
+    void aSleepOrQuitBesideAnotherTimerIsAskedOnceItsTimerShows()
+    {
+        QFETCH(QString, spell);
+        QFETCH(QString, answer);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(9, 21));
+        const auto timerB = s.f.running(local(10, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        for (const int hour : {10, 11, 12}) {
+            s.clock.set(local(10, hour));
+            s.f.model.noteUserAtWork(local(10, hour));
+        }
+        if (spell == QLatin1String("sleep")) {
+            s.clock.set(local(10, 15));
+            s.f.model.presentIdleEvent(local(10, 12), local(10, 15), IdleEvent::Reason::sleep);
+        } else {
+            s.f.services.openIdleStart = local(10, 12);
+            s.clock.set(local(10, 14));
+            s.f.model.noteLeavingProfile();
+            s.f.services.openIdleStart.reset();
+            s.clock.set(local(10, 15));
+            s.f.model.askAgainAboutTimeAway();
+        }
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY(askedB && askedB->entry == timerB);
+        if (answer == QLatin1String("keep"))
+            QVERIFY(s.f.model.keepIdleTime(*askedB));
+        else if (answer == QLatin1String("discard"))
+            QVERIFY(s.f.model.discardIdleTime(*askedB));
+        else
+            QVERIFY(s.f.model.resolveIdleAsBreak(*askedB));
+        if (answer != QLatin1String("discard")) {
+            for (const int hour : {16, 17}) {
+                s.clock.set(local(10, hour, 58));
+                s.f.model.noteUserAtWork(local(10, hour, 58));
+            }
+            timerB->stop(local(10, 17, 58));
+            s.f.commit();
+            s.f.model.reloadFromStore();
+        }
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerA, "A's time away is kept as work unasked");
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 12).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 15).toLocalTime());
+    }
+
+    // Timer B (Monday 9 March 2026 at 08:00, Berlin), brought by a pull, ran behind timer A (Monday
+    // 09:00) here; the user was last seen with both at 17:00 and launches on Tuesday at 09:00. Asked
+    // about A's night (from midnight), the user answers; once B shows, its own night is asked about,
+    // not kept as work.
+    void aNightBehindTheTimerAskedIsAskedOnceThatTimerIsAnswered_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("A's night discarded, which ends A") << "discard";
+        QTest::newRow("A's night a break, which ends A") << "break";
+        QTest::newRow("A's night kept, A stopped at 09:30") << "keep";
+    }
+
+    void aNightBehindTheTimerAskedIsAskedOnceThatTimerIsAnswered()
+    {
+        QFETCH(QString, answer);
+        WorkScene s(10, 9);
+        const auto timerB = s.f.running(local(9, 8));
+        const auto timerA = s.f.running(local(9, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::note(profile, local(9, 17), timerB->id(), true, {});
+        ProfileLastSeen::note(profile, local(9, 17), timerA->id(), false, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto askedA = s.f.model.pending().idle;
+        QVERIFY(askedA && askedA->entry == timerA);
+        QCOMPARE(askedA->idleStart.toLocalTime(), local(10, 0).toLocalTime());
+        if (answer == QLatin1String("discard")) {
+            QVERIFY(s.f.model.discardIdleTime(*askedA));
+        } else if (answer == QLatin1String("break")) {
+            QVERIFY(s.f.model.resolveIdleAsBreak(*askedA));
+        } else {
+            QVERIFY(s.f.model.keepIdleTime(*askedA));
+            s.clock.set(local(10, 9, 30));
+            s.f.model.noteUserAtWork(local(10, 9, 30));
+            QVERIFY(s.f.model.stopEntry(timerA));
+        }
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerB, "B's night is kept as work unasked");
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 0).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 9).toLocalTime());
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin, or Monday 21:00) runs here behind timer B, which
+    // a pull brought (Tuesday 09:00). The user is idle from 17:00 with the application running and
+    // comes back on Wednesday at 09:00; once B stops, A is asked about the evening too, as B is.
+    void anIdleEveningAndNightBesideAnotherTimerAreAskedOnceItsTimerShows_data()
+    {
+        QTest::addColumn<int>("startDay");
+        QTest::addColumn<int>("startHour");
+        QTest::newRow("A from Tuesday 08:00") << 10 << 8;
+        QTest::newRow("A from Monday 21:00") << 9 << 21;
+    }
+
+    void anIdleEveningAndNightBesideAnotherTimerAreAskedOnceItsTimerShows()
+    {
+        QFETCH(int, startDay);
+        QFETCH(int, startHour);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(startDay, startHour));
+        const auto timerB = s.f.running(local(10, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        for (const int hour : {10, 13, 17}) {
+            s.clock.set(local(10, hour));
+            s.f.model.noteUserAtWork(local(10, hour));
+        }
+        s.f.services.openIdleStart = local(10, 17);
+        s.clock.set(local(11, 9));
+        s.f.model.noteUserAtWork(local(11, 9));
+        s.f.services.openIdleStart.reset();
+        s.f.model.presentIdleEvent(local(10, 17), local(11, 9), IdleEvent::Reason::idle);
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY(askedB && askedB->entry == timerB);
+        QVERIFY(s.f.model.keepIdleTime(*askedB));
+        s.clock.set(local(11, 9, 30));
+        s.f.model.noteUserAtWork(local(11, 9, 30));
+        timerB->stop(local(11, 9, 30));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerA, "A's time away is kept as work unasked");
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 17).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(11, 9).toLocalTime());
     }
 
     void noWindowUnderTheTestRunner()

@@ -450,6 +450,9 @@ struct ProfileLedger {
     QDateTime lastSeen;
     // The timer that ran then, if any: the moment bounds that timer's night, not one a restore brings back.
     QUuid lastSeenWith;
+    // The last moment the user was seen with each timer shown since the sighting before: a timer
+    // behind another keeps its own spells away, asked once it shows, whatever the user did beside it.
+    QHash<QUuid, QDateTime> seenWhileShown;
     std::optional<AskedQuestion> asked;
     // Killed since the user was last seen: what the application wrote of that moment may lag it by
     // as much as it waits between two writes.
@@ -658,6 +661,10 @@ private:
             return;
         book.lastSeen = AppClock::now();
         const auto running = model().caches().runningEntry();
+        // Not while a question about it is on screen: the user has not come back to it yet.
+        const auto &question = model().pending().idle;
+        if (running && running->id() == book.lastSeenWith && !(question && question->entry == running))
+            book.seenWhileShown.insert(running->id(), book.lastSeen);
         book.lastSeenWith = running ? running->id() : QUuid();
         book.killedSince = false;
     }
@@ -849,10 +856,11 @@ private:
         // then; the idle monitor sees the user's input whatever runs.
         const bool seenWithIt = question->reason != IdleEvent::Reason::overnight
                                 || (entry && (entry->id() == book.lastSeenWith || entry->createdAt() >= book.lastSeen));
-        if (seenWithIt && book.lastSeen.isValid() && question->idleStart < book.lastSeen.addSecs(-lag)) {
-            return QStringLiteral("asked about time away from %1, but the user was last seen at %2 (%3)")
+        const QDateTime seenShown = entry ? book.seenWhileShown.value(entry->id()) : book.lastSeen;
+        if (seenWithIt && seenShown.isValid() && question->idleStart < seenShown.addSecs(-lag)) {
+            return QStringLiteral("asked about time away from %1, but the user was last seen with it shown at %2 (%3)")
                 .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
-                     book.lastSeen.toLocalTime().toString(Qt::ISODate), describeTimer());
+                     seenShown.toLocalTime().toString(Qt::ISODate), describeTimer());
         }
         if (question->reason == IdleEvent::Reason::overnight && started.isValid()) {
             const QDateTime midnight = LocalCalendar::startOfDay(LocalCalendar::localDate(started).addDays(1));
