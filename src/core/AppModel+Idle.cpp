@@ -176,15 +176,22 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
         overnightAwayStart(run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
     if (unanswered->awayUntil && !holdsTimeAway(heldFrom(unanswered->awayFrom, run), *unanswered->awayUntil)) {
         // Set aside by a start moved past it: asked again once the start moves back into it.
-        m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, unanswered->awayFrom, *unanswered->awayUntil, reason};
+        m_timeAwayAsked = IdleEvent{QUuid::createUuid(),    running, unanswered->awayFrom,
+                                    *unanswered->awayUntil, reason,  unanswered->backBesideAnother};
         return false;
     }
-    // Left unanswered: asked again whole, from where it began, whatever the idle threshold says now.
-    // Seen at work since it ended (kept while another timer was shown, or asked and left), the user
-    // came back there: the work after it is none of it, unless they were away over a night since.
-    const bool seenSince = unanswered->awayUntil && seenBackSince(*unanswered->awayUntil, now);
+    // Left unanswered: asked again whole, from where it began up to now, whatever the idle threshold
+    // says now. Kept while another timer was shown, the user came back where it ended and worked on
+    // beside it: the work after it is none of it, unless they were away over a night since. Set aside
+    // by a start moved past it, the user seen at work with the timer since, today, came back there.
+    const bool backBeside = unanswered->backBesideAnother && seenBackSince(*unanswered->awayUntil, now);
+    const auto seenWithIt = lastSeenWithRun(running, run, now);
+    const bool seenSince = backBeside
+                           || (unanswered->awayUntil && *unanswered->awayUntil <= now && seenWithIt
+                               && *seenWithIt >= *unanswered->awayUntil && *seenWithIt <= now
+                               && LocalCalendar::localDate(*seenWithIt) == LocalCalendar::localDate(now));
     askAboutTimeAway(unanswered->awayFrom, seenSince ? *unanswered->awayUntil : now, reason,
-                     seenSince && *unanswered->awayUntil < now);
+                     backBeside && *unanswered->awayUntil < now);
     if (m_pending.idle)
         return true;
     forgetQuestionKeptFor(*running);
@@ -362,6 +369,7 @@ void AppModel::keepNightsBehindShown(const QDateTime &now)
         if (!stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
         question->awayUntil.reset();
+        question->backBesideAnother = false;
         ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, stillRuns);
     }
     // The launch's (or the switch's) check asks the timer shown about its night; each timer behind it
@@ -385,17 +393,19 @@ void AppModel::seeUserBackBehindShown(const QDateTime &seen)
         idleFrom && *idleFrom < seen)
         keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return idleFrom; }, seen,
                                 IdleEvent::Reason::idle);
-    // Questions kept up to where the user is seen again end here, except the one asked now.
+    // Questions kept behind the timer shown up to where the user is seen again end here, except the
+    // one asked now. The shown timer's own runs up to where it is asked.
     const auto asked = m_timeAwayAsked && m_timeAwayAsked->entry ? m_timeAwayAsked->entry->id() : QUuid();
     std::function<bool(const QUuid &)> stillRuns;
     for (const auto &timer : caches().runningEntries()) {
-        auto question = questionKeptFor(*timer);
+        auto question = timer != caches().runningEntry() ? questionKeptFor(*timer) : std::nullopt;
         if (!question || question->awayUntil || question->entryID == asked || timer->id() == asked
             || m_questionsAwayOverANight.contains(question->entryID) || seen <= question->awayFrom)
             continue;
         if (!stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
         question->awayUntil = seen;
+        question->backBesideAnother = true;
         ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, stillRuns);
     }
 }
@@ -430,8 +440,8 @@ void AppModel::keepTimeAwayBehindShown(
             continue;
         if (!stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
-        ProfileLastSeen::noteUnanswered(m_activeProfileID, {timer->id(), from, reasonText(reason), awayUntil},
-                                        stillRuns);
+        ProfileLastSeen::noteUnanswered(
+            m_activeProfileID, {timer->id(), from, reasonText(reason), awayUntil, awayUntil.has_value()}, stillRuns);
     }
 }
 
@@ -602,7 +612,7 @@ std::optional<QDateTime> AppModel::awayLeftUnanswered(const std::shared_ptr<Stor
         return std::nullopt;
     // Seen back at work since it ended, the user worked with the timer up to the stop: only a time away
     // running up to the stop ends it where that began.
-    if (question->awayUntil && *question->awayUntil < now && seenBackSince(*question->awayUntil, now))
+    if (question->backBesideAnother && *question->awayUntil < now && seenBackSince(*question->awayUntil, now))
         return std::nullopt;
     return from < now ? std::optional(from) : std::nullopt;
 }
@@ -705,7 +715,8 @@ void AppModel::followTimeAwayAsked(bool dataReplaced)
     // restore or a crash before then asks again about all of it the timer holds.
     ProfileLastSeen::noteUnanswered(m_activeProfileID,
                                     {m_timeAwayAsked->entry->id(), m_timeAwayAsked->idleStart,
-                                     reasonText(m_timeAwayAsked->reason), m_timeAwayAsked->idleEnd},
+                                     reasonText(m_timeAwayAsked->reason), m_timeAwayAsked->idleEnd,
+                                     m_timeAwayAsked->workedAfter},
                                     runsIn(context(), partsNamedSince()));
 }
 

@@ -80,6 +80,33 @@ std::shared_ptr<StoredEntry> timerCarriedOverMidnight(WorkScene &s)
     return s.f.model.caches().runningEntry();
 }
 
+// Timer A (Tuesday 10 March 2026 at 08:00, Berlin) running here behind timer B, which a pull brought
+// (09:00), the user last seen with A at 09:50: at work beside it from 10:00, away from 11:00 to 12:30
+// as the idle monitor watches, then at work again at five to each hour of `hours`. Returns A and B.
+std::pair<std::shared_ptr<StoredEntry>, std::shared_ptr<StoredEntry>>
+awayBehindAnotherTimer(WorkScene &s, std::initializer_list<int> hours)
+{
+    const auto timerA = s.f.running(local(10, 8));
+    const auto timerB = s.f.running(local(10, 9));
+    s.f.commit();
+    s.f.model.caches().reloadProjects();
+    ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+    s.f.model.caches().loadRunning();
+    s.f.model.checkOvernightTimer();
+    s.f.model.noteUserAtWork(local(10, 10));
+    s.clock.set(local(10, 11));
+    s.f.model.noteUserAtWork(local(10, 11));
+    s.f.services.openIdleStart = local(10, 11);
+    s.clock.set(local(10, 12, 30));
+    s.f.model.noteUserAtWork(local(10, 12, 30));
+    s.f.services.openIdleStart.reset();
+    for (const int hour : hours) {
+        s.clock.set(local(10, hour, 55));
+        s.f.model.noteUserAtWork(local(10, hour, 55));
+    }
+    return {timerA, timerB};
+}
+
 // A timer of `task` started at `start` and carried over by the clock at each midnight up to `until`:
 // its parts, first to last, the last running from `until`.
 std::vector<std::shared_ptr<StoredEntry>> carriedRun(AppModelFixture &f, const QDateTime &start,
@@ -3078,43 +3105,38 @@ private slots:
 
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
     // (09:00). The user is away from 11:00 to 12:30 and works beside A until B stops at 17:58; asked
-    // then about A's spell, they let it go: only the spell goes, not the afternoon A ran while they worked.
+    // then about A's spell (at once, or again after a quit at 18:00 with it on screen and a launch at
+    // 18:30), they let it go: only the spell goes, not the afternoon A ran while they worked.
     void aSpellLetGoBehindAnotherTimerKeepsTheWorkAfterIt_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("discarded") << "discard";
-        QTest::newRow("a break") << "break";
+        QTest::addColumn<bool>("quitFirst");
+        QTest::newRow("discarded") << "discard" << false;
+        QTest::newRow("a break") << "break" << false;
+        QTest::newRow("discarded after a quit and a launch") << "discard" << true;
+        QTest::newRow("a break after a quit and a launch") << "break" << true;
     }
 
     void aSpellLetGoBehindAnotherTimerKeepsTheWorkAfterIt()
     {
         QFETCH(QString, answer);
+        QFETCH(bool, quitFirst);
         WorkScene s(10, 10);
-        const auto timerA = s.f.running(local(10, 8));
-        const auto timerB = s.f.running(local(10, 9));
-        s.f.commit();
-        s.f.model.caches().reloadProjects();
-        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
-        s.f.model.caches().loadRunning();
-        s.f.model.checkOvernightTimer();
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {13, 16, 17});
         QCOMPARE(s.f.model.caches().runningEntry(), timerB);
-        s.f.model.noteUserAtWork(local(10, 10));
-        s.clock.set(local(10, 11));
-        s.f.model.noteUserAtWork(local(10, 11));
-        s.f.services.openIdleStart = local(10, 11);
-        s.clock.set(local(10, 12, 30));
-        s.f.model.noteUserAtWork(local(10, 12, 30));
-        s.f.services.openIdleStart.reset();
-        for (const int hour : {13, 16, 17}) {
-            s.clock.set(local(10, hour, 55));
-            s.f.model.noteUserAtWork(local(10, hour, 55));
-        }
         s.clock.set(local(10, 18));
         timerB->stop(local(10, 17, 58));
         s.f.commit();
         s.f.model.reloadFromStore();
+        if (quitFirst) {
+            QVERIFY(s.f.model.pending().idle);
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(10, 18, 30));
+            s.f.model.askAgainAboutTimeAway();
+        }
         const auto asked = s.f.model.pending().idle;
         QVERIFY(asked && asked->entry == timerA);
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 11).toLocalTime());
         QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 12, 30).toLocalTime());
         QVERIFY(answer == QLatin1String("discard") ? s.f.model.discardIdleTime(*asked)
                                                    : s.f.model.resolveIdleAsBreak(*asked));
@@ -3151,25 +3173,8 @@ private slots:
     {
         QFETCH(QString, stop);
         WorkScene s(10, 10);
-        const auto timerA = s.f.running(local(10, 8));
-        const auto timerB = s.f.running(local(10, 9));
-        s.f.commit();
-        s.f.model.caches().reloadProjects();
-        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
-        s.f.model.caches().loadRunning();
-        s.f.model.checkOvernightTimer();
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {13, 16});
         QCOMPARE(s.f.model.caches().runningEntry(), timerB);
-        s.f.model.noteUserAtWork(local(10, 10));
-        s.clock.set(local(10, 11));
-        s.f.model.noteUserAtWork(local(10, 11));
-        s.f.services.openIdleStart = local(10, 11);
-        s.clock.set(local(10, 12, 30));
-        s.f.model.noteUserAtWork(local(10, 12, 30));
-        s.f.services.openIdleStart.reset();
-        for (const int hour : {13, 16}) {
-            s.clock.set(local(10, hour, 55));
-            s.f.model.noteUserAtWork(local(10, hour, 55));
-        }
         s.clock.set(local(10, 17));
         QVERIFY(stop == QLatin1String("stop") ? s.f.model.stopEntry(timerA)
                                               : s.f.model.startTimer(s.acme, s.review, std::nullopt));
