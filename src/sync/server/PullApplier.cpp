@@ -1110,6 +1110,13 @@ void PullApplier::giveWayToMove(const TaskDTO &record)
     const auto row = m_tables.tevraRecords.value(key);
     if (!projectID || *projectID == noted->projectID() || !row || !row->isDeletionPending())
         return;
+    // Moved onto a project deleted too (here, or by the feed after this device deleted it): the task
+    // goes as that one does, and its deletion is that project's now. What it had of the user's stays
+    // kept, so it comes back with them should the server hold it on yet another project.
+    if (projectDeleted(*projectID)) {
+        noted->setProjectID(*projectID);
+        return;
+    }
     // Another client moved the task off the project deleted here before this device read it: it
     // was not that project's to take. Only the deletion gives way: the task comes back as pulled,
     // with the user's own rename where it stands and the favourite the deletion took.
