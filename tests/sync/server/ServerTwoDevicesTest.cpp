@@ -1028,7 +1028,7 @@ private slots:
     // reference empty: a value of the deletion's making, not another device's choice, so A's move
     // still stands. Also where the feed brings the deletion on a page before the record it cleared
     // (another client deleted it on the server, which cleared the reference after), and where A's
-    // run fails between those pages and A restarts before the next.
+    // run fails between those pages and A restarts, or connects again keeping its data, before the next.
     void aMoveAwayFromARecordDeletedElsewhereStands_data()
     {
         QTest::addColumn<bool>("ofEntry");
@@ -1036,8 +1036,9 @@ private slots:
         QTest::addColumn<QString>("pages");
         for (const bool ofEntry : {false, true}) {
             for (const bool replay : {true, false}) {
-                for (const QString pages : {"one page, deleted on B", "one page, deleted on the server",
-                                            "the deletion a page earlier", "a restart between the pages"})
+                for (const QString pages :
+                     {"one page, deleted on B", "one page, deleted on the server", "the deletion a page earlier",
+                      "a restart between the pages", "a reconnect between the pages"})
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                                  .arg(ofEntry ? "an entry's project" : "a project's client",
                                                       replay ? "replaying retries" : "no replay", pages)))
@@ -1092,14 +1093,17 @@ private slots:
         };
         if (!pages.startsWith(QLatin1String("one page")))
             a.server.pageSize = 1;
-        if (pages == QLatin1String("a restart between the pages")) {
+        if (pages.endsWith(QLatin1String("between the pages"))) {
             // The deletion's page is read and stored; the next page fails.
             a.server.delayNext(QStringLiteral("v1/sync/changes"), 0);
             a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
             a.sync();
             QVERIFY(a.provider->lastError());
             QVERIFY(!held(deletedID));
-            a.makeProvider();
+            if (pages.startsWith(QLatin1String("a restart")))
+                a.makeProvider();
+            else
+                connectKeepingTheData(a);
         }
         for (int round = 0; round < 2; ++round) {
             a.sync();
