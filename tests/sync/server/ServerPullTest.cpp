@@ -56,6 +56,19 @@ QJsonObject projectFields(const QUuid &id)
             {"code", QJsonValue::Null}, {"colorHex", QJsonValue::Null}, {"isActive", true}};
 }
 
+// Between two runs: a restart ("restart"), a reconnect keeping the data ("reconnect": as pairing
+// again with the same server does, the feed read from its start), or nothing (anything else).
+void restartOrReconnect(ServerSyncScene &s, const QString &between)
+{
+    if (between == QLatin1String("restart"))
+        s.makeProvider();
+    if (between == QLatin1String("reconnect")) {
+        SyncConfig{s.host.profileID}.setCursor(std::nullopt);
+        QVERIFY(awaitTask(s.provider->prepareFirstSync(false, true)));
+        awaitTask(s.provider->runFirstSync(false));
+    }
+}
+
 // The next run's first page is answered, its second fails.
 void failTheSecondPage(FakeSyncServer &server)
 {
@@ -977,14 +990,7 @@ private slots:
         else
             s.provider->recordDeletion({SyncRecordKind::task, taskID});
         s.remove(projects.front());
-        if (between == QLatin1String("restart"))
-            s.makeProvider();
-        // As pairing again with the same server does: the feed read from its start.
-        if (between == QLatin1String("reconnect")) {
-            SyncConfig{s.host.profileID}.setCursor(std::nullopt);
-            QVERIFY(awaitTask(s.provider->prepareFirstSync(false, true)));
-            awaitTask(s.provider->runFirstSync(false));
-        }
+        restartOrReconnect(s, between);
         s.sync();
         s.sync();
 
@@ -1361,14 +1367,7 @@ private slots:
             task.insert("projectId", uuidUpper(last));
             s.server.serverUpsert(QStringLiteral("task"), task);
         }
-        if (between == QLatin1String("restart"))
-            s.makeProvider();
-        // As pairing again with the same server does: the feed read from its start.
-        if (between == QLatin1String("reconnect")) {
-            SyncConfig{s.host.profileID}.setCursor(std::nullopt);
-            QVERIFY(awaitTask(s.provider->prepareFirstSync(false, true)));
-            awaitTask(s.provider->runFirstSync(false));
-        }
+        restartOrReconnect(s, between);
         s.sync();
         s.sync();
 
