@@ -689,7 +689,7 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
             continue;
         const auto left = uuidFromText(from.toString());
         const auto chosen = to.isString() ? uuidFromText(to.toString()) : std::nullopt;
-        if (left && m_deleted.contains(*left) && !(chosen && m_deleted.contains(*chosen))) {
+        if (left && deletedByFeed(row, key, *left) && !(chosen && deletedByFeed(row, key, *chosen))) {
             seen.insert(key, from);
             clearedByDeletion = true;
         }
@@ -729,6 +729,25 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
         StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now, names,
                                                       stoppedTimer(base, sentData, *entry, m_context));
     return pulled;
+}
+
+bool PullApplier::deletedByFeed(const StoredTevraSyncRecord &row, const QString &fieldName, const QUuid &id)
+{
+    if (m_deleted.contains(id))
+        return true;
+    // A record the change named was held here. Gone with its bookkeeping, it was deleted: on an
+    // earlier page, or in a run cut short since. The store tells it across pages and restarts.
+    // One the record waits for from the feed, or deleted here and not out yet, is not.
+    const auto kept =
+        m_pending.value(StoredTevraPendingReference::makeID(m_profileID, row.kind(), row.localID(), fieldName));
+    if (kept && kept->targetID() == id)
+        return false;
+    const SyncRecordKind kind = targetKind(fieldName);
+    const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
+    if (m_tables.tevraRecords.contains(key)
+        || !fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).isEmpty())
+        return false;
+    return !fetchLocalRecords(m_context, kind, {id}).contains(id);
 }
 
 template <typename DTO>
@@ -1091,6 +1110,13 @@ void PullApplier::giveWayToMove(const TaskDTO &record)
     const auto row = m_tables.tevraRecords.value(key);
     if (!projectID || *projectID == noted->projectID() || !row || !row->isDeletionPending())
         return;
+    // Moved onto a project deleted too (here, or by the feed after this device deleted it): the task
+    // goes as that one does, and its deletion is that project's now. What it had of the user's stays
+    // kept, so it comes back with them should the server hold it on yet another project.
+    if (projectDeleted(*projectID)) {
+        noted->setProjectID(*projectID);
+        return;
+    }
     // Another client moved the task off the project deleted here before this device read it: it
     // was not that project's to take. Only the deletion gives way: the task comes back as pulled,
     // with the user's own rename where it stands and the favourite the deletion took.

@@ -127,6 +127,9 @@ private:
     // entry's change kept).
     QJsonObject settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
                                  const StoredTevraSentChange &sent, const QJsonObject &pulled);
+    // The record this reference of the row's record named was deleted by the feed: in this batch, or
+    // before it (neither it nor its bookkeeping held here any more).
+    bool deletedByFeed(const StoredTevraSyncRecord &row, const QString &fieldName, const QUuid &id);
     // The record with these values (as a push sends them); none when they do not read as one.
     template <typename DTO>
     static std::optional<DTO> withValues(const DTO &record, const QJsonObject &values);

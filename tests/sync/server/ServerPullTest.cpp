@@ -56,6 +56,19 @@ QJsonObject projectFields(const QUuid &id)
             {"code", QJsonValue::Null}, {"colorHex", QJsonValue::Null}, {"isActive", true}};
 }
 
+// Between two runs: a restart ("restart"), a reconnect keeping the data ("reconnect": as pairing
+// again with the same server does, the feed read from its start), or nothing (anything else).
+void restartOrReconnect(ServerSyncScene &s, const QString &between)
+{
+    if (between == QLatin1String("restart"))
+        s.makeProvider();
+    if (between == QLatin1String("reconnect")) {
+        SyncConfig{s.host.profileID}.setCursor(std::nullopt);
+        QVERIFY(awaitTask(s.provider->prepareFirstSync(false, true)));
+        awaitTask(s.provider->runFirstSync(false));
+    }
+}
+
 // The next run's first page is answered, its second fails.
 void failTheSecondPage(FakeSyncServer &server)
 {
@@ -977,14 +990,7 @@ private slots:
         else
             s.provider->recordDeletion({SyncRecordKind::task, taskID});
         s.remove(projects.front());
-        if (between == QLatin1String("restart"))
-            s.makeProvider();
-        // As pairing again with the same server does: the feed read from its start.
-        if (between == QLatin1String("reconnect")) {
-            SyncConfig{s.host.profileID}.setCursor(std::nullopt);
-            QVERIFY(awaitTask(s.provider->prepareFirstSync(false, true)));
-            awaitTask(s.provider->runFirstSync(false));
-        }
+        restartOrReconnect(s, between);
         s.sync();
         s.sync();
 
@@ -1288,6 +1294,104 @@ private slots:
         QCOMPARE(onServer->fields.value("name").toString(), expected);
         QCOMPARE(s.context().fetchCount<StoredTevraTaskKeptValues>(), 0);
         QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // The user renames a task here, makes it a favourite and deletes its project, and another project
+    // too; before this device read it, another client had moved the task onto that other project.
+    // The task's deletion gives way to the move, and the task lands on a project deleted here (the
+    // server has taken that deletion, or refused it as the project changed meanwhile): it goes as
+    // that project does, its deletion noted as the project's, with what the user gave it kept. The
+    // run's last push fails, and another client moves the task on again: it comes back there with
+    // the rename and the favourite, as after the first giving way; across a restart or a reconnect
+    // keeping the data too. Left where it is, it goes everywhere with that project, and nothing of it
+    // stays kept.
+    void aTaskThatGaveWayOntoAProjectDeletedHereComesBackWithItsValues_data()
+    {
+        QTest::addColumn<bool>("secondDeletionRefused");
+        QTest::addColumn<bool>("replay");
+        // Before the next run: nothing, a restart, or a reconnect keeping the data.
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<bool>("movedOnAgain");
+        for (const bool refused : {false, true}) {
+            for (const bool replay : {false, true}) {
+                for (const char *between : {"running on", "restart", "reconnect"}) {
+                    for (const bool moved : {true, false})
+                        QTest::addRow("%s, %s, %s, %s", refused ? "its deletion refused" : "its deletion taken",
+                                      replay ? "replay" : "no replay", between, moved ? "moved on again" : "left there")
+                            << refused << replay << QString::fromLatin1(between) << moved;
+                }
+            }
+        }
+    }
+    void aTaskThatGaveWayOntoAProjectDeletedHereComesBackWithItsValues()
+    {
+        QFETCH(bool, secondDeletionRefused);
+        QFETCH(bool, replay);
+        QFETCH(QString, between);
+        QFETCH(bool, movedOnAgain);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        const QUuid first = QUuid::createUuid(), second = QUuid::createUuid(), last = QUuid::createUuid();
+        const QUuid taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(first));
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(second));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(first)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+        const auto held = s.context().fetch<StoredTask>();
+        QCOMPARE(held.size(), size_t(1));
+        const auto favorite = s.insert(StoredFavorite::init(QUuid::createUuid(), held.front()));
+        held.front()->setName(QStringLiteral("Renamed here"));
+        s.save();
+
+        task.insert("projectId", uuidUpper(second));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        if (secondDeletionRefused) {
+            QJsonObject renamed = projectFields(second);
+            renamed.insert("name", "Renamed elsewhere");
+            s.server.serverUpsert(QStringLiteral("project"), renamed);
+        }
+        s.provider->recordDeletion({SyncRecordKind::task, taskID});
+        for (const QUuid &id : {first, second})
+            s.remove(s.context().fetch<StoredProject>(FetchDescriptor(field("id") == id)).front());
+        // The run's first push is answered, the one after its feed fails.
+        s.server.delayNext(QStringLiteral("v1/sync/push"), 0);
+        s.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+        s.sync();
+        QVERIFY(s.provider->lastError());
+        QVERIFY(s.context().fetch<StoredTask>().empty());
+
+        if (movedOnAgain) {
+            s.server.serverUpsert(QStringLiteral("project"), projectFields(last));
+            task.insert("projectId", uuidUpper(last));
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        }
+        restartOrReconnect(s, between);
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QVERIFY(s.server.record(QStringLiteral("project"), uuidUpper(second))->deleted);
+        const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        QString why;
+        if (!movedOnAgain) {
+            QVERIFY(onServer->deleted);
+            QVERIFY(s.context().fetch<StoredTask>().empty());
+            QVERIFY(s.context().fetch<StoredFavorite>().empty());
+            QCOMPARE(s.context().fetchCount<StoredTevraTaskKeptValues>(), 0);
+            QVERIFY2(s.converged(&why), qPrintable(why));
+            return;
+        }
+        QVERIFY(!onServer->deleted);
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(last));
+        QCOMPARE(onServer->fields.value("name").toString(), QStringLiteral("Renamed here"));
+        const auto favorites = s.context().fetch<StoredFavorite>();
+        QCOMPARE(favorites.size(), size_t(1));
+        QCOMPARE(favorites.front()->id(), favorite->id());
+        QVERIFY(favorites.front()->task());
+        QCOMPARE(favorites.front()->task()->id(), taskID);
+        QCOMPARE(s.context().fetchCount<StoredTevraTaskKeptValues>(), 0);
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 

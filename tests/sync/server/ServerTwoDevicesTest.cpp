@@ -1022,25 +1022,35 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
-    // A moved a project to another client, or an entry to another project, in a push the server
-    // never read (its gateway answered 502); B, not having seen it, deleted the client or project A
-    // moved away from. A server clearing references to a deleted record writes the reference empty:
-    // a value of the deletion's making, not another device's choice, so A's move still stands.
+    // A moved a project to another client, or an entry to another project and task, in a push the
+    // server never read (its gateway answered 502); B, not having seen it, deleted the client or
+    // project A moved away from. A server clearing references to a deleted record writes the
+    // reference empty: a value of the deletion's making, not another device's choice, so A's move
+    // still stands. Also where the feed brings the deletion on a page before the record it cleared
+    // (another client deleted it on the server, which cleared the reference after), and where A's
+    // run fails between those pages and A restarts, or connects again keeping its data, before the next.
     void aMoveAwayFromARecordDeletedElsewhereStands_data()
     {
         QTest::addColumn<bool>("ofEntry");
         QTest::addColumn<bool>("replay");
+        QTest::addColumn<QString>("pages");
         for (const bool ofEntry : {false, true}) {
-            for (const bool replay : {true, false})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(ofEntry ? "an entry's project" : "a project's client",
-                                                                      replay ? "replaying retries" : "no replay")))
-                    << ofEntry << replay;
+            for (const bool replay : {true, false}) {
+                for (const QString pages :
+                     {"one page, deleted on B", "one page, deleted on the server", "the deletion a page earlier",
+                      "a restart between the pages", "a reconnect between the pages"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(ofEntry ? "an entry's project" : "a project's client",
+                                                      replay ? "replaying retries" : "no replay", pages)))
+                        << ofEntry << replay << pages;
+            }
         }
     }
     void aMoveAwayFromARecordDeletedElsewhereStands()
     {
         QFETCH(bool, ofEntry);
         QFETCH(bool, replay);
+        QFETCH(QString, pages);
         ServerSyncScene a;
         a.server.replay = replay;
         a.server.cascadeDeletions = true;
@@ -1049,33 +1059,66 @@ private slots:
         const auto chosen = a.client(QStringLiteral("Chosen"));
         const auto from = a.project(QStringLiteral("From"), ofEntry ? nullptr : left);
         const auto to = a.project(QStringLiteral("To"));
+        const auto leftTask = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Left task"), from));
+        const auto chosenTask = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Chosen task"), to));
         const auto entry = a.entry(QStringLiteral("made"), from);
+        entry->setTask(leftTask);
         a.save();
         a.sync();
         b.sync();
 
-        if (ofEntry)
+        if (ofEntry) {
             entry->setProject(to);
-        else
+            entry->setTask(chosenTask);
+        } else {
             from->setClient(chosen);
+        }
         a.save();
         a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(502, "{}"));
         a.sync();
         QVERIFY(a.provider->lastError());
 
-        b.remove(ofEntry ? std::shared_ptr<Record>(b.local<StoredProject>(from->id()))
-                         : std::shared_ptr<Record>(b.local<StoredClient>(left->id())));
+        const QString deletedKind = ofEntry ? QStringLiteral("project") : QStringLiteral("client");
+        const QUuid deletedID = ofEntry ? from->id() : left->id();
+        if (pages == QLatin1String("one page, deleted on B")) {
+            b.remove(ofEntry ? std::shared_ptr<Record>(b.local<StoredProject>(deletedID))
+                             : std::shared_ptr<Record>(b.local<StoredClient>(deletedID)));
+        } else {
+            a.server.serverDelete(deletedKind, uuidUpper(deletedID));
+        }
         b.sync();
+        const auto held = [&a, &ofEntry](const QUuid &id) {
+            return !(ofEntry ? a.context().fetch<StoredProject>(FetchDescriptor(field("id") == id)).empty()
+                             : a.context().fetch<StoredClient>(FetchDescriptor(field("id") == id)).empty());
+        };
+        if (!pages.startsWith(QLatin1String("one page")))
+            a.server.pageSize = 1;
+        if (pages.endsWith(QLatin1String("between the pages"))) {
+            // The deletion's page is read and stored; the next page fails.
+            a.server.delayNext(QStringLiteral("v1/sync/changes"), 0);
+            a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+            QVERIFY(!held(deletedID));
+            if (pages.startsWith(QLatin1String("a restart")))
+                a.makeProvider();
+            else
+                connectKeepingTheData(a);
+        }
         for (int round = 0; round < 2; ++round) {
             a.sync();
             b.sync();
         }
         verifySettled(a, b);
+        QVERIFY(!held(deletedID));
         QCOMPARE(recoverableNotes(a.context()), QStringList());
         if (ofEntry) {
-            QCOMPARE(a.server.record("entry", uuidUpper(entry->id()))->fields.value("projectId").toString(),
-                     uuidUpper(to->id()));
+            const auto fields = a.server.record("entry", uuidUpper(entry->id()))->fields;
+            QCOMPARE(fields.value("projectId").toString(), uuidUpper(to->id()));
+            QCOMPARE(fields.value("taskId").toString(), uuidUpper(chosenTask->id()));
             QCOMPARE(idOf(b.entry(entry->id())->project()), to->id());
+            QVERIFY(b.entry(entry->id())->task());
+            QCOMPARE(b.entry(entry->id())->task()->id(), chosenTask->id());
         } else {
             QCOMPARE(a.server.record("project", uuidUpper(from->id()))->fields.value("clientId").toString(),
                      uuidUpper(chosen->id()));
