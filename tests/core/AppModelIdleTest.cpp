@@ -1957,6 +1957,43 @@ private slots:
         QCOMPARE(asked, QStringLiteral("“Acme · Design” will be deleted. This cannot be undone."));
     }
 
+    // As above, another device moves the other part to the morning, pulled here: work of its own, which
+    // Delete of the part shown leaves alone. The user picks another task and types a note for the part
+    // shown, and saves: the morning's work keeps its own task and note.
+    void aSaveUnderTheEditorLeavesAnotherPartMovedToOtherTimesAlone_data()
+    {
+        QTest::addColumn<QString>("splitBy");
+        QTest::newRow("Stop") << QStringLiteral("stop");
+        QTest::newRow("Discard") << QStringLiteral("discard");
+    }
+
+    void aSaveUnderTheEditorLeavesAnotherPartMovedToOtherTimesAlone()
+    {
+        QFETCH(QString, splitBy);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        const auto question = splitBy == QStringLiteral("stop") ? std::nullopt : awayFromOneUntilEight(s);
+        if (!question)
+            s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        const auto other = otherPartOnceSplit(s, editor, question);
+        QVERIFY(other);
+        const QDate day = LocalCalendar::localDate(*other->startedAt());
+        other->setInterval(LocalCalendar::dateAt(day, QTime(9, 0)), LocalCalendar::dateAt(day, QTime(10, 0)));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        editor.setTaskId(s.review->id());
+        editor.setNotes(QStringLiteral("notes typed"));
+        QVERIFY(editor.commit());
+        const auto stored = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == other->id(), {}, 1));
+        QVERIFY(!stored.empty() && stored.front()->task());
+        QCOMPARE(stored.front()->task()->name() + QStringLiteral(": ") + stored.front()->notes().value_or(QString()),
+                 QStringLiteral("Design: "));
+    }
+
     // At 00:20 on Tuesday the user typed «acme design 23:50»; at 00:40 they open the timer, click Stop,
     // and read the end the editor shows. They type the end they mean for what the editor shows as one
     // entry, and Save: the run holds that much work, once.
