@@ -2033,6 +2033,47 @@ private slots:
                  qPrintable(QStringLiteral("%1; end %2 typed; Save stored%3").arg(shown, typedEnd, stored)));
     }
 
+    // As above, but with the timer open in the editor the user stops it from the tray's menu at 00:40,
+    // and types the end they mean in the editor, which still reads from 23:50: the run holds that much
+    // work, once.
+    void aStopFromTheTrayUnderTheEditorThenAnEndTypedKeepsTheWorkOnce_data()
+    {
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::newRow("the Stop's own moment") << QStringLiteral("00:40") << 50;
+        QTest::newRow("a little earlier") << QStringLiteral("00:30") << 40;
+    }
+
+    void aStopFromTheTrayUnderTheEditorThenAnEndTypedKeepsTheWorkOnce()
+    {
+        QFETCH(QString, typedEnd);
+        QFETCH(int, keptMinutes);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        // As the tray's Stop does.
+        QVERIFY(s.f.model.stopEntry(timer));
+        const QString shown = QStringLiteral("after the tray's Stop the editor reads %1 – %2 on %3 and says \"%4\"")
+                                  .arg(editor.startText(), editor.endText(), editor.day().toString(Qt::ISODate),
+                                       editor.refusalText().value_or(QString()));
+        editor.setEndText(typedEnd);
+        const bool saved = editor.commit();
+        QString stored;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted())
+                stored += QStringLiteral(" [%1 – %2]").arg(
+                    entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                    entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")));
+        }
+        QVERIFY2(keptSeconds(s.f) == keptMinutes * 60,
+                 qPrintable(QStringLiteral("%1; end %2 typed; Save %3 and stored%4")
+                                .arg(shown, typedEnd, saved ? QStringLiteral("closed") : QStringLiteral("refused"),
+                                     stored)));
+    }
+
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
     // another timer's night is asked. The user opens A, types the end they remember, before the time
     // away, and clicks Stop: the run ends where the time away began, and the end typed stays, as it
