@@ -2074,6 +2074,43 @@ private slots:
                                      stored)));
     }
 
+    // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
+    // midnight; the clock carries it over midnight while it is open. At 00:40 they type the end they
+    // mean, 00:30, and Save: the run holds 90 minutes, once, and runs no more.
+    void anEndTypedInTheEditorOverTheClocksMidnightKeepsTheWorkOnce()
+    {
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 58));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        s.clock.set(local(10, 0, 40));
+
+        editor.setEndText(QStringLiteral("00:30"));
+        const bool saved = editor.commit();
+        QString stored;
+        // Up to now: a part still running counts too.
+        qint64 counted = 0;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->isDeleted())
+                continue;
+            counted += entry->startedAt()->secsTo(entry->endedAt().value_or(local(10, 0, 40)));
+            stored += QStringLiteral(" [%1 – %2]").arg(
+                entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                entry->endedAt() ? entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm"))
+                                 : QStringLiteral("running"));
+        }
+        QVERIFY2(saved && counted == 90 * 60,
+                 qPrintable(QStringLiteral("Save %1 and stored%2")
+                                .arg(saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored)));
+    }
+
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
     // another timer's night is asked. The user opens A, types the end they remember, before the time
     // away, and clicks Stop: the run ends where the time away began, and the end typed stays, as it
