@@ -49,6 +49,7 @@ EntryEditorModel::EntryEditorModel(AppModel &app, EditTarget target, Presentatio
     // Another profile's store: nothing the editor holds belongs to it.
     connect(&m_app, &AppModel::storeGenerationChanged, this, &EntryEditorModel::closeRequested);
     connect(&m_app, &AppModel::runCutWhereAwayBegan, this, &EntryEditorModel::followRunCut);
+    connect(&m_app, &AppModel::runSplitAtMidnight, this, &EntryEditorModel::followRunSplit);
 }
 
 EntryEditorModel::~EntryEditorModel() = default;
@@ -149,6 +150,14 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
     turnToPartWhereRunEnds(endsIn, RunTurn::partWentWithTimeAway);
 }
 
+void EntryEditorModel::followRunSplit(const QUuid &split, const std::shared_ptr<StoredEntry> &endsIn)
+{
+    const StoredEntry *entry = editedEntry();
+    if (!entry || entry->isDeleted() || entry->id() != split || !endsIn || endsIn->isDeleted() || endsIn->isRunning())
+        return;
+    turnToPartWhereRunEnds(endsIn, RunTurn::stoppedAfterMidnight);
+}
+
 void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)
 {
     const Baseline before = *m_baseline;
@@ -213,11 +222,18 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     const bool readable = isTimeTextValid(m_startText) && isTimeTextValid(m_endText);
     const EntryTimeRange typed = composedTimes();
     const Baseline part = baselineOf(*endsIn);
-    QStringList said{
-        partWent ? localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends"))
-        : why == RunTurn::stoppedAfterMidnight
-            ? localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"), {part.endText})
-            : localizedText(QStringLiteral("entry.editor.shows_part_after_midnight"), {part.endText})};
+    QStringList said;
+    switch (why) {
+    case RunTurn::partWentWithTimeAway:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends")));
+        break;
+    case RunTurn::endedAtTimeAwayAfterMidnight:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_after_midnight"), {part.endText}));
+        break;
+    case RunTurn::stoppedAfterMidnight:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"), {part.endText}));
+        break;
+    }
 
     // A typed time stays where it still bounds this part's day without reaching past its end.
     const bool keepsStart = startTyped && readable && !isStartEmpty() && part.endedAt

@@ -217,6 +217,9 @@ private:
     // The edited part went with the time away, or ends at a midnight before the run's end: the editor
     // shows `endsIn`, where the run ends now, instead.
     void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, RunTurn why);
+    // A stop split the run at a midnight, wherever it was given: when the edited part is the one that
+    // ends there now, the editor turns to `endsIn`, where the run ended, as after its own Stop.
+    void followRunSplit(const QUuid &split, const std::shared_ptr<StoredEntry> &endsIn);
     // Notes the parts a split at midnight made after `part` since `madeSince`, up to `until` (excluded).
     void noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until = {});
     // Assigns and notifies on a real change; a change of the form clears the last refusal.

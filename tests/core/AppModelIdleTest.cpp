@@ -103,6 +103,27 @@ qint64 keptSeconds(AppModelFixture &f)
     return total;
 }
 
+// The time the entries stored hold, a running one up to `now`, and how they read: " [Mon 23:50 – Tue 00:40]".
+struct StoredRuns {
+    qint64 seconds = 0;
+    QString read;
+};
+
+StoredRuns storedRuns(AppModelFixture &f, const QDateTime &now)
+{
+    StoredRuns runs;
+    const auto shown = [](const QDateTime &at) { return at.toLocalTime().toString(QStringLiteral("ddd HH:mm")); };
+    for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+        if (entry->isDeleted())
+            continue;
+        runs.seconds += entry->startedAt()->secsTo(entry->endedAt().value_or(now));
+        runs.read += QStringLiteral(" [%1 – %2]")
+                         .arg(shown(*entry->startedAt()),
+                              entry->endedAt() ? shown(*entry->endedAt()) : QStringLiteral("running"));
+    }
+    return runs;
+}
+
 // Types `line` into quick entry and saves it as the user does: true once the panel closes.
 bool typeLine(AppModel &model, const QString &line)
 {
@@ -2061,17 +2082,11 @@ private slots:
                                        editor.refusalText().value_or(QString()));
         editor.setEndText(typedEnd);
         const bool saved = editor.commit();
-        QString stored;
-        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
-            if (!entry->isDeleted())
-                stored += QStringLiteral(" [%1 – %2]").arg(
-                    entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
-                    entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")));
-        }
+        const StoredRuns stored = storedRuns(s.f, local(10, 0, 40));
         QVERIFY2(keptSeconds(s.f) == keptMinutes * 60,
                  qPrintable(QStringLiteral("%1; end %2 typed; Save %3 and stored%4")
                                 .arg(shown, typedEnd, saved ? QStringLiteral("closed") : QStringLiteral("refused"),
-                                     stored)));
+                                     stored.read)));
     }
 
     // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
@@ -2094,21 +2109,69 @@ private slots:
 
         editor.setEndText(QStringLiteral("00:30"));
         const bool saved = editor.commit();
-        QString stored;
         // Up to now: a part still running counts too.
-        qint64 counted = 0;
-        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
-            if (entry->isDeleted())
-                continue;
-            counted += entry->startedAt()->secsTo(entry->endedAt().value_or(local(10, 0, 40)));
-            stored += QStringLiteral(" [%1 – %2]").arg(
-                entry->startedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm")),
-                entry->endedAt() ? entry->endedAt()->toLocalTime().toString(QStringLiteral("ddd HH:mm"))
-                                 : QStringLiteral("running"));
-        }
-        QVERIFY2(saved && counted == 90 * 60,
+        const StoredRuns stored = storedRuns(s.f, local(10, 0, 40));
+        QVERIFY2(saved && stored.seconds == 90 * 60,
                  qPrintable(QStringLiteral("Save %1 and stored%2")
-                                .arg(saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored)));
+                                .arg(saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // The editor turned to the part after midnight under the user's eyes, and said so. What they do
+    // next keeps the run's work once: Cancel (Escape) stores nothing more, Delete takes the whole run
+    // its confirmation names, and after a pull deleted the part shown, the end typed saves anew as the
+    // time after midnight only.
+    void whatFollowsTheEditorsTurnOverMidnightKeepsTheWorkOnce_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::addColumn<QString>("runFrom");
+        // Typed at 00:20 to start at 23:50, stopped from the tray at 00:40.
+        QTest::newRow("tray's Stop, Cancel") << QStringLiteral("cancel") << 50 << QString();
+        QTest::newRow("tray's Stop, Delete") << QStringLiteral("delete") << 0 << QStringLiteral("Mon 23:50");
+        QTest::newRow("tray's Stop, part pulled as deleted, end typed")
+            << QStringLiteral("pulled") << 10 + 30 << QString();
+    }
+
+    void whatFollowsTheEditorsTurnOverMidnightKeepsTheWorkOnce()
+    {
+        QFETCH(QString, then);
+        QFETCH(int, keptMinutes);
+        QFETCH(QString, runFrom);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closing(&editor, &EntryEditorModel::closeRequested);
+        QVERIFY(s.f.model.stopEntry(timer));
+        const QString said =
+            localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"), {QStringLiteral("00:40")});
+        QCOMPARE(editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                     + editor.refusalText().value_or(QString()),
+                 QStringLiteral("00:00 – 00:40: ") + said);
+        QCOMPARE(editor.day(), QDate(2026, 3, 10));
+
+        QString asked;
+        if (then == QStringLiteral("cancel")) {
+            editor.cancel();
+        } else if (then == QStringLiteral("delete")) {
+            editor.requestDelete();
+            asked = editor.deleteConfirmationMessage();
+            QVERIFY(editor.performDelete());
+            QVERIFY2(asked.contains(runFrom), qPrintable(asked));
+        } else {
+            // As a provider writes what it pulled, then has the model read the store again.
+            s.f.context().deleteRecord(editor.target().entry());
+            s.f.commit();
+            s.f.model.reloadFromStore();
+            editor.setEndText(QStringLiteral("00:30"));
+            QVERIFY(!editor.commit());
+            QVERIFY(editor.commit());
+        }
+        QCOMPARE(closing.count(), 1);
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(stored.seconds == keptMinutes * 60, qPrintable(then + QStringLiteral(": stored") + stored.read));
     }
 
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
