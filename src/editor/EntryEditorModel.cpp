@@ -153,9 +153,9 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
 void EntryEditorModel::followRunSplit(const QUuid &split, const std::shared_ptr<StoredEntry> &endsIn)
 {
     const StoredEntry *entry = editedEntry();
-    if (!entry || entry->isDeleted() || entry->id() != split || !endsIn || endsIn->isDeleted() || endsIn->isRunning())
+    if (!entry || entry->isDeleted() || entry->id() != split || !endsIn || endsIn->isDeleted())
         return;
-    turnToPartWhereRunEnds(endsIn, RunTurn::stoppedAfterMidnight);
+    turnToPartWhereRunEnds(endsIn, endsIn->isRunning() ? RunTurn::carriedOverMidnight : RunTurn::stoppedAfterMidnight);
 }
 
 void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)
@@ -232,6 +232,9 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
         break;
     case RunTurn::stoppedAfterMidnight:
         said.append(localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"), {part.endText}));
+        break;
+    case RunTurn::carriedOverMidnight:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight")));
         break;
     }
 

@@ -213,12 +213,17 @@ private:
     // Why the typed end, read as `end`, past where the time away began, is not kept.
     QString droppedEndReason(const QDateTime &end, const QDateTime &awayUntil) const;
     // Why the run the editor shows now ends in another part.
-    enum class RunTurn { partWentWithTimeAway, endedAtTimeAwayAfterMidnight, stoppedAfterMidnight };
+    enum class RunTurn {
+        partWentWithTimeAway,
+        endedAtTimeAwayAfterMidnight,
+        stoppedAfterMidnight,
+        carriedOverMidnight
+    };
     // The edited part went with the time away, or ends at a midnight before the run's end: the editor
     // shows `endsIn`, where the run ends now, instead.
     void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, RunTurn why);
-    // A stop split the run at a midnight, wherever it was given: when the edited part is the one that
-    // ends there now, the editor turns to `endsIn`, where the run ended, as after its own Stop.
+    // A stop or the clock split the run at a midnight, whoever gave it: when the edited part is the one
+    // that ends there now, the editor turns to `endsIn`, where the run ends, as after its own Stop.
     void followRunSplit(const QUuid &split, const std::shared_ptr<StoredEntry> &endsIn);
     // Notes the parts a split at midnight made after `part` since `madeSince`, up to `until` (excluded).
     void noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until = {});

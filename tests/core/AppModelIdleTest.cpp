@@ -2122,34 +2122,60 @@ private slots:
     // time after midnight only.
     void whatFollowsTheEditorsTurnOverMidnightKeepsTheWorkOnce_data()
     {
+        QTest::addColumn<bool>("byTheClock");
         QTest::addColumn<QString>("then");
         QTest::addColumn<int>("keptMinutes");
         QTest::addColumn<QString>("runFrom");
         // Typed at 00:20 to start at 23:50, stopped from the tray at 00:40.
-        QTest::newRow("tray's Stop, Cancel") << QStringLiteral("cancel") << 50 << QString();
-        QTest::newRow("tray's Stop, Delete") << QStringLiteral("delete") << 0 << QStringLiteral("Mon 23:50");
+        QTest::newRow("tray's Stop, Cancel") << false << QStringLiteral("cancel") << 50 << QString();
+        QTest::newRow("tray's Stop, Delete") << false << QStringLiteral("delete") << 0 << QStringLiteral("Mon 23:50");
         QTest::newRow("tray's Stop, part pulled as deleted, end typed")
-            << QStringLiteral("pulled") << 10 + 30 << QString();
+            << false << QStringLiteral("pulled") << 10 + 30 << QString();
+        // Started at 23:00, carried over midnight by the clock, running at 00:40.
+        QTest::newRow("clock, Cancel") << true << QStringLiteral("cancel") << 100 << QString();
+        QTest::newRow("clock, Delete") << true << QStringLiteral("delete") << 0 << QStringLiteral("Mon 23:00");
+        QTest::newRow("clock, part pulled as deleted, end typed")
+            << true << QStringLiteral("pulled") << 60 + 30 << QString();
     }
 
     void whatFollowsTheEditorsTurnOverMidnightKeepsTheWorkOnce()
     {
+        QFETCH(bool, byTheClock);
         QFETCH(QString, then);
         QFETCH(int, keptMinutes);
         QFETCH(QString, runFrom);
-        WorkScene s(10, 0);
-        const auto timer = timerTypedBeforeMidnight(s);
+        WorkScene s(byTheClock ? 9 : 10, byTheClock ? 23 : 0);
+        std::shared_ptr<StoredEntry> timer;
+        if (byTheClock) {
+            s.f.model.checkOvernightTimer();
+            QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+            timer = s.f.model.caches().runningEntry();
+            s.clock.set(local(9, 23, 58));
+        } else {
+            timer = timerTypedBeforeMidnight(s);
+            s.clock.set(local(10, 0, 40));
+        }
         QVERIFY(timer);
-        s.clock.set(local(10, 0, 40));
         EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
         editor.prefillOnAppear();
         QSignalSpy closing(&editor, &EntryEditorModel::closeRequested);
-        QVERIFY(s.f.model.stopEntry(timer));
-        const QString said =
-            localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"), {QStringLiteral("00:40")});
+        QString said;
+        if (byTheClock) {
+            ClockController midnights(s.f.model);
+            s.clock.set(local(10, 0).addSecs(1));
+            midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+            s.clock.set(local(10, 0, 40));
+            said = QStringLiteral("00:00 – : ")
+                   + localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight"));
+        } else {
+            QVERIFY(s.f.model.stopEntry(timer));
+            said = QStringLiteral("00:00 – 00:40: ")
+                   + localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"),
+                                   {QStringLiteral("00:40")});
+        }
         QCOMPARE(editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
                      + editor.refusalText().value_or(QString()),
-                 QStringLiteral("00:00 – 00:40: ") + said);
+                 said);
         QCOMPARE(editor.day(), QDate(2026, 3, 10));
 
         QString asked;
