@@ -295,19 +295,13 @@ std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffStored() con
     return stored;
 }
 
-std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffOfRunShown() const
+std::vector<std::shared_ptr<StoredEntry>>
+EntryEditorModel::meetingRunShown(std::vector<std::shared_ptr<StoredEntry>> candidates) const
 {
     const auto &entry = m_target.entry();
     if (!editedEntry() || !entry->startedAt())
         return {};
-    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
-    std::vector<std::shared_ptr<StoredEntry>> candidates;
-    for (const auto &part : splitOffStored()) {
-        if (part->startedAt() && part->endedAt() && idOf(part->project()) == m_detailsShown.projectId
-            && idOf(part->task()) == m_detailsShown.taskId && part->notes() == m_detailsShown.notes
-            && part->fromHome() == m_detailsShown.fromHome)
-            candidates.push_back(part);
-    }
+    std::erase_if(candidates, [](const auto &part) { return !part->startedAt() || !part->endedAt(); });
     // Grown from the edited part: a part moved since to other times no longer meets the run.
     const auto isMidnight = [](const QDateTime &at) { return LocalCalendar::startOfDay(at) == at; };
     QDateTime from = *entry->startedAt();
@@ -333,6 +327,18 @@ std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffOfRunShown()
     return run;
 }
 
+std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffOfRunShown() const
+{
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    std::vector<std::shared_ptr<StoredEntry>> candidates;
+    for (const auto &part : splitOffStored()) {
+        if (idOf(part->project()) == m_detailsShown.projectId && idOf(part->task()) == m_detailsShown.taskId
+            && part->notes() == m_detailsShown.notes && part->fromHome() == m_detailsShown.fromHome)
+            candidates.push_back(part);
+    }
+    return meetingRunShown(std::move(candidates));
+}
+
 std::vector<OtherPartDetails> EntryEditorModel::splitOffToChange(const std::shared_ptr<StoredProject> &project,
                                                                  const std::shared_ptr<StoredTask> &task,
                                                                  const std::optional<QString> &notes,
@@ -346,7 +352,7 @@ std::vector<OtherPartDetails> EntryEditorModel::splitOffToChange(const std::shar
     // The form's own choice: while it hides the place, the entry's stored one is kept.
     const bool placeTyped = m_fromHome != shown.fromHome;
     std::vector<OtherPartDetails> changed;
-    for (const auto &part : splitOffStored()) {
+    for (const auto &part : meetingRunShown(splitOffStored())) {
         // What another device gave a part since it was shown is not what the user saw here.
         OtherPartDetails other{part, part->project(), part->task(), part->notes(), part->fromHome()};
         if (workTyped && idOf(part->project()) == shown.projectId && idOf(part->task()) == shown.taskId) {

@@ -256,12 +256,16 @@ private:
     bool finish();
     // The other parts of the run split under the editor, still stored.
     std::vector<std::shared_ptr<StoredEntry>> splitOffStored() const;
+    // Those of `candidates` still of the run the editor shows: their times meet it at its midnights,
+    // grown from the edited part. A part moved to other times since is work of its own.
+    std::vector<std::shared_ptr<StoredEntry>>
+    meetingRunShown(std::vector<std::shared_ptr<StoredEntry>> candidates) const;
     // Those still of the run as the editor showed it, which Delete takes with the edited part: the
     // details shown, and times meeting the run at a midnight.
     std::vector<std::shared_ptr<StoredEntry>> splitOffOfRunShown() const;
-    // What those parts hold once saved with the form's `project`, `task`, `notes` and `fromHome`: a
-    // part takes a detail only where the user changed it and the part still holds what was shown;
-    // parts left as they are stay out.
+    // What the parts still meeting the run hold once saved with the form's `project`, `task`, `notes`
+    // and `fromHome`: a part takes a detail only where the user changed it and the part still holds
+    // what was shown; parts left as they are stay out.
     std::vector<OtherPartDetails> splitOffToChange(const std::shared_ptr<StoredProject> &project,
                                                    const std::shared_ptr<StoredTask> &task,
                                                    const std::optional<QString> &notes, bool fromHome) const;
