@@ -572,7 +572,9 @@ QString EntryEditorModel::deleteConfirmationMessage() const
     for (const auto &part : run) {
         if (const auto start = part->startedAt(); start && (!from.isValid() || *start < from))
             from = *start;
-        if (const auto end = part->endedAt(); end && (!to.isValid() || *end > to))
+        // A part still running runs on to now.
+        const auto end = part->isRunning() ? std::optional(AppClock::now()) : part->endedAt();
+        if (end && (!to.isValid() || *end > to))
             to = *end;
     }
     if (!from.isValid() || !to.isValid())

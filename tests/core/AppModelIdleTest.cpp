@@ -2125,15 +2125,17 @@ private slots:
         QTest::addColumn<bool>("byTheClock");
         QTest::addColumn<QString>("then");
         QTest::addColumn<int>("keptMinutes");
-        QTest::addColumn<QString>("runFrom");
+        QTest::addColumn<QString>("runNamed");
         // Typed at 00:20 to start at 23:50, stopped from the tray at 00:40.
         QTest::newRow("tray's Stop, Cancel") << false << QStringLiteral("cancel") << 50 << QString();
-        QTest::newRow("tray's Stop, Delete") << false << QStringLiteral("delete") << 0 << QStringLiteral("Mon 23:50");
+        QTest::newRow("tray's Stop, Delete")
+            << false << QStringLiteral("delete") << 0 << QStringLiteral("from Mon 23:50 to Tue 00:40");
         QTest::newRow("tray's Stop, part pulled as deleted, end typed")
             << false << QStringLiteral("pulled") << 10 + 30 << QString();
         // Started at 23:00, carried over midnight by the clock, running at 00:40.
         QTest::newRow("clock, Cancel") << true << QStringLiteral("cancel") << 100 << QString();
-        QTest::newRow("clock, Delete") << true << QStringLiteral("delete") << 0 << QStringLiteral("Mon 23:00");
+        QTest::newRow("clock, Delete") << true << QStringLiteral("delete") << 0
+                                       << QStringLiteral("from Mon 23:00 to Tue 00:40");
         QTest::newRow("clock, part pulled as deleted, end typed")
             << true << QStringLiteral("pulled") << 60 + 30 << QString();
     }
@@ -2143,7 +2145,7 @@ private slots:
         QFETCH(bool, byTheClock);
         QFETCH(QString, then);
         QFETCH(int, keptMinutes);
-        QFETCH(QString, runFrom);
+        QFETCH(QString, runNamed);
         WorkScene s(byTheClock ? 9 : 10, byTheClock ? 23 : 0);
         std::shared_ptr<StoredEntry> timer;
         if (byTheClock) {
@@ -2185,7 +2187,7 @@ private slots:
             editor.requestDelete();
             asked = editor.deleteConfirmationMessage();
             QVERIFY(editor.performDelete());
-            QVERIFY2(asked.contains(runFrom), qPrintable(asked));
+            QVERIFY2(asked.contains(runNamed), qPrintable(asked));
         } else {
             // As a provider writes what it pulled, then has the model read the store again.
             s.f.context().deleteRecord(editor.target().entry());
