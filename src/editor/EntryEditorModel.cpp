@@ -256,7 +256,7 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
 
     if (!partWent && m_target.entry()) {
         m_runSplitOff.push_back(m_target.entry());
-        noteSplitOff(*m_target.entry(), QDateTime(), endsIn->id());
+        noteSplitOff(*m_target.entry(), endsIn->id());
     }
     m_target = EditTarget::existing(endsIn);
     m_baseline = part;
@@ -267,10 +267,10 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     emit changed();
 }
 
-void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until)
+void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QUuid &until)
 {
-    // A split names each new part after the one before it: made since the split began (any, without
-    // `madeSince`) and before `until`, each was part of the entry the editor showed.
+    // A split names each new part after the one before it: each before `until` was part of the entry
+    // the editor showed.
     auto &context = m_app.store().context();
     for (QUuid id = StoredEntry::carriedOnID(part.id()); id != until; id = StoredEntry::carriedOnID(id)) {
         std::vector<std::shared_ptr<StoredEntry>> next;
@@ -279,7 +279,7 @@ void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QDateTime &ma
         } catch (const AppError &) {
             return;
         }
-        if (next.empty() || (madeSince.isValid() && next.front()->createdAt() < madeSince))
+        if (next.empty())
             return;
         m_runSplitOff.push_back(next.front());
     }

@@ -225,8 +225,8 @@ private:
     // A stop or the clock split the run at a midnight, whoever gave it: when the edited part is the one
     // that ends there now, the editor turns to `endsIn`, where the run ends, as after its own Stop.
     void followRunSplit(const QUuid &split, const std::shared_ptr<StoredEntry> &endsIn);
-    // Notes the parts a split at midnight made after `part` since `madeSince`, up to `until` (excluded).
-    void noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until = {});
+    // Notes the parts a split at midnight made after `part`, up to `until` (excluded).
+    void noteSplitOff(const StoredEntry &part, const QUuid &until);
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
     template <typename T>
     void update(T &field, const T &value);
