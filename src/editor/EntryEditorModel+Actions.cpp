@@ -125,12 +125,11 @@ bool EntryEditorModel::stopTimer()
     // Cleared first: a stop where the time away began says so while it is carried out.
     m_refusalText.reset();
     const Baseline shown = *m_baseline;
-    const QDateTime stoppedAt = AppClock::now();
     if (const Outcome stopped = m_app.stopEntry(entry); !stopped)
         return refuse(stopped);
     // Away since its first minute, the part went with the time away, or the run now ends in a part
-    // after a midnight: the editor shows the part the run ends in, or that nothing of it is left, with
-    // what the user typed.
+    // after a midnight: the editor turned to the part the run ends in, or says that nothing of it is
+    // left, with what the user typed.
     if (entry->isDeleted() || m_target.entry() != entry)
         return true;
     // Ended where its time away began, the editor took that end already, keeping a typed end that
@@ -144,16 +143,6 @@ bool EntryEditorModel::stopTimer()
     m_baseline = baselineOf(*entry);
     if (m_day == shown.day)
         m_day = m_baseline->day;
-    // Stopped past a midnight, the run now ends in a part of the next day: the editor shows that
-    // part, as after an answer's split, so an end typed for the run is read where the run ended.
-    const std::size_t known = m_runSplitOff.size();
-    noteSplitOff(*entry, stoppedAt);
-    if (m_runSplitOff.size() > known) {
-        const auto endsIn = m_runSplitOff.back();
-        m_runSplitOff.resize(known);
-        turnToPartWhereRunEnds(endsIn, RunTurn::stoppedAfterMidnight);
-        return true;
-    }
     emit changed();
     return true;
 }

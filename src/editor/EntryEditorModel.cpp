@@ -49,6 +49,7 @@ EntryEditorModel::EntryEditorModel(AppModel &app, EditTarget target, Presentatio
     // Another profile's store: nothing the editor holds belongs to it.
     connect(&m_app, &AppModel::storeGenerationChanged, this, &EntryEditorModel::closeRequested);
     connect(&m_app, &AppModel::runCutWhereAwayBegan, this, &EntryEditorModel::followRunCut);
+    connect(&m_app, &AppModel::runSplitAtMidnight, this, &EntryEditorModel::followRunSplit);
 }
 
 EntryEditorModel::~EntryEditorModel() = default;
@@ -149,6 +150,14 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
     turnToPartWhereRunEnds(endsIn, RunTurn::partWentWithTimeAway);
 }
 
+void EntryEditorModel::followRunSplit(const QUuid &split, const std::shared_ptr<StoredEntry> &endsIn)
+{
+    const StoredEntry *entry = editedEntry();
+    if (!entry || entry->isDeleted() || entry->id() != split || !endsIn || endsIn->isDeleted())
+        return;
+    turnToPartWhereRunEnds(endsIn, endsIn->isRunning() ? RunTurn::carriedOverMidnight : RunTurn::stoppedAfterMidnight);
+}
+
 void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)
 {
     const Baseline before = *m_baseline;
@@ -213,11 +222,21 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     const bool readable = isTimeTextValid(m_startText) && isTimeTextValid(m_endText);
     const EntryTimeRange typed = composedTimes();
     const Baseline part = baselineOf(*endsIn);
-    QStringList said{
-        partWent ? localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends"))
-        : why == RunTurn::stoppedAfterMidnight
-            ? localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"), {part.endText})
-            : localizedText(QStringLiteral("entry.editor.shows_part_after_midnight"), {part.endText})};
+    QStringList said;
+    switch (why) {
+    case RunTurn::partWentWithTimeAway:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends")));
+        break;
+    case RunTurn::endedAtTimeAwayAfterMidnight:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_after_midnight"), {part.endText}));
+        break;
+    case RunTurn::stoppedAfterMidnight:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"), {part.endText}));
+        break;
+    case RunTurn::carriedOverMidnight:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight")));
+        break;
+    }
 
     // A typed time stays where it still bounds this part's day without reaching past its end.
     const bool keepsStart = startTyped && readable && !isStartEmpty() && part.endedAt
@@ -237,7 +256,7 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
 
     if (!partWent && m_target.entry()) {
         m_runSplitOff.push_back(m_target.entry());
-        noteSplitOff(*m_target.entry(), QDateTime(), endsIn->id());
+        noteSplitOff(*m_target.entry(), endsIn->id());
     }
     m_target = EditTarget::existing(endsIn);
     m_baseline = part;
@@ -248,10 +267,10 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     emit changed();
 }
 
-void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until)
+void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QUuid &until)
 {
-    // A split names each new part after the one before it: made since the split began (any, without
-    // `madeSince`) and before `until`, each was part of the entry the editor showed.
+    // A split names each new part after the one before it: each before `until` was part of the entry
+    // the editor showed.
     auto &context = m_app.store().context();
     for (QUuid id = StoredEntry::carriedOnID(part.id()); id != until; id = StoredEntry::carriedOnID(id)) {
         std::vector<std::shared_ptr<StoredEntry>> next;
@@ -260,7 +279,7 @@ void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QDateTime &ma
         } catch (const AppError &) {
             return;
         }
-        if (next.empty() || (madeSince.isValid() && next.front()->createdAt() < madeSince))
+        if (next.empty())
             return;
         m_runSplitOff.push_back(next.front());
     }
@@ -276,19 +295,13 @@ std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffStored() con
     return stored;
 }
 
-std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffOfRunShown() const
+std::vector<std::shared_ptr<StoredEntry>>
+EntryEditorModel::meetingRunShown(std::vector<std::shared_ptr<StoredEntry>> candidates) const
 {
     const auto &entry = m_target.entry();
     if (!editedEntry() || !entry->startedAt())
         return {};
-    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
-    std::vector<std::shared_ptr<StoredEntry>> candidates;
-    for (const auto &part : splitOffStored()) {
-        if (part->startedAt() && part->endedAt() && idOf(part->project()) == m_detailsShown.projectId
-            && idOf(part->task()) == m_detailsShown.taskId && part->notes() == m_detailsShown.notes
-            && part->fromHome() == m_detailsShown.fromHome)
-            candidates.push_back(part);
-    }
+    std::erase_if(candidates, [](const auto &part) { return !part->startedAt() || !part->endedAt(); });
     // Grown from the edited part: a part moved since to other times no longer meets the run.
     const auto isMidnight = [](const QDateTime &at) { return LocalCalendar::startOfDay(at) == at; };
     QDateTime from = *entry->startedAt();
@@ -314,6 +327,18 @@ std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffOfRunShown()
     return run;
 }
 
+std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffOfRunShown() const
+{
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    std::vector<std::shared_ptr<StoredEntry>> candidates;
+    for (const auto &part : splitOffStored()) {
+        if (idOf(part->project()) == m_detailsShown.projectId && idOf(part->task()) == m_detailsShown.taskId
+            && part->notes() == m_detailsShown.notes && part->fromHome() == m_detailsShown.fromHome)
+            candidates.push_back(part);
+    }
+    return meetingRunShown(std::move(candidates));
+}
+
 std::vector<OtherPartDetails> EntryEditorModel::splitOffToChange(const std::shared_ptr<StoredProject> &project,
                                                                  const std::shared_ptr<StoredTask> &task,
                                                                  const std::optional<QString> &notes,
@@ -327,7 +352,7 @@ std::vector<OtherPartDetails> EntryEditorModel::splitOffToChange(const std::shar
     // The form's own choice: while it hides the place, the entry's stored one is kept.
     const bool placeTyped = m_fromHome != shown.fromHome;
     std::vector<OtherPartDetails> changed;
-    for (const auto &part : splitOffStored()) {
+    for (const auto &part : meetingRunShown(splitOffStored())) {
         // What another device gave a part since it was shown is not what the user saw here.
         OtherPartDetails other{part, part->project(), part->task(), part->notes(), part->fromHome()};
         if (workTyped && idOf(part->project()) == shown.projectId && idOf(part->task()) == shown.taskId) {
@@ -547,7 +572,9 @@ QString EntryEditorModel::deleteConfirmationMessage() const
     for (const auto &part : run) {
         if (const auto start = part->startedAt(); start && (!from.isValid() || *start < from))
             from = *start;
-        if (const auto end = part->endedAt(); end && (!to.isValid() || *end > to))
+        // A part still running runs on to now.
+        const auto end = part->isRunning() ? std::optional(AppClock::now()) : part->endedAt();
+        if (end && (!to.isValid() || *end > to))
             to = *end;
     }
     if (!from.isValid() || !to.isValid())

@@ -213,12 +213,20 @@ private:
     // Why the typed end, read as `end`, past where the time away began, is not kept.
     QString droppedEndReason(const QDateTime &end, const QDateTime &awayUntil) const;
     // Why the run the editor shows now ends in another part.
-    enum class RunTurn { partWentWithTimeAway, endedAtTimeAwayAfterMidnight, stoppedAfterMidnight };
+    enum class RunTurn {
+        partWentWithTimeAway,
+        endedAtTimeAwayAfterMidnight,
+        stoppedAfterMidnight,
+        carriedOverMidnight
+    };
     // The edited part went with the time away, or ends at a midnight before the run's end: the editor
     // shows `endsIn`, where the run ends now, instead.
     void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, RunTurn why);
-    // Notes the parts a split at midnight made after `part` since `madeSince`, up to `until` (excluded).
-    void noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until = {});
+    // A stop or the clock split the run at a midnight, whoever gave it: when the edited part is the one
+    // that ends there now, the editor turns to `endsIn`, where the run ends, as after its own Stop.
+    void followRunSplit(const QUuid &split, const std::shared_ptr<StoredEntry> &endsIn);
+    // Notes the parts a split at midnight made after `part`, up to `until` (excluded).
+    void noteSplitOff(const StoredEntry &part, const QUuid &until);
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
     template <typename T>
     void update(T &field, const T &value);
@@ -248,12 +256,16 @@ private:
     bool finish();
     // The other parts of the run split under the editor, still stored.
     std::vector<std::shared_ptr<StoredEntry>> splitOffStored() const;
+    // Those of `candidates` still of the run the editor shows: their times meet it at its midnights,
+    // grown from the edited part. A part moved to other times since is work of its own.
+    std::vector<std::shared_ptr<StoredEntry>>
+    meetingRunShown(std::vector<std::shared_ptr<StoredEntry>> candidates) const;
     // Those still of the run as the editor showed it, which Delete takes with the edited part: the
     // details shown, and times meeting the run at a midnight.
     std::vector<std::shared_ptr<StoredEntry>> splitOffOfRunShown() const;
-    // What those parts hold once saved with the form's `project`, `task`, `notes` and `fromHome`: a
-    // part takes a detail only where the user changed it and the part still holds what was shown;
-    // parts left as they are stay out.
+    // What the parts still meeting the run hold once saved with the form's `project`, `task`, `notes`
+    // and `fromHome`: a part takes a detail only where the user changed it and the part still holds
+    // what was shown; parts left as they are stay out.
     std::vector<OtherPartDetails> splitOffToChange(const std::shared_ptr<StoredProject> &project,
                                                    const std::shared_ptr<StoredTask> &task,
                                                    const std::optional<QString> &notes, bool fromHome) const;

@@ -130,6 +130,27 @@ qint64 keptSeconds(AppModelFixture &f)
     return total;
 }
 
+// The time the entries stored hold, a running one up to `now`, and how they read: " [Mon 23:50 – Tue 00:40]".
+struct StoredRuns {
+    qint64 seconds = 0;
+    QString read;
+};
+
+StoredRuns storedRuns(AppModelFixture &f, const QDateTime &now)
+{
+    StoredRuns runs;
+    const auto shown = [](const QDateTime &at) { return at.toLocalTime().toString(QStringLiteral("ddd HH:mm")); };
+    for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+        if (entry->isDeleted())
+            continue;
+        runs.seconds += entry->startedAt()->secsTo(entry->endedAt().value_or(now));
+        runs.read += QStringLiteral(" [%1 – %2]")
+                         .arg(shown(*entry->startedAt()),
+                              entry->endedAt() ? shown(*entry->endedAt()) : QStringLiteral("running"));
+    }
+    return runs;
+}
+
 // Types `line` into quick entry and saves it as the user does: true once the panel closes.
 bool typeLine(AppModel &model, const QString &line)
 {
@@ -1984,6 +2005,43 @@ private slots:
         QCOMPARE(asked, QStringLiteral("“Acme · Design” will be deleted. This cannot be undone."));
     }
 
+    // As above, another device moves the other part to the morning, pulled here: work of its own, which
+    // Delete of the part shown leaves alone. The user picks another task and types a note for the part
+    // shown, and saves: the morning's work keeps its own task and note.
+    void aSaveUnderTheEditorLeavesAnotherPartMovedToOtherTimesAlone_data()
+    {
+        QTest::addColumn<QString>("splitBy");
+        QTest::newRow("Stop") << QStringLiteral("stop");
+        QTest::newRow("Discard") << QStringLiteral("discard");
+    }
+
+    void aSaveUnderTheEditorLeavesAnotherPartMovedToOtherTimesAlone()
+    {
+        QFETCH(QString, splitBy);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        const auto question = splitBy == QStringLiteral("stop") ? std::nullopt : awayFromOneUntilEight(s);
+        if (!question)
+            s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        const auto other = otherPartOnceSplit(s, editor, question);
+        QVERIFY(other);
+        const QDate day = LocalCalendar::localDate(*other->startedAt());
+        other->setInterval(LocalCalendar::dateAt(day, QTime(9, 0)), LocalCalendar::dateAt(day, QTime(10, 0)));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        editor.setTaskId(s.review->id());
+        editor.setNotes(QStringLiteral("notes typed"));
+        QVERIFY(editor.commit());
+        const auto stored = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == other->id(), {}, 1));
+        QVERIFY(!stored.empty() && stored.front()->task());
+        QCOMPARE(stored.front()->task()->name() + QStringLiteral(": ") + stored.front()->notes().value_or(QString()),
+                 QStringLiteral("Design: "));
+    }
+
     // At 00:20 on Tuesday the user typed «acme design 23:50»; at 00:40 they open the timer, click Stop,
     // and read the end the editor shows. They type the end they mean for what the editor shows as one
     // entry, and Save: the run holds that much work, once.
@@ -2021,6 +2079,154 @@ private slots:
         }
         QVERIFY2(keptSeconds(s.f) == keptMinutes * 60,
                  qPrintable(QStringLiteral("%1; end %2 typed; Save stored%3").arg(shown, typedEnd, stored)));
+    }
+
+    // As above, but with the timer open in the editor the user stops it from the tray's menu at 00:40,
+    // and types the end they mean in the editor, which still reads from 23:50: the run holds that much
+    // work, once.
+    void aStopFromTheTrayUnderTheEditorThenAnEndTypedKeepsTheWorkOnce_data()
+    {
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::newRow("the Stop's own moment") << QStringLiteral("00:40") << 50;
+        QTest::newRow("a little earlier") << QStringLiteral("00:30") << 40;
+    }
+
+    void aStopFromTheTrayUnderTheEditorThenAnEndTypedKeepsTheWorkOnce()
+    {
+        QFETCH(QString, typedEnd);
+        QFETCH(int, keptMinutes);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        // As the tray's Stop does.
+        QVERIFY(s.f.model.stopEntry(timer));
+        const QString shown = QStringLiteral("after the tray's Stop the editor reads %1 – %2 on %3 and says \"%4\"")
+                                  .arg(editor.startText(), editor.endText(), editor.day().toString(Qt::ISODate),
+                                       editor.refusalText().value_or(QString()));
+        editor.setEndText(typedEnd);
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, local(10, 0, 40));
+        QVERIFY2(keptSeconds(s.f) == keptMinutes * 60,
+                 qPrintable(QStringLiteral("%1; end %2 typed; Save %3 and stored%4")
+                                .arg(shown, typedEnd, saved ? QStringLiteral("closed") : QStringLiteral("refused"),
+                                     stored.read)));
+    }
+
+    // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
+    // midnight; the clock carries it over midnight while it is open. At 00:40 they type the end they
+    // mean, 00:30, and Save: the run holds 90 minutes, once, and runs no more.
+    void anEndTypedInTheEditorOverTheClocksMidnightKeepsTheWorkOnce()
+    {
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 58));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        s.clock.set(local(10, 0, 40));
+
+        editor.setEndText(QStringLiteral("00:30"));
+        const bool saved = editor.commit();
+        // Up to now: a part still running counts too.
+        const StoredRuns stored = storedRuns(s.f, local(10, 0, 40));
+        QVERIFY2(saved && stored.seconds == 90 * 60,
+                 qPrintable(QStringLiteral("Save %1 and stored%2")
+                                .arg(saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // The editor turned to the part after midnight under the user's eyes, and said so. What they do
+    // next keeps the run's work once: Cancel (Escape) stores nothing more, Delete takes the whole run
+    // its confirmation names, and after a pull deleted the part shown, the end typed saves anew as the
+    // time after midnight only.
+    void whatFollowsTheEditorsTurnOverMidnightKeepsTheWorkOnce_data()
+    {
+        QTest::addColumn<bool>("byTheClock");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::addColumn<QString>("runNamed");
+        // Typed at 00:20 to start at 23:50, stopped from the tray at 00:40.
+        QTest::newRow("tray's Stop, Cancel") << false << QStringLiteral("cancel") << 50 << QString();
+        QTest::newRow("tray's Stop, Delete")
+            << false << QStringLiteral("delete") << 0 << QStringLiteral("from Mon 23:50 to Tue 00:40");
+        QTest::newRow("tray's Stop, part pulled as deleted, end typed")
+            << false << QStringLiteral("pulled") << 10 + 30 << QString();
+        // Started at 23:00, carried over midnight by the clock, running at 00:40.
+        QTest::newRow("clock, Cancel") << true << QStringLiteral("cancel") << 100 << QString();
+        QTest::newRow("clock, Delete") << true << QStringLiteral("delete") << 0
+                                       << QStringLiteral("from Mon 23:00 to Tue 00:40");
+        QTest::newRow("clock, part pulled as deleted, end typed")
+            << true << QStringLiteral("pulled") << 60 + 30 << QString();
+    }
+
+    void whatFollowsTheEditorsTurnOverMidnightKeepsTheWorkOnce()
+    {
+        QFETCH(bool, byTheClock);
+        QFETCH(QString, then);
+        QFETCH(int, keptMinutes);
+        QFETCH(QString, runNamed);
+        WorkScene s(byTheClock ? 9 : 10, byTheClock ? 23 : 0);
+        std::shared_ptr<StoredEntry> timer;
+        if (byTheClock) {
+            s.f.model.checkOvernightTimer();
+            QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+            timer = s.f.model.caches().runningEntry();
+            s.clock.set(local(9, 23, 58));
+        } else {
+            timer = timerTypedBeforeMidnight(s);
+            s.clock.set(local(10, 0, 40));
+        }
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closing(&editor, &EntryEditorModel::closeRequested);
+        QString said;
+        if (byTheClock) {
+            ClockController midnights(s.f.model);
+            s.clock.set(local(10, 0).addSecs(1));
+            midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+            s.clock.set(local(10, 0, 40));
+            said = QStringLiteral("00:00 – : ")
+                   + localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight"));
+        } else {
+            QVERIFY(s.f.model.stopEntry(timer));
+            said = QStringLiteral("00:00 – 00:40: ")
+                   + localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"),
+                                   {QStringLiteral("00:40")});
+        }
+        QCOMPARE(editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                     + editor.refusalText().value_or(QString()),
+                 said);
+        QCOMPARE(editor.day(), QDate(2026, 3, 10));
+
+        QString asked;
+        if (then == QStringLiteral("cancel")) {
+            editor.cancel();
+        } else if (then == QStringLiteral("delete")) {
+            editor.requestDelete();
+            asked = editor.deleteConfirmationMessage();
+            QVERIFY(editor.performDelete());
+            QVERIFY2(asked.contains(runNamed), qPrintable(asked));
+        } else {
+            // As a provider writes what it pulled, then has the model read the store again.
+            s.f.context().deleteRecord(editor.target().entry());
+            s.f.commit();
+            s.f.model.reloadFromStore();
+            editor.setEndText(QStringLiteral("00:30"));
+            QVERIFY(!editor.commit());
+            QVERIFY(editor.commit());
+        }
+        QCOMPARE(closing.count(), 1);
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(stored.seconds == keptMinutes * 60, qPrintable(then + QStringLiteral(": stored") + stored.read));
     }
 
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch

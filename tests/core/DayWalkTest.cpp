@@ -1011,9 +1011,7 @@ private:
         std::optional<QString> failure;
         switch (step.amount) {
         case 0:
-            input();
-            if (!model().stopEntry(running))
-                failure = QStringLiteral("the tray's Stop was refused");
+            failure = stopFromTheTray(running, step.later % 2 == 1);
             break;
         case 1:
             failure = type(QStringLiteral("/stop"));
@@ -1047,6 +1045,46 @@ private:
                 noticed();
         }
         return std::nullopt;
+    }
+
+    // The tray's Stop, with the timer open in the editor or not. In the editor the user then types the
+    // end the run stopped at and saves: no time is counted twice.
+    std::optional<QString> stopFromTheTray(const std::shared_ptr<StoredEntry> &running, bool underTheEditor)
+    {
+        input();
+        // The editor still asks every entry for a task (see `edit`).
+        std::optional<EntryEditorModel> editor;
+        if (underTheEditor && running->task()) {
+            editor.emplace(model(), EditTarget::existing(running), EntryEditorModel::Presentation::sheet);
+            editor->prefillOnAppear();
+        }
+        const qint64 twiceBefore = secondsCountedTwice();
+        if (!model().stopEntry(running))
+            return QStringLiteral("the tray's Stop was refused");
+        if (!editor)
+            return std::nullopt;
+        // The end the editor shows now, or, while it still reads the timer as running, the Stop's moment.
+        const QString end = editor->endText().isEmpty() ? clockAt(AppClock::now()) : editor->endText();
+        editor->setEndText(end);
+        if (!editor->commit())
+            return QStringLiteral("the end %1 typed in the editor after the tray's Stop cannot be saved: %2")
+                .arg(end, editor->refusalText().value_or(editor->saveRefusalText().value_or(QString())));
+        if (const qint64 twice = secondsCountedTwice() - twiceBefore; twice >= toleratedSeconds)
+            return QStringLiteral("the end %1 typed in the editor after the tray's Stop counts %2 s twice")
+                .arg(end)
+                .arg(twice);
+        return std::nullopt;
+    }
+
+    // What the entries hold beyond the time they cover together.
+    qint64 secondsCountedTwice()
+    {
+        qint64 held = 0;
+        for (const auto &entry : all()) {
+            if (const auto start = entry->startedAt())
+                held += start->secsTo(entry->endedAt().value_or(model().now()));
+        }
+        return held - storedSpans().seconds();
     }
 
     // As a provider writes what it pulled, then has the model read the store again: a timer of Docs
