@@ -124,6 +124,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     bool damagedFileHeldNothing = false;
     bool damagedDataInLogAlone = false;
     bool damagedLogHeldPart = false;
+    std::optional<QString> damagedLogNotWrittenOut;
     std::optional<QString> heldUp;
     // Set once the records go in: a failure before that is the damaged store's, not the save's.
     bool rebuilding = false;
@@ -143,12 +144,13 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
             const auto path = m_app.store().storeURL(m_app.store().registry().activeProfile());
             // The stand-in lives in memory only: restored there, the data would be gone at the next
             // launch, which opens the damaged file again.
+            std::optional<QString> logNotWrittenOut;
             damagedFilesKept = co_await m_app.replaceDamagedStore(
                 [this, &document, &rebuilding](StoreContext &context) {
                     rebuilding = true;
                     rebuildStore(context, document);
                 },
-                &settingsCarried);
+                &settingsCarried, &logNotWrittenOut);
             // An empty or missing file is no place to read the data from: what holds them is named
             // first. The log keeps no name pairing it with that file, as the engine throws such a log
             // away; when it held a whole store, that store was written out of it, and is named first.
@@ -165,7 +167,9 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
                     const auto written =
                         damagedFilesKept.indexOf(StoreCoordinator::storeWrittenOutOf(damagedFilesKept.first()));
                     damagedDataInLogAlone = written > 0;
-                    damagedLogHeldPart = !damagedDataInLogAlone;
+                    // A whole store that could not be written out stays whole in the log.
+                    damagedLogNotWrittenOut = damagedDataInLogAlone ? std::nullopt : logNotWrittenOut;
+                    damagedLogHeldPart = !damagedDataInLogAlone && !damagedLogNotWrittenOut;
                     if (damagedDataInLogAlone)
                         damagedFilesKept.move(written, 0);
                 }
@@ -209,6 +213,8 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     summary.settingsCarried = settingsCarried;
     summary.damagedDataInLogAlone = damagedDataInLogAlone && !summary.damagedFilesKept.isEmpty();
     summary.damagedLogHeldPart = damagedLogHeldPart && !summary.damagedFilesKept.isEmpty();
+    if (!summary.damagedFilesKept.isEmpty())
+        summary.damagedLogNotWrittenOut = damagedLogNotWrittenOut;
     co_return summary;
 }
 

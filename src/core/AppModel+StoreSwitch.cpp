@@ -119,11 +119,12 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     }
 }
 
-QCoro::Task<QStringList> AppModel::replaceDamagedStore(std::function<void(StoreContext &)> fill, bool *settingsCarried)
+QCoro::Task<QStringList> AppModel::replaceDamagedStore(std::function<void(StoreContext &)> fill, bool *settingsCarried,
+                                                       std::optional<QString> *logNotWrittenOut)
 {
     // The stand-in is gone once the new store is in place.
     const bool madeUp = m_standInSettingsMadeUp;
-    const QStringList kept = m_store->replaceDamagedStore(fill, settingsCarried);
+    const QStringList kept = m_store->replaceDamagedStore(fill, settingsCarried, logNotWrittenOut);
     // Defaults nobody read are no settings of the profile's: the user is asked to check them.
     if (settingsCarried && madeUp)
         *settingsCarried = false;

@@ -292,9 +292,11 @@ public:
     // stands in for, and follows it as after a switch. Throws AppError when it could not: the
     // stand-in stays, the damaged file in its place. Gives the damaged files, kept under new names;
     // `settingsCarried`, when given, tells whether the new store took the profile's settings from the
-    // stand-in; not when the stand-in held only defaults, no settings of the profile having been read.
+    // stand-in; not when the stand-in held only defaults, no settings of the profile having been read;
+    // `logNotWrittenOut` as StoreCoordinator::replaceDamagedStore gives it.
     QCoro::Task<QStringList> replaceDamagedStore(std::function<void(StoreContext &)> fill,
-                                                 bool *settingsCarried = nullptr);
+                                                 bool *settingsCarried = nullptr,
+                                                 std::optional<QString> *logNotWrittenOut = nullptr);
     // A read or a write while the application runs found the open store's file damaged: a switch
     // puts it aside as a store that failed to open. Nothing when it is not (or no longer) open.
     void followStoreDamage();

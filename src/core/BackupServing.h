@@ -35,6 +35,10 @@ struct BackupRestoreSummary {
     // The damaged file was empty or gone beside its write-ahead log, which held only some of its
     // changes and is no store alone: the first file kept is that log.
     bool damagedLogHeldPart = false;
+    // The damaged file was empty or gone beside its write-ahead log, which held a whole store that
+    // could not be written out as one: why, in the user's words. The first file kept is that log,
+    // which holds the data whole.
+    std::optional<QString> damagedLogNotWrittenOut = {};
 
     bool operator==(const BackupRestoreSummary &) const = default;
 };

@@ -15,6 +15,7 @@
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreDamageNote.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/WriteAheadLogScan.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
@@ -270,23 +271,46 @@ private:
     bool m_keep = false;
 };
 
+// What became of a log kept apart from its empty or missing file, written out as a store.
+struct LogWrittenOut {
+    bool written = false;
+    // The log held a whole store, which could not be written out: why, in the user's words.
+    std::optional<QString> whyNot;
+};
+
 // The store a log kept apart from its empty or missing file holds, written as a file of its own at
 // `to`: the engine reads a log only beside a file that holds something, so a copy of it is read
-// beside a blank page. False, writing nothing, when the log does not hold every page of a store
-// with every table of `schema` that each of its files has (it is no whole store alone), or when a
-// file is at `to` already: that one is not this write's to replace or remove.
-bool writeLogAsStore(const StoreSchema &schema, const QString &log, const QString &to)
+// beside a blank page. Nothing is written when the log does not hold every page of a store with
+// every table of `schema` that each of its files has (it is no whole store alone), nor when a file
+// is at `to` already: that one is not this write's to replace or remove.
+LogWrittenOut writeLogAsStore(const StoreSchema &schema, const QString &log, const QString &to)
 {
-    if (QFile::exists(to)) {
-        qCWarning(Log::store) << "The log" << log << "is not written as a store over the file" << to;
-        return false;
-    }
+    // Told only of a log that holds a whole store: its own frames say so when no copy could be read.
+    const auto notWritten = [&log](const QString &logged, const QString &reasonKey) -> LogWrittenOut {
+        if (!WriteAheadLogScan::ofLog(log).holdsEveryPage()) {
+            qCWarning(Log::store) << "The log" << log << "holds no whole store: a page is missing";
+            return {};
+        }
+        qCWarning(Log::store).noquote()
+            << QStringLiteral("The log %1 could not be written as a store: %2").arg(log, logged);
+        return {false, localizedText(reasonKey)};
+    };
+    if (QFile::exists(to))
+        return notWritten(QStringLiteral("a file is at %1 already").arg(to),
+                          QStringLiteral("store.error.log_as_store.failed"));
     QTemporaryDir folder;
     const QString copy = folder.path() + QStringLiteral("/store");
-    if (!folder.isValid() || !QFile::copy(log, copy + QStringLiteral("-wal")) || !writeBlankPageUnderLog(copy))
-        return false;
+    if (!folder.isValid())
+        return notWritten(QStringLiteral("no temporary folder: %1").arg(folder.errorString()),
+                          QStringLiteral("store.error.log_as_store.no_working_copy"));
+    if (QFile copied(log); !copied.copy(copy + QStringLiteral("-wal")))
+        return notWritten(QStringLiteral("copying it failed: %1").arg(copied.errorString()),
+                          QStringLiteral("store.error.log_as_store.no_working_copy"));
+    if (!writeBlankPageUnderLog(copy))
+        return notWritten(QStringLiteral("writing a blank page under its copy failed"),
+                          QStringLiteral("store.error.log_as_store.no_working_copy"));
     const QString connection = QStringLiteral("log as store ") + to;
-    bool written = false;
+    LogWrittenOut outcome;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         database.setDatabaseName(copy);
@@ -305,19 +329,25 @@ bool writeLogAsStore(const StoreSchema &schema, const QString &log, const QStrin
                 qCWarning(Log::store) << "The log" << log << "holds no whole store: a table is missing";
             else if (query.prepare(QStringLiteral("VACUUM INTO ?"))) {
                 query.addBindValue(to);
-                written = query.exec();
+                outcome.written = query.exec();
             }
-            if (holdsSchema && !written)
-                qCWarning(Log::store).noquote() << QStringLiteral("The log %1 could not be written as a store: %2")
-                                                       .arg(log, query.lastError().text());
+            if (holdsSchema && !outcome.written) {
+                const QSqlError error = query.lastError();
+                const StoreError refusal(error.text(), error.nativeErrorCode().toInt());
+                outcome =
+                    notWritten(error.text(), refusal.isDiskFull() ? QStringLiteral("store.error.log_as_store.full")
+                                                                  : QStringLiteral("store.error.log_as_store.failed"));
+            }
+        } else {
+            outcome = notWritten(database.lastError().text(), QStringLiteral("store.error.log_as_store.failed"));
         }
         database.close();
     }
     QSqlDatabase::removeDatabase(connection);
     // What a failed write left at `to` is its own: nothing was there before.
-    if (!written)
+    if (!outcome.written)
         QFile::remove(to);
-    return written;
+    return outcome;
 }
 
 // A restore builds the new store under the first name, renames it to the second once it stands
@@ -967,7 +997,8 @@ StoreCoordinator::RecoveredProfiles StoreCoordinator::recoverProfilesFromStoreFi
     return recovered;
 }
 
-QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(StoreContext &)> &fill, bool *settingsCarried)
+QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(StoreContext &)> &fill,
+                                                  bool *settingsCarried, std::optional<QString> *logNotWrittenOut)
 {
     const auto path = storeURL(m_registry.activeProfile());
     if (!m_openError || !path)
@@ -1043,8 +1074,13 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     const auto log = std::find_if(kept.begin(), kept.end(), [&path](const QString &file) {
         return file.startsWith(*path + QStringLiteral("-wal."));
     });
-    if (log != kept.end() && writeLogAsStore(m_schema, *log, storeWrittenOutOf(*log)))
-        kept.insert(log, storeWrittenOutOf(*log));
+    if (log != kept.end()) {
+        const LogWrittenOut outcome = writeLogAsStore(m_schema, *log, storeWrittenOutOf(*log));
+        if (outcome.written)
+            kept.insert(log, storeWrittenOutOf(*log));
+        if (logNotWrittenOut)
+            *logNotWrittenOut = outcome.whyNot;
+    }
     qCWarning(Log::store).noquote() << QStringLiteral("Replaced the damaged store of profile %1; kept: %2")
                                            .arg(uuidUpper(m_registry.activeID), kept.join(QStringLiteral(", ")));
     installContainer(std::move(fresh), std::nullopt, std::nullopt);

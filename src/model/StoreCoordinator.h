@@ -97,8 +97,10 @@ public:
     // none, and makes it the open store. A failure of any step puts the damaged files back, keeps the
     // stand-in open and is thrown (AppError); a kill after the new store stood whole is finished by
     // the next open. Gives the kept files; `settingsCarried`, when given, tells whether the new store
-    // took the stand-in's settings.
-    QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill, bool *settingsCarried = nullptr);
+    // took the stand-in's settings; `logNotWrittenOut`, why a log kept apart from an empty or missing
+    // file, holding a whole store, could not be written out as one (in the user's words).
+    QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill, bool *settingsCarried = nullptr,
+                                    std::optional<QString> *logNotWrittenOut = nullptr);
     // The store written out of `log`, a log kept apart from an empty or missing file, when it alone
     // held a whole store; replaceDamagedStore keeps it, named right before the log.
     static QString storeWrittenOutOf(const QString &log) { return log + QStringLiteral(".store"); }

@@ -4,8 +4,10 @@
 #include "TestRegistry.h"
 #include "model/StoredFavorite.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<SyncFeatureSupport>)
@@ -146,6 +148,38 @@ private slots:
                                {QStringLiteral("projects"), QStringLiteral("disk full")}));
         QCOMPARE(project->name(), QStringLiteral("Acme"));
         QCOMPARE(f.provider().count(QStringLiteral("scheduleSync")), 0);
+    }
+
+    // A save the store engine refuses (the disk full, the file made read-only under the
+    // application) is told in the user's words; the engine's text goes to the log only.
+    void aSaveTheEngineRefusesIsToldInTheUsersWords_data()
+    {
+        QTest::addColumn<QString>("pragma");
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("disk full") << QStringLiteral("PRAGMA max_page_count=1")
+                                   << QStringLiteral("database or disk is full");
+        QTest::newRow("file read-only") << QStringLiteral("PRAGMA query_only=ON")
+                                        << QStringLiteral("attempt to write a readonly database");
+    }
+    void aSaveTheEngineRefusesIsToldInTheUsersWords()
+    {
+        QFETCH(QString, pragma);
+        QFETCH(QString, engineText);
+        FixedClock clock(morning);
+        AppModelFixture f;
+        f.entry(morning.addSecs(-3600), 600);
+        f.commit();
+        QVERIFY(QSqlQuery(f.model.store().container().database()).exec(pragma));
+        for (int i = 0; i < 200; ++i)
+            f.entry(morning.addSecs(i), 60);
+        LogCapture log;
+        QVERIFY(!f.model.save());
+
+        QVERIFY(log.contains(engineText));
+        QVERIFY(f.model.pending().errorMessage);
+        QVERIFY2(!f.model.pending().errorMessage->contains(engineText), qPrintable(*f.model.pending().errorMessage));
+        QVERIFY2(!f.model.pending().errorMessage->contains(QStringLiteral("Stored")),
+                 qPrintable(*f.model.pending().errorMessage));
     }
 
     void schedulesSyncOnlyForBidirectionalFeatures_data()

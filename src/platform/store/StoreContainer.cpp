@@ -232,13 +232,23 @@ RowReader StoreContainer::readRows(const QString &sql, const QString &operation)
     return RowReader(*found, m_sqlite, operation);
 }
 
-StoreError StoreContainer::engineError(const QString &description, const QSqlError &error) const
+int StoreContainer::engineCode(const QSqlError &error) const
 {
     // The driver gives the code of a failed statement; a failed transaction carries none, and the
     // connection's own last answer is that failure's.
     bool known = false;
     const int code = error.nativeErrorCode().toInt(&known);
-    return StoreError(description, known ? code : sqlite3_extended_errcode(m_sqlite));
+    return known ? code : sqlite3_extended_errcode(m_sqlite);
+}
+
+StoreError StoreContainer::engineError(const QString &description, const QSqlError &error) const
+{
+    return StoreError(description, engineCode(error));
+}
+
+StoreError StoreContainer::writeError(const QString &description, const QSqlError &error) const
+{
+    return StoreError::writeFailure(description, engineCode(error));
 }
 
 void StoreContainer::noteDamage(const QString &description)

@@ -117,6 +117,8 @@ public:
     }
     // A StoreError for a failed driver call, with the engine's code.
     StoreError engineError(const QString &description, const QSqlError &error) const;
+    // The same for a failed write: told in the user's words whatever the engine answered.
+    StoreError writeError(const QString &description, const QSqlError &error) const;
 
     // Moves every committed change from the write-ahead log into the store file, empties the log
     // and syncs the file and its folder to the disk, so that the file alone holds the data: what a
@@ -169,6 +171,8 @@ private:
     // The stored schema version; throws when a newer build wrote it.
     int checkedSchemaVersion();
     void exec(const QString &sql);
+    // The engine's code for a failed driver call.
+    int engineCode(const QSqlError &error) const;
     // The committed log written into the file and emptied; the engine's refusal when it could not
     // be (another reader, a full disk). Throws for a cut log.
     std::optional<StoreError> checkpointIntoFile();

@@ -27,7 +27,7 @@ void run(const StoreContainer &container, QSqlQuery &query, const char *operatio
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         query.finish();
-        throw container.engineError(
+        throw container.writeError(
             QStringLiteral("Saving (%1 %2) failed: %3").arg(QLatin1String(operation), type, error.text()), error);
     }
 }
@@ -276,15 +276,15 @@ void StoreContext::saveUnguarded()
 
     QSqlDatabase database = m_container.database();
     if (!database.transaction())
-        throw m_container.engineError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()),
-                                      database.lastError());
+        throw m_container.writeError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()),
+                                     database.lastError());
     std::vector<std::pair<size_t, qint64>> newRowIds;
     newRowIds.reserve(plan.inserted.size());
     try {
         writeChanges(plan, newRowIds);
         if (!database.commit())
-            throw m_container.engineError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()),
-                                      database.lastError());
+            throw m_container.writeError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()),
+                                         database.lastError());
     } catch (...) {
         database.rollback();
         throw;

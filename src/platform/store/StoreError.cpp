@@ -15,6 +15,17 @@ bool isLockCode(int code)
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }
 
+// Answers that tell the user what they can do about them, whatever operation met them.
+bool isFullCode(int code)
+{
+    return (code & 0xff) == SQLITE_FULL;
+}
+
+bool isReadOnlyCode(int code)
+{
+    return (code & 0xff) == SQLITE_READONLY;
+}
+
 // The words a user is shown for what the engine answered; none where the description is all there is.
 QString userKey(int code, const QString &otherwise = {})
 {
@@ -22,6 +33,10 @@ QString userKey(int code, const QString &otherwise = {})
         return QStringLiteral("store.error.in_use.damaged");
     if (isLockCode(code))
         return QStringLiteral("store.error.in_use.locked");
+    if (isFullCode(code))
+        return QStringLiteral("store.error.in_use.full");
+    if (isReadOnlyCode(code))
+        return QStringLiteral("store.error.in_use.read_only");
     return otherwise;
 }
 
@@ -33,13 +48,21 @@ StoreError::StoreError(const QString &description, int engineCode)
 }
 
 StoreError::StoreError(const QString &description, int engineCode, const QString &key)
-    : AppError(key, {}, description), m_isDamage(isDamageCode(engineCode)), m_isLocked(isLockCode(engineCode))
+    : AppError(key, {}, description),
+      m_isDamage(isDamageCode(engineCode)),
+      m_isLocked(isLockCode(engineCode)),
+      m_isDiskFull(isFullCode(engineCode))
 {
 }
 
 StoreError StoreError::readFailure(const QString &description, int engineCode)
 {
     return StoreError(description, engineCode, userKey(engineCode, QStringLiteral("store.error.in_use.unreadable")));
+}
+
+StoreError StoreError::writeFailure(const QString &description, int engineCode)
+{
+    return StoreError(description, engineCode, userKey(engineCode, QStringLiteral("store.error.in_use.unwritable")));
 }
 
 StoreError StoreError::newerSchema(const QString &description)

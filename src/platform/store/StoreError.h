@@ -3,8 +3,8 @@
 #include "platform/AppError.h"
 
 // A store operation (open, fetch, count, save) that failed. The description names the operation
-// and the engine's message, for the log; bound values never appear in it. A damaged or locked file
-// is told to the user in their words, whatever operation met it.
+// and the engine's message, for the log; bound values never appear in it. A damaged, locked or
+// read-only file and a full disk are told to the user in their words, whatever operation met them.
 class StoreError : public AppError
 {
 public:
@@ -12,6 +12,8 @@ public:
     explicit StoreError(const QString &description, int engineCode = 0);
     // A read the engine refused: in the user's words whatever the engine answered.
     static StoreError readFailure(const QString &description, int engineCode);
+    // A write the engine refused: in the user's words whatever the engine answered.
+    static StoreError writeFailure(const QString &description, int engineCode);
     // The file was written by a newer schema version than this build reads.
     static StoreError newerSchema(const QString &description);
 
@@ -20,6 +22,8 @@ public:
     bool isDamage() const { return m_isDamage; }
     // Another connection holds the file locked (the engine's "busy" and "locked" answers).
     bool isLocked() const { return m_isLocked; }
+    // The disk (or the engine's bound on the file's size) left no room for the write.
+    bool isDiskFull() const { return m_isDiskFull; }
     bool isNewerSchema() const { return m_isNewerSchema; }
 
 private:
@@ -27,6 +31,7 @@ private:
 
     bool m_isDamage = false;
     bool m_isLocked = false;
+    bool m_isDiskFull = false;
     bool m_isNewerSchema = false;
 };
 
