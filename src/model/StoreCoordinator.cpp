@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoroFuture>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QSet>
@@ -142,14 +143,19 @@ std::optional<QString> keptCopyOf(const QString &path, const QString &companion)
 }
 
 // SQLite throws away a write-ahead log whose main file is missing or empty, and that log may hold the
-// profile's only copy of its records (a partial copy, a sync tool, a crash during a move). Keeps
-// copies of the companions and refuses the open, so nothing replaces the store silently. A companion
-// kept already, byte for byte, by an earlier launch or restore is named, not kept again.
-void refuseOrphanedLog(const QString &path)
+// profile's only copy of its records (a partial copy, a sync tool, a crash during a move): the open
+// is refused, so nothing replaces the store silently. Told by the files' sizes alone.
+bool logIsOrphaned(const QString &path)
 {
     const QFileInfo main(path);
-    if ((main.exists() && main.size() > 0) || QFileInfo(path + QStringLiteral("-wal")).size() == 0)
-        return;
+    return (!main.exists() || main.size() == 0) && QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+}
+
+// Keeps copies of the companions of the store file at `path`, whose log is orphaned; a companion
+// kept already, byte for byte, by an earlier launch or restore is named, not kept again. Gives the
+// names of the copies. Reads and writes whole logs, so it runs on a worker thread.
+QStringList keepCopiesOfOrphanedLog(const QString &path)
+{
     QStringList kept;
     const QString suffix = freeAsideSuffix(path);
     for (const QString &companionSuffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
@@ -166,10 +172,10 @@ void refuseOrphanedLog(const QString &path)
         else
             qCCritical(Log::store) << "Could not keep a copy of" << companion;
     }
-    throw AppError(
-        QStringLiteral("store.error.orphaned_log"), {kept.join(QStringLiteral(", "))},
-        QStringLiteral("The store file is %1 beside its write-ahead log; copies kept: %2")
-            .arg(main.exists() ? QStringLiteral("empty") : QStringLiteral("missing"), kept.join(QStringLiteral(", "))));
+    qCWarning(Log::store).noquote() << QStringLiteral("The store file %1 is %2 beside its write-ahead log; copies kept: %3")
+                                           .arg(path, QFile::exists(path) ? QStringLiteral("empty") : QStringLiteral("missing"),
+                                                kept.join(QStringLiteral(", ")));
+    return kept;
 }
 
 // Before a store closes: a write-ahead log cut under the application is not written into the store,
@@ -613,6 +619,8 @@ StoreCoordinator::StoreCoordinator(const Options &options, QObject *parent)
     m_openError = opened.error;
     if (opened.backupsUnread)
         readBackupsBehindStandIn(m_registry.activeID);
+    if (opened.logToKeep)
+        keepLogCopiesBehindStandIn();
     for (const StoreProfile &profile : std::as_const(m_registry.profiles))
         retireReplacedFilesOf(profile);
 }
@@ -626,6 +634,7 @@ StoreCoordinator::StoreCoordinator(std::unique_ptr<StoreContainer> container, QO
 
 StoreCoordinator::~StoreCoordinator()
 {
+    settleKeptCopies();
     // Pending releases happen now: close each retired store before its files go.
     while (!m_retired.empty())
         releaseRetiredContainer(m_retired.front().id);
@@ -681,6 +690,7 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
     // file holding them: one gone, emptied or missing a table lost them. Reading them takes a while,
     // so the file is refused until they are read (see readBackupsBehindStandIn).
     bool backupsUnread = false;
+    bool logToKeep = false;
     const auto backupsMayHoldRecords = [this, &backupsUnread, backupsHoldNone, id = profile.id] {
         backupsUnread = !backupsHoldNone && m_backupsHoldRecords && m_appDataDirectory
                         && (!m_hasBackups || m_hasBackups(*m_appDataDirectory, id));
@@ -693,15 +703,22 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
         if (!backupsMayHoldRecords())
             return;
         // Read with its log: a table in either holds what is left of the data.
-        if (holdsNoTable)
+        if (holdsNoTable) {
             held = StoreContainer::StandInFor::fileHoldingNothing;
-        throw AppError(QStringLiteral("store.error.emptied"), {},
-                       QStringLiteral("The store file lacks tables, and the profile has backups"));
+            throw AppError(QStringLiteral("store.error.emptied"), {},
+                           QStringLiteral("The store file holds no table, and the profile has backups"));
+        }
+        throw AppError(QStringLiteral("store.error.incomplete"), {},
+                       QStringLiteral("The store file lacks a table, and the profile has backups"));
     };
     try {
         finishInterruptedRestore(path);
         held = StoreContainer::StandInFor::fileWithDataInItsLogAlone;
-        refuseOrphanedLog(path);
+        if (logIsOrphaned(path)) {
+            logToKeep = true;
+            throw AppError(QStringLiteral("store.error.orphaned_log.keeping"), {},
+                           QStringLiteral("The store file is empty or missing beside its write-ahead log"));
+        }
         held = StoreContainer::StandInFor::fileHoldingData;
         // A file the registry does not name yet is one made now, for a cleared profile.
         const bool fileWasNamed =
@@ -720,7 +737,7 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("Store failed to open for profile %1: %2")
                                                 .arg(uuidUpper(profile.id), error.logDescription());
-        return {makeStandInContainer(held), openFailureInUserWords(error), backupsUnread};
+        return {makeStandInContainer(held), openFailureInUserWords(error), backupsUnread, logToKeep};
     }
 }
 
@@ -747,6 +764,57 @@ void StoreCoordinator::readBackupsBehindStandIn(const QUuid &profileID)
     reading->setFuture(QtConcurrent::run([read = m_backupsHoldRecords, folder = *m_appDataDirectory, profileID] {
         return read(folder, profileID);
     }));
+}
+
+void StoreCoordinator::keepLogCopiesBehindStandIn()
+{
+    const auto path = storeURL(m_registry.activeProfile());
+    if (!path)
+        return;
+    const quint64 generation = m_containerGeneration;
+    auto *keeping = new QFutureWatcher<QStringList>(this);
+    connect(keeping, &QFutureWatcherBase::finished, this, [this, keeping, generation] {
+        keeping->deleteLater();
+        settleKeptCopies(generation);
+    });
+    m_keptCopies = KeptCopies{QtConcurrent::run(keepCopiesOfOrphanedLog, *path), generation};
+    keeping->setFuture(m_keptCopies->copies);
+}
+
+void StoreCoordinator::settleKeptCopies(std::optional<quint64> generation)
+{
+    if (!m_keptCopies || (generation && m_keptCopies->generation != *generation))
+        return;
+    const KeptCopies keeping = *std::exchange(m_keptCopies, std::nullopt);
+    QStringList kept;
+    try {
+        kept = keeping.copies.result();
+    } catch (...) {
+        qCCritical(Log::store) << "Keeping copies of an orphaned write-ahead log failed";
+    }
+    // Told of the stand-in they were kept behind only.
+    if (keeping.generation != m_containerGeneration || !m_openError)
+        return;
+    m_openError = localizedText(QStringLiteral("store.error.orphaned_log"), {kept.join(QStringLiteral(", "))});
+    // Told once the call that settled them is done, while that stand-in is still open.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation = keeping.generation] {
+            if (generation == m_containerGeneration)
+                emit damagedFilesKept();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<> StoreCoordinator::awaitKeptCopies()
+{
+    const QPointer<StoreCoordinator> self(this);
+    while (self && self->m_keptCopies) {
+        const KeptCopies keeping = *self->m_keptCopies;
+        co_await QFuture<QStringList>(keeping.copies);
+        if (self)
+            self->settleKeptCopies(keeping.generation);
+    }
 }
 
 bool StoreCoordinator::openEmptiedStoreAsNew()
@@ -1000,6 +1068,7 @@ StoreCoordinator::RecoveredProfiles StoreCoordinator::recoverProfilesFromStoreFi
 QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(StoreContext &)> &fill,
                                                   bool *settingsCarried, std::optional<QString> *logNotWrittenOut)
 {
+    settleKeptCopies();
     const auto path = storeURL(m_registry.activeProfile());
     if (!m_openError || !path)
         throw AppError::internal(QStringLiteral("The open store stands in for no damaged file"));
@@ -1152,11 +1221,14 @@ QCoro::Task<> StoreCoordinator::switchToProfile(const QUuid &id)
 {
     if (id == m_registry.activeID || !m_registry.profile(id))
         return awaitAll({});
+    settleKeptCopies();
     auto opened = openContainer(*m_registry.profile(id), storesDirectory());
     installContainer(std::move(opened.container), opened.error, std::nullopt);
     m_registry.activeID = id;
     if (opened.backupsUnread)
         readBackupsBehindStandIn(id);
+    if (opened.logToKeep)
+        keepLogCopiesBehindStandIn();
     writeRegistry();
     return loadCredentials(id);
 }
@@ -1183,6 +1255,7 @@ QCoro::Task<> StoreCoordinator::deleteProfile(const QUuid &id)
 {
     if (id == m_registry.activeID || m_registry.profiles.size() < 2 || !m_registry.profile(id))
         return awaitAll({});
+    settleKeptCopies();
     if (const auto stores = storesDirectory()) {
         for (const QString &path : filesOfProfile(*stores, *m_registry.profile(id), m_registry.profiles)) {
             QFile file(path);
@@ -1201,6 +1274,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
 {
     if (!m_registry.profile(m_registry.activeID))
         return awaitThen(awaitAll({}), false);
+    settleKeptCopies();
     const auto oldStore = storeURL(*m_registry.profile(m_registry.activeID));
     StoreProfile fresh = m_registry.activeProfile();
     fresh.storeFileID = QUuid::createUuid();
@@ -1256,6 +1330,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
 
 QCoro::Task<> StoreCoordinator::eraseAllProfiles()
 {
+    settleKeptCopies();
     // Close every connection before its files go: an open connection keeps writing its WAL and
     // would leave files (or a half store) behind. An empty in-memory store takes the active one's place.
     m_retired.push_back({QUuid::createUuid(), std::move(m_container), std::nullopt});

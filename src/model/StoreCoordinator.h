@@ -5,6 +5,7 @@
 #include "platform/store/StoreSchema.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -123,6 +124,16 @@ public:
     // while the open store is no stand-in.
     std::optional<StoreContainer::StandInFor> standInFor() const;
 
+    // While the open stand-in is one whose log was kept apart from an empty or missing file, copies of
+    // that log are kept on a worker thread (see `damagedFilesKept`); the open error names them only
+    // once they are. Anything that moves, removes or opens the profiles' files waits for them first.
+    bool isKeepingCopies() const { return m_keptCopies.has_value(); }
+    // Waits for them on the calling thread; with `generation`, only for those kept behind the stand-in
+    // of that count.
+    void settleKeptCopies(std::optional<quint64> generation = std::nullopt);
+    // Waits for them without holding the event loop.
+    QCoro::Task<> awaitKeptCopies();
+
     // The open stand-in is one whose file lacked the schema or was gone, and the read of the
     // profile's backups found no records in them (see `emptiedStoreIsNew`): opens that file as a
     // new store, as a new profile's. False, changing nothing, when the stand-in is no longer that one.
@@ -142,6 +153,8 @@ signals:
     // The backups of the profile whose emptied or missing file the open stand-in stands in for hold
     // no records: the file is a new profile's, to open with openEmptiedStoreAsNew.
     void emptiedStoreIsNew();
+    // The copies of the log kept apart from the open stand-in's file are kept: the open error names them.
+    void damagedFilesKept();
 
 private:
     struct Opened {
@@ -149,6 +162,8 @@ private:
         std::optional<QString> error;
         // The error holds until the profile's backups are read (see readBackupsBehindStandIn).
         bool backupsUnread = false;
+        // The file is empty or missing beside its log, of which copies are to be kept.
+        bool logToKeep = false;
     };
     // With `backupsHoldNone`, the profile's backups were read and hold no records.
     Opened openContainer(const StoreProfile &profile, const std::optional<QString> &storesFolder,
@@ -156,6 +171,8 @@ private:
     // Reads on a worker thread whether the backups of `profileID`, whose file the open stand-in
     // stands in for, hold records; tells emptiedStoreIsNew when they hold none.
     void readBackupsBehindStandIn(const QUuid &profileID);
+    // Starts keeping copies of the log of the active profile, whose file the open stand-in stands in for.
+    void keepLogCopiesBehindStandIn();
     std::unique_ptr<StoreContainer> makeInMemoryContainer() const;
     // An empty in-memory store in the place of a file that could not be opened, marked as such
     // and with what that file held.
@@ -209,6 +226,11 @@ private:
     // The open container's count, when it stands in for a file whose profile's backups hold no records.
     std::optional<quint64> m_emptiedStoreIsNew;
     bool m_registryWasDamaged = false;
+    struct KeptCopies {
+        QFuture<QStringList> copies;
+        quint64 generation = 0; // of the stand-in they are kept behind
+    };
+    std::optional<KeptCopies> m_keptCopies;
     std::vector<RetiredContainer> m_retired;
     int m_releaseDelayMs = 1000;
     // Set by a first launch until takeOverLegacyConnection has looked for an older server connection.
