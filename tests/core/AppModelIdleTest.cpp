@@ -121,6 +121,20 @@ std::vector<std::shared_ptr<StoredEntry>> carriedRun(AppModelFixture &f, const Q
     return parts;
 }
 
+// What the entries stored other than `other`'s hold of the span from `from` to `until`.
+qint64 keptBesideOf(AppModelFixture &f, const QUuid &other, const QDateTime &from, const QDateTime &until)
+{
+    qint64 kept = 0;
+    for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+        if (entry->isDeleted() || entry->id() == other || !entry->startedAt())
+            continue;
+        const QDateTime start = std::max(*entry->startedAt(), from);
+        const QDateTime end = std::min(entry->endedAt().value_or(AppClock::now()), until);
+        kept += std::max<qint64>(0, start.secsTo(end));
+    }
+    return kept;
+}
+
 // The time every entry stored holds.
 qint64 keptSeconds(AppModelFixture &f)
 {
@@ -3144,14 +3158,61 @@ private slots:
         // What A's entries hold of the afternoon the user worked, 12:30 to 17:58.
         const QDateTime from = local(10, 12, 30);
         const QDateTime until = local(10, 17, 58);
-        qint64 kept = 0;
-        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
-            if (entry->id() == timerB->id() || !entry->startedAt())
-                continue;
-            const QDateTime start = std::max(*entry->startedAt(), from);
-            const QDateTime end = std::min(entry->endedAt().value_or(AppClock::now()), until);
-            kept += std::max<qint64>(0, start.secsTo(end));
+        const qint64 kept = keptBesideOf(s.f, timerB->id(), from, until);
+        QVERIFY2(kept == from.secsTo(until),
+                 qPrintable(QStringLiteral("A keeps %1 min of the %2 min the user worked beside it after the spell")
+                                .arg(kept / 60)
+                                .arg(from.secsTo(until) / 60)));
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
+    // 10:00. With the question up, a pull brings timer B (12:05), and the user quits. Launched at 12:30,
+    // B shown, they work beside A until B stops at 17:58 and A is asked again: the user came back by
+    // 12:30, so the question ends there, and its answer leaves A the afternoon they worked beside it.
+    void aQuestionLeftOpenWhileAPullHidItsTimerEndsWhereTheUserCameBack_data()
+    {
+        discardedOrABreak();
+    }
+
+    void aQuestionLeftOpenWhileAPullHidItsTimerEndsWhereTheUserCameBack()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        s.f.commit();
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 12));
+        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
+        s.clock.set(local(10, 12, 10));
+        const auto timerB = s.f.running(local(10, 12, 5));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 12, 30));
+        s.f.model.askAgainAboutTimeAway();
+        for (const int hour : {12, 13, 16, 17}) {
+            s.clock.set(local(10, hour, 55));
+            s.f.model.noteUserAtWork(local(10, hour, 55));
         }
+        s.clock.set(local(10, 18));
+        timerB->stop(local(10, 17, 58));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked && asked->entry == timerA);
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 10).toLocalTime());
+        QVERIFY2(asked->idleEnd <= local(10, 12, 30),
+                 qPrintable(QStringLiteral("A's question says the user was away until %1, seen at work from 12:30")
+                                .arg(asked->idleEnd.toLocalTime().toString(Qt::ISODate))));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked));
+        const QDateTime from = local(10, 12, 30);
+        const QDateTime until = local(10, 17, 58);
+        const qint64 kept = keptBesideOf(s.f, timerB->id(), from, until);
         QVERIFY2(kept == from.secsTo(until),
                  qPrintable(QStringLiteral("A keeps %1 min of the %2 min the user worked beside it after the spell")
                                 .arg(kept / 60)
