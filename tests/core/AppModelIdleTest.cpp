@@ -3220,6 +3220,30 @@ private slots:
     }
 
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
+    // (09:00). Away from 11:00 to 12:30, the user is asked about B and takes it as a break, then about A,
+    // asked next, and takes the same spell as a break again: the day holds the one break they took.
+    void oneSpellTakenAsABreakForTwoTimersIsOneBreak()
+    {
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {});
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.f.model.presentIdleEvent(local(10, 11), local(10, 12, 30), IdleEvent::Reason::idle);
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY(askedB && askedB->entry == timerB);
+        QVERIFY(s.f.model.resolveIdleAsBreak(*askedB));
+        const auto askedA = s.f.model.pending().idle;
+        QVERIFY(askedA && askedA->entry == timerA);
+        QVERIFY(s.f.model.resolveIdleAsBreak(*askedA));
+
+        qint64 breakSeconds = 0;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            breakSeconds += rest->isDeleted() ? 0 : rest->startedAt().secsTo(rest->endedAt());
+        QVERIFY2(breakSeconds == local(10, 11).secsTo(local(10, 12, 30)),
+                 qPrintable(QStringLiteral("the day holds %1 min of breaks for the one spell of 90 min")
+                                .arg(breakSeconds / 60)));
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
     // (09:00). The user is away from 11:00 to 12:30, then works beside A; at 17:00, before A shows,
     // they stop A or start a new timer: A never ends back where the spell began, dropping the
     // afternoon it ran while they worked, without a question.
