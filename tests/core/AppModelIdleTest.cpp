@@ -3243,6 +3243,50 @@ private slots:
                                 .arg(breakSeconds / 60)));
     }
 
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
+    // 10:00. With the question up, a pull brings timer B (12:05), shown since; the user is away again
+    // from 13:00 to 14:00, as the idle monitor watches, and then answers A: B's hour away is asked about,
+    // not kept as work unasked.
+    void aSpellAwayWhileAnotherTimersQuestionIsUpIsAskedForTheTimerShown_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("A kept") << "keep";
+        QTest::newRow("A discarded") << "discard";
+    }
+
+    void aSpellAwayWhileAnotherTimersQuestionIsUpIsAskedForTheTimerShown()
+    {
+        QFETCH(QString, answer);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        s.f.commit();
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 12));
+        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
+        s.clock.set(local(10, 12, 10));
+        const auto timerB = s.f.running(local(10, 12, 5));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.clock.set(local(10, 13));
+        s.f.model.noteUserAtWork(local(10, 13));
+        s.f.services.openIdleStart = local(10, 13);
+        s.clock.set(local(10, 14));
+        s.f.model.noteUserAtWork(local(10, 14));
+        s.f.services.openIdleStart.reset();
+        s.f.model.presentIdleEvent(local(10, 13), local(10, 14), IdleEvent::Reason::idle);
+        const auto askedA = s.f.model.pending().idle;
+        QVERIFY(askedA && askedA->entry == timerA);
+        QVERIFY(answer == QLatin1String("keep") ? s.f.model.keepIdleTime(*askedA) : s.f.model.discardIdleTime(*askedA));
+
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY2(askedB && askedB->entry == timerB, "B keeps the hour the user was away as work, unasked");
+        QCOMPARE(askedB->idleStart.toLocalTime(), local(10, 13).toLocalTime());
+    }
+
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
     // (09:00). The user is away from 11:00 to 12:30, then works beside A; at 17:00, before A shows,
     // they stop A or start a new timer: A never ends back where the spell began, dropping the
