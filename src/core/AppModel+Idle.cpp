@@ -394,17 +394,21 @@ void AppModel::seeUserBackBehindShown(const QDateTime &seen)
         keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return idleFrom; }, seen,
                                 IdleEvent::Reason::idle);
     // Questions kept behind the timer shown up to where the user is seen again end here, except the
-    // one asked now. The shown timer's own runs up to where it is asked.
+    // one asked now. The shown timer's own runs up to where it is asked. One asked about a timer while
+    // it was shown, left unanswered and hidden since, ends where the user came back then, unless a
+    // night lies between: seen at work beside it now, they worked with it since.
     const auto asked = m_timeAwayAsked && m_timeAwayAsked->entry ? m_timeAwayAsked->entry->id() : QUuid();
     std::function<bool(const QUuid &)> stillRuns;
     for (const auto &timer : caches().runningEntries()) {
         auto question = timer != caches().runningEntry() ? questionKeptFor(*timer) : std::nullopt;
-        if (!question || question->awayUntil || question->entryID == asked || timer->id() == asked
-            || m_questionsAwayOverANight.contains(question->entryID) || seen <= question->awayFrom)
+        if (!question || question->backBesideAnother || question->entryID == asked || timer->id() == asked
+            || m_questionsAwayOverANight.contains(question->entryID) || seen <= question->awayFrom
+            || (question->awayUntil && seen < *question->awayUntil))
             continue;
         if (!stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
-        question->awayUntil = seen;
+        if (!question->awayUntil || isNightBetween(*question->awayUntil, seen))
+            question->awayUntil = seen;
         question->backBesideAnother = true;
         ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, stillRuns);
     }
