@@ -455,13 +455,22 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     if (!running)
         return;
     keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return std::optional(start); }, end, reason);
-    if (m_pending.idle)
+    if (m_pending.idle && m_pending.idle->entry == running)
         return;
     // Where the time away began, as far as it is this timer's run.
     const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince()));
     // An overnight run is always worth asking about.
     if (reason != IdleEvent::Reason::overnight && isShorterThanIdleThreshold(m_prefs, awayFrom, end))
         return;
+    if (m_pending.idle) {
+        // Another timer's question is up: this spell waits as the shown timer's own, left unanswered,
+        // the user back at work at its end, asked once that one is answered. One kept already holds
+        // its own spell.
+        if (keepsNotes() && m_timeAwayChecked && !questionKeptFor(*running) && holdsTimeAway(awayFrom, end))
+            ProfileLastSeen::noteUnanswered(m_activeProfileID, {running->id(), awayFrom, reasonText(reason), end, true},
+                                            runsIn(context(), partsNamedSince()));
+        return;
+    }
     askAboutTimeAway(awayFrom, end, reason);
 }
 
