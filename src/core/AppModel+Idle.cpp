@@ -11,6 +11,7 @@
 #include "model/SyncRecordReference.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "prefs/Log.h"
 #include "prefs/Preferences.h"
 #include "prefs/ProfileLastSeen.h"
 #include "time/AppClock.h"
@@ -21,6 +22,8 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,24 @@ IdleEvent::Reason reasonFromText(const QString &text)
             return value;
     }
     return IdleEvent::Reason::idle;
+}
+
+// The parts of the span from `from` to `until` that no stored break covers yet, in order: one spell
+// answered as a break for two timers (the one shown and one behind it) is one break.
+std::vector<std::pair<QDateTime, QDateTime>> spansNoBreakCovers(StoreContext &context, const QDateTime &from,
+                                                                const QDateTime &until)
+{
+    std::vector<std::pair<QDateTime, QDateTime>> spans;
+    QDateTime uncoveredFrom = from;
+    for (const auto &rest : context.fetch<StoredBreak>(
+             FetchDescriptor(field("startedAt") < until && field("endedAt") > from, {ascending("startedAt")}))) {
+        if (rest->startedAt() > uncoveredFrom)
+            spans.emplace_back(uncoveredFrom, rest->startedAt());
+        uncoveredFrom = std::max(uncoveredFrom, rest->endedAt());
+    }
+    if (uncoveredFrom < until)
+        spans.emplace_back(uncoveredFrom, until);
+    return spans;
 }
 
 } // namespace
@@ -523,13 +544,23 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     }
     if (!isEntryEditable(*asked.entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
+    std::vector<std::pair<QDateTime, QDateTime>> breakSpans;
+    if (asBreak) {
+        try {
+            breakSpans = spansNoBreakCovers(context(), asked.idleStart, asked.idleEnd);
+        } catch (const AppError &error) {
+            // Unread, a break stored already for the same spell would be stored twice.
+            qCCritical(Log::store).noquote()
+                << QStringLiteral("Reading the breaks of a time away failed: %1").arg(error.logDescription());
+            return Outcome::refused(textKey("store.refusal.not_saved"));
+        }
+    }
     std::optional<QScopedValueRollback<bool>> answering(std::in_place, m_answeringTimeAway, true);
 
-    if (asBreak) {
-        // Not clamped to the day: the break covers exactly the away period, filed under its first day.
-        context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(asked.idleStart)),
-                                           asked.idleStart, asked.idleEnd, std::nullopt, BreakKind::regular));
-    }
+    // Not clamped to the day: the break covers exactly the away period, filed under its first day.
+    for (const auto &[from, until] : breakSpans)
+        context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(from)), from, until,
+                                           std::nullopt, BreakKind::regular));
     const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart, asked.idleEnd).inside;
     // Back at work since, the user lets go of the time away alone: the run goes on from their return.
     if (asked.workedAfter && asked.idleEnd < AppClock::now())

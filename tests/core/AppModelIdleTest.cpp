@@ -121,6 +121,9 @@ std::vector<std::shared_ptr<StoredEntry>> carriedRun(AppModelFixture &f, const Q
     return parts;
 }
 
+// Spans of minutes, each from its first to its second.
+using MinuteSpans = QList<QPair<int, int>>;
+
 // What the entries stored other than `other`'s hold of the span from `from` to `until`.
 qint64 keptBesideOf(AppModelFixture &f, const QUuid &other, const QDateTime &from, const QDateTime &until)
 {
@@ -3241,6 +3244,50 @@ private slots:
         QVERIFY2(breakSeconds == local(10, 11).secsTo(local(10, 12, 30)),
                  qPrintable(QStringLiteral("the day holds %1 min of breaks for the one spell of 90 min")
                                 .arg(breakSeconds / 60)));
+    }
+
+    // A timer (Tuesday 10 March 2026 at 08:00, Berlin) is asked about 11:00 to 12:30 with breaks stored
+    // already beside the spell (typed, or taken for another timer): Break adds only the part no break
+    // covers yet, and the breaks stored before stay as they were.
+    void aBreakTakenForTimeAwayAddsOnlyTheTimeNoBreakCovers_data()
+    {
+        QTest::addColumn<MinuteSpans>("stored"); // minutes after 11:00
+        QTest::addColumn<int>("addedMinutes");
+        QTest::newRow("none") << MinuteSpans{} << 90;
+        QTest::newRow("inside") << MinuteSpans{{30, 60}} << 60;
+        QTest::newRow("over its start") << MinuteSpans{{-30, 20}} << 70;
+        QTest::newRow("over its end") << MinuteSpans{{80, 120}} << 80;
+        QTest::newRow("two, overlapping") << MinuteSpans{{10, 40}, {30, 50}} << 50;
+        QTest::newRow("all of it") << MinuteSpans{{-10, 100}} << 0;
+        QTest::newRow("touching only") << MinuteSpans{{-20, 0}, {90, 100}} << 90;
+    }
+
+    void aBreakTakenForTimeAwayAddsOnlyTheTimeNoBreakCovers()
+    {
+        QFETCH(MinuteSpans, stored);
+        QFETCH(int, addedMinutes);
+        WorkScene s(10, 12);
+        s.f.running(local(10, 8));
+        qint64 storedSeconds = 0;
+        for (const auto &[from, until] : stored) {
+            s.f.context().insert(StoredBreak::init(QUuid::createUuid(), QStringLiteral("2026-03-10"),
+                                                   local(10, 11).addSecs(from * 60), local(10, 11).addSecs(until * 60),
+                                                   std::nullopt, BreakKind::regular));
+            storedSeconds += (until - from) * 60;
+        }
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        s.f.model.checkOvernightTimer();
+        s.clock.set(local(10, 12, 30));
+        s.f.model.presentIdleEvent(local(10, 11), local(10, 12, 30), IdleEvent::Reason::idle);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        QVERIFY(s.f.model.resolveIdleAsBreak(*asked));
+
+        qint64 breakSeconds = 0;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            breakSeconds += rest->startedAt().secsTo(rest->endedAt());
+        QCOMPARE((breakSeconds - storedSeconds) / 60, qint64(addedMinutes));
     }
 
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
