@@ -11,6 +11,7 @@
 #include "model/SyncRecordReference.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "prefs/Log.h"
 #include "prefs/Preferences.h"
 #include "prefs/ProfileLastSeen.h"
 #include "time/AppClock.h"
@@ -21,6 +22,8 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,24 @@ IdleEvent::Reason reasonFromText(const QString &text)
             return value;
     }
     return IdleEvent::Reason::idle;
+}
+
+// The parts of the span from `from` to `until` that no stored break covers yet, in order: one spell
+// answered as a break for two timers (the one shown and one behind it) is one break.
+std::vector<std::pair<QDateTime, QDateTime>> spansNoBreakCovers(StoreContext &context, const QDateTime &from,
+                                                                const QDateTime &until)
+{
+    std::vector<std::pair<QDateTime, QDateTime>> spans;
+    QDateTime uncoveredFrom = from;
+    for (const auto &rest : context.fetch<StoredBreak>(
+             FetchDescriptor(field("startedAt") < until && field("endedAt") > from, {ascending("startedAt")}))) {
+        if (rest->startedAt() > uncoveredFrom)
+            spans.emplace_back(uncoveredFrom, rest->startedAt());
+        uncoveredFrom = std::max(uncoveredFrom, rest->endedAt());
+    }
+    if (uncoveredFrom < until)
+        spans.emplace_back(uncoveredFrom, until);
+    return spans;
 }
 
 } // namespace
@@ -394,17 +415,21 @@ void AppModel::seeUserBackBehindShown(const QDateTime &seen)
         keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return idleFrom; }, seen,
                                 IdleEvent::Reason::idle);
     // Questions kept behind the timer shown up to where the user is seen again end here, except the
-    // one asked now. The shown timer's own runs up to where it is asked.
+    // one asked now. The shown timer's own runs up to where it is asked. One asked about a timer while
+    // it was shown, left unanswered and hidden since, ends where the user came back then, unless a
+    // night lies between: seen at work beside it now, they worked with it since.
     const auto asked = m_timeAwayAsked && m_timeAwayAsked->entry ? m_timeAwayAsked->entry->id() : QUuid();
     std::function<bool(const QUuid &)> stillRuns;
     for (const auto &timer : caches().runningEntries()) {
         auto question = timer != caches().runningEntry() ? questionKeptFor(*timer) : std::nullopt;
-        if (!question || question->awayUntil || question->entryID == asked || timer->id() == asked
-            || m_questionsAwayOverANight.contains(question->entryID) || seen <= question->awayFrom)
+        if (!question || question->backBesideAnother || question->entryID == asked || timer->id() == asked
+            || m_questionsAwayOverANight.contains(question->entryID) || seen <= question->awayFrom
+            || (question->awayUntil && seen < *question->awayUntil))
             continue;
         if (!stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
-        question->awayUntil = seen;
+        if (!question->awayUntil || isNightBetween(*question->awayUntil, seen))
+            question->awayUntil = seen;
         question->backBesideAnother = true;
         ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, stillRuns);
     }
@@ -451,13 +476,22 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     if (!running)
         return;
     keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return std::optional(start); }, end, reason);
-    if (m_pending.idle)
+    if (m_pending.idle && m_pending.idle->entry == running)
         return;
     // Where the time away began, as far as it is this timer's run.
     const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince()));
     // An overnight run is always worth asking about.
     if (reason != IdleEvent::Reason::overnight && isShorterThanIdleThreshold(m_prefs, awayFrom, end))
         return;
+    if (m_pending.idle) {
+        // Another timer's question is up: this spell waits as the shown timer's own, left unanswered,
+        // the user back at work at its end, asked once that one is answered. One kept already holds
+        // its own spell.
+        if (keepsNotes() && m_timeAwayChecked && !questionKeptFor(*running) && holdsTimeAway(awayFrom, end))
+            ProfileLastSeen::noteUnanswered(m_activeProfileID, {running->id(), awayFrom, reasonText(reason), end, true},
+                                            runsIn(context(), partsNamedSince()));
+        return;
+    }
     askAboutTimeAway(awayFrom, end, reason);
 }
 
@@ -510,13 +544,23 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     }
     if (!isEntryEditable(*asked.entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
+    std::vector<std::pair<QDateTime, QDateTime>> breakSpans;
+    if (asBreak) {
+        try {
+            breakSpans = spansNoBreakCovers(context(), asked.idleStart, asked.idleEnd);
+        } catch (const AppError &error) {
+            // Unread, a break stored already for the same spell would be stored twice.
+            qCCritical(Log::store).noquote()
+                << QStringLiteral("Reading the breaks of a time away failed: %1").arg(error.logDescription());
+            return Outcome::refused(textKey("store.refusal.not_saved"));
+        }
+    }
     std::optional<QScopedValueRollback<bool>> answering(std::in_place, m_answeringTimeAway, true);
 
-    if (asBreak) {
-        // Not clamped to the day: the break covers exactly the away period, filed under its first day.
-        context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(asked.idleStart)),
-                                           asked.idleStart, asked.idleEnd, std::nullopt, BreakKind::regular));
-    }
+    // Not clamped to the day: the break covers exactly the away period, filed under its first day.
+    for (const auto &[from, until] : breakSpans)
+        context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(from)), from, until,
+                                           std::nullopt, BreakKind::regular));
     const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart, asked.idleEnd).inside;
     // Back at work since, the user lets go of the time away alone: the run goes on from their return.
     if (asked.workedAfter && asked.idleEnd < AppClock::now())

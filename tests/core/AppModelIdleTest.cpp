@@ -121,6 +121,23 @@ std::vector<std::shared_ptr<StoredEntry>> carriedRun(AppModelFixture &f, const Q
     return parts;
 }
 
+// Spans of minutes, each from its first to its second.
+using MinuteSpans = QList<QPair<int, int>>;
+
+// What the entries stored other than `other`'s hold of the span from `from` to `until`.
+qint64 keptBesideOf(AppModelFixture &f, const QUuid &other, const QDateTime &from, const QDateTime &until)
+{
+    qint64 kept = 0;
+    for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+        if (entry->isDeleted() || entry->id() == other || !entry->startedAt())
+            continue;
+        const QDateTime start = std::max(*entry->startedAt(), from);
+        const QDateTime end = std::min(entry->endedAt().value_or(AppClock::now()), until);
+        kept += std::max<qint64>(0, start.secsTo(end));
+    }
+    return kept;
+}
+
 // The time every entry stored holds.
 qint64 keptSeconds(AppModelFixture &f)
 {
@@ -3350,18 +3367,177 @@ private slots:
         // What A's entries hold of the afternoon the user worked, 12:30 to 17:58.
         const QDateTime from = local(10, 12, 30);
         const QDateTime until = local(10, 17, 58);
-        qint64 kept = 0;
-        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
-            if (entry->id() == timerB->id() || !entry->startedAt())
-                continue;
-            const QDateTime start = std::max(*entry->startedAt(), from);
-            const QDateTime end = std::min(entry->endedAt().value_or(AppClock::now()), until);
-            kept += std::max<qint64>(0, start.secsTo(end));
-        }
+        const qint64 kept = keptBesideOf(s.f, timerB->id(), from, until);
         QVERIFY2(kept == from.secsTo(until),
                  qPrintable(QStringLiteral("A keeps %1 min of the %2 min the user worked beside it after the spell")
                                 .arg(kept / 60)
                                 .arg(from.secsTo(until) / 60)));
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
+    // 10:00. With the question up, a pull brings timer B (12:05), and the user quits. Launched at 12:30,
+    // B shown, they work beside A until B stops at 17:58 and A is asked again: the user came back by
+    // 12:30, so the question ends there, and its answer leaves A the afternoon they worked beside it.
+    void aQuestionLeftOpenWhileAPullHidItsTimerEndsWhereTheUserCameBack_data()
+    {
+        discardedOrABreak();
+    }
+
+    void aQuestionLeftOpenWhileAPullHidItsTimerEndsWhereTheUserCameBack()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        s.f.commit();
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 12));
+        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
+        s.clock.set(local(10, 12, 10));
+        const auto timerB = s.f.running(local(10, 12, 5));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 12, 30));
+        s.f.model.askAgainAboutTimeAway();
+        for (const int hour : {12, 13, 16, 17}) {
+            s.clock.set(local(10, hour, 55));
+            s.f.model.noteUserAtWork(local(10, hour, 55));
+        }
+        s.clock.set(local(10, 18));
+        timerB->stop(local(10, 17, 58));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked && asked->entry == timerA);
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 10).toLocalTime());
+        QVERIFY2(asked->idleEnd <= local(10, 12, 30),
+                 qPrintable(QStringLiteral("A's question says the user was away until %1, seen at work from 12:30")
+                                .arg(asked->idleEnd.toLocalTime().toString(Qt::ISODate))));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked));
+        const QDateTime from = local(10, 12, 30);
+        const QDateTime until = local(10, 17, 58);
+        const qint64 kept = keptBesideOf(s.f, timerB->id(), from, until);
+        QVERIFY2(kept == from.secsTo(until),
+                 qPrintable(QStringLiteral("A keeps %1 min of the %2 min the user worked beside it after the spell")
+                                .arg(kept / 60)
+                                .arg(from.secsTo(until) / 60)));
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
+    // (09:00). Away from 11:00 to 12:30, the user is asked about B and takes it as a break, then about A,
+    // asked next, and takes the same spell as a break again: the day holds the one break they took.
+    void oneSpellTakenAsABreakForTwoTimersIsOneBreak()
+    {
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {});
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.f.model.presentIdleEvent(local(10, 11), local(10, 12, 30), IdleEvent::Reason::idle);
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY(askedB && askedB->entry == timerB);
+        QVERIFY(s.f.model.resolveIdleAsBreak(*askedB));
+        const auto askedA = s.f.model.pending().idle;
+        QVERIFY(askedA && askedA->entry == timerA);
+        QVERIFY(s.f.model.resolveIdleAsBreak(*askedA));
+
+        qint64 breakSeconds = 0;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            breakSeconds += rest->isDeleted() ? 0 : rest->startedAt().secsTo(rest->endedAt());
+        QVERIFY2(breakSeconds == local(10, 11).secsTo(local(10, 12, 30)),
+                 qPrintable(QStringLiteral("the day holds %1 min of breaks for the one spell of 90 min")
+                                .arg(breakSeconds / 60)));
+    }
+
+    // A timer (Tuesday 10 March 2026 at 08:00, Berlin) is asked about 11:00 to 12:30 with breaks stored
+    // already beside the spell (typed, or taken for another timer): Break adds only the part no break
+    // covers yet, and the breaks stored before stay as they were.
+    void aBreakTakenForTimeAwayAddsOnlyTheTimeNoBreakCovers_data()
+    {
+        QTest::addColumn<MinuteSpans>("stored"); // minutes after 11:00
+        QTest::addColumn<int>("addedMinutes");
+        QTest::newRow("none") << MinuteSpans{} << 90;
+        QTest::newRow("inside") << MinuteSpans{{30, 60}} << 60;
+        QTest::newRow("over its start") << MinuteSpans{{-30, 20}} << 70;
+        QTest::newRow("over its end") << MinuteSpans{{80, 120}} << 80;
+        QTest::newRow("two, overlapping") << MinuteSpans{{10, 40}, {30, 50}} << 50;
+        QTest::newRow("all of it") << MinuteSpans{{-10, 100}} << 0;
+        QTest::newRow("touching only") << MinuteSpans{{-20, 0}, {90, 100}} << 90;
+    }
+
+    void aBreakTakenForTimeAwayAddsOnlyTheTimeNoBreakCovers()
+    {
+        QFETCH(MinuteSpans, stored);
+        QFETCH(int, addedMinutes);
+        WorkScene s(10, 12);
+        s.f.running(local(10, 8));
+        qint64 storedSeconds = 0;
+        for (const auto &[from, until] : stored) {
+            s.f.context().insert(StoredBreak::init(QUuid::createUuid(), QStringLiteral("2026-03-10"),
+                                                   local(10, 11).addSecs(from * 60), local(10, 11).addSecs(until * 60),
+                                                   std::nullopt, BreakKind::regular));
+            storedSeconds += (until - from) * 60;
+        }
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        s.f.model.checkOvernightTimer();
+        s.clock.set(local(10, 12, 30));
+        s.f.model.presentIdleEvent(local(10, 11), local(10, 12, 30), IdleEvent::Reason::idle);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        QVERIFY(s.f.model.resolveIdleAsBreak(*asked));
+
+        qint64 breakSeconds = 0;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            breakSeconds += rest->startedAt().secsTo(rest->endedAt());
+        QCOMPARE((breakSeconds - storedSeconds) / 60, qint64(addedMinutes));
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
+    // 10:00. With the question up, a pull brings timer B (12:05), shown since; the user is away again
+    // from 13:00 to 14:00, as the idle monitor watches, and then answers A: B's hour away is asked about,
+    // not kept as work unasked.
+    void aSpellAwayWhileAnotherTimersQuestionIsUpIsAskedForTheTimerShown_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("A kept") << "keep";
+        QTest::newRow("A discarded") << "discard";
+    }
+
+    void aSpellAwayWhileAnotherTimersQuestionIsUpIsAskedForTheTimerShown()
+    {
+        QFETCH(QString, answer);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        s.f.commit();
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 12));
+        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
+        s.clock.set(local(10, 12, 10));
+        const auto timerB = s.f.running(local(10, 12, 5));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.clock.set(local(10, 13));
+        s.f.model.noteUserAtWork(local(10, 13));
+        s.f.services.openIdleStart = local(10, 13);
+        s.clock.set(local(10, 14));
+        s.f.model.noteUserAtWork(local(10, 14));
+        s.f.services.openIdleStart.reset();
+        s.f.model.presentIdleEvent(local(10, 13), local(10, 14), IdleEvent::Reason::idle);
+        const auto askedA = s.f.model.pending().idle;
+        QVERIFY(askedA && askedA->entry == timerA);
+        QVERIFY(answer == QLatin1String("keep") ? s.f.model.keepIdleTime(*askedA) : s.f.model.discardIdleTime(*askedA));
+
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY2(askedB && askedB->entry == timerB, "B keeps the hour the user was away as work, unasked");
+        QCOMPARE(askedB->idleStart.toLocalTime(), local(10, 13).toLocalTime());
     }
 
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
