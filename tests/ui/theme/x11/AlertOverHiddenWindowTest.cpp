@@ -304,6 +304,38 @@ private slots:
         QVERIFY2(answered, "Escape did not answer the second question");
     }
 
+    // A question waits over another window, asked after the one over the hidden window: brought back,
+    // the window shows its own question, and Escape answers that one, not nothing.
+    void theQuestionOverTheWindowBroughtBackTakesTheKeysWhileAnotherWindowAsks_data() { broughtBackRows(); }
+    void theQuestionOverTheWindowBroughtBackTakesTheKeysWhileAnotherWindowAsks()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        const QPointer<QWidget> ownQuestion = QApplication::activeModalWidget();
+        QWidget other(nullptr, Qt::Window);
+        other.setWindowTitle(QStringLiteral("another window"));
+        other.setGeometry(40, 40, 300, 200);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        missed = scene.ask(Qt::WindowModal, &other);
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([&] { return !ownQuestion || !ownQuestion->isVisible(); }, 2000);
+        const QWindow *focused = QGuiApplication::focusWindow();
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the window's question; the keyboard is on %1")
+                                          .arg(!focused ? QStringLiteral("no window of it")
+                                               : focused == scene.owner.windowHandle() ? QStringLiteral("the window")
+                                                                                       : focused->title())));
+    }
+
 private:
     static void broughtBackRows()
     {
@@ -386,11 +418,11 @@ private:
         }
 
         // A question asked over the hidden window, shown where the user is.
-        [[nodiscard]] QString ask(Qt::WindowModality modality = Qt::WindowModal)
+        [[nodiscard]] QString ask(Qt::WindowModality modality = Qt::WindowModal, QWidget *over = nullptr)
         {
             auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Erase"),
                                         QStringLiteral("Erase everything?"), QMessageBox::Cancel | QMessageBox::Ok,
-                                        &owner);
+                                        over ? over : &owner);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setWindowModality(modality);
             keepCentredOverItsWindow(*box);
