@@ -336,6 +336,37 @@ private slots:
                                                                                        : focused->title())));
     }
 
+    // A question asked over a dialog that waits over the hidden window (an entry's delete question over
+    // its editor): brought back, Escape answers the question, as it would had the window shown.
+    void theQuestionOverADialogTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    void theQuestionOverADialogTakesTheKeysOverItsWindowBroughtBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *dialog = QApplication::activeModalWidget();
+        dialog->setWindowTitle(QStringLiteral("the dialog"));
+        missed = scene.ask(Qt::WindowModal, dialog);
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const QPointer<QWidget> inner = QApplication::activeModalWidget();
+        QVERIFY(inner && inner != dialog);
+        inner->setWindowTitle(QStringLiteral("the question"));
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([&] { return QApplication::activeModalWidget() == dialog; }, 2000);
+        const QWindow *focused = QGuiApplication::focusWindow();
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the question; the keyboard is on %1")
+                                          .arg(!focused ? QStringLiteral("no window of it")
+                                               : focused == scene.owner.windowHandle() ? QStringLiteral("the window")
+                                                                                       : focused->title())));
+    }
+
 private:
     static void broughtBackRows()
     {
