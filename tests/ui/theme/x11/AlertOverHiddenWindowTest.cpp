@@ -279,6 +279,42 @@ private slots:
                                                                                        : focused->title())));
     }
 
+    // As above, while a question asked later waits over another window (the settings): the window
+    // opened again shows its own question on top, and Escape answers that one.
+    void escapeAnswersAQuestionOpenedAgainWithItsWindowWhileAnotherWindowAsks()
+    {
+        Scene scene;
+        QString missed = scene.showOwner();
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        const QPointer<QWidget> ownQuestion = QApplication::activeModalWidget();
+        QWidget other(nullptr, Qt::Window);
+        other.setWindowTitle(QStringLiteral("another window"));
+        other.setGeometry(40, 40, 300, 200);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        missed = scene.ask(Qt::WindowModal, &other);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"windowminimize", QString::number(scene.ownerWindow)}));
+        QVERIFY(QTest::qWaitFor([&] { return !shownFrame(scene.server, scene.ownerWindow); }));
+        QTest::qWait(300);
+        scene.owner.setWindowState(scene.owner.windowState() & ~Qt::WindowMinimized);
+        scene.owner.show();
+        scene.owner.raise();
+        scene.owner.activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return bool(shownFrame(scene.server, scene.ownerWindow)); }));
+        QTest::qWait(500);
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([&] { return !ownQuestion || !ownQuestion->isVisible(); }, 2000);
+        const QWindow *focused = QGuiApplication::focusWindow();
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the window's question; the keyboard is on %1")
+                                          .arg(!focused ? QStringLiteral("no window of it")
+                                               : focused == scene.owner.windowHandle() ? QStringLiteral("the window")
+                                                                                       : focused->title())));
+    }
+
     // A question answered where the user is, and the next asked at once over the still hidden window:
     // brought back, the window shows the second, and Escape answers it.
     void theNextQuestionTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(); }
