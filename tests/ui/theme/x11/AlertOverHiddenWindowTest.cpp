@@ -291,28 +291,36 @@ private slots:
         QTRY_VERIFY(QApplication::activeModalWidget());
         const QPointer<QWidget> ownQuestion = QApplication::activeModalWidget();
         QWidget other(nullptr, Qt::Window);
-        other.setWindowTitle(QStringLiteral("another window"));
-        other.setGeometry(40, 40, 300, 200);
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
-        missed = scene.ask(Qt::WindowModal, &other);
+        missed = scene.askOverAnotherWindow(other);
+        if (missed.isEmpty())
+            missed = scene.openAgainAsTheTrayDoes();
         QVERIFY2(missed.isEmpty(), qPrintable(missed));
-        QVERIFY(RealInput::xdotoolWhileLive({"windowminimize", QString::number(scene.ownerWindow)}));
-        QVERIFY(QTest::qWaitFor([&] { return !shownFrame(scene.server, scene.ownerWindow); }));
-        QTest::qWait(300);
-        scene.owner.setWindowState(scene.owner.windowState() & ~Qt::WindowMinimized);
-        scene.owner.show();
-        scene.owner.raise();
-        scene.owner.activateWindow();
-        QVERIFY(QTest::qWaitFor([&] { return bool(shownFrame(scene.server, scene.ownerWindow)); }));
-        QTest::qWait(500);
         QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
         const bool answered = QTest::qWaitFor([&] { return !ownQuestion || !ownQuestion->isVisible(); }, 2000);
-        const QWindow *focused = QGuiApplication::focusWindow();
         QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the window's question; the keyboard is on %1")
-                                          .arg(!focused ? QStringLiteral("no window of it")
-                                               : focused == scene.owner.windowHandle() ? QStringLiteral("the window")
-                                                                                       : focused->title())));
+                                          .arg(scene.keyboardOn())));
+    }
+
+    // A question asked over a dialog over the window (an entry's delete question over its editor), the
+    // window minimised with them and opened again as the tray's Open does: Escape answers the question.
+    void escapeAnswersAQuestionOverADialogOpenedAgainWithItsWindow()
+    {
+        Scene scene;
+        QString missed = scene.showOwner();
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *dialog = QApplication::activeModalWidget();
+        dialog->setWindowTitle(QStringLiteral("the dialog"));
+        missed = scene.ask(Qt::WindowModal, dialog);
+        if (missed.isEmpty())
+            missed = scene.openAgainAsTheTrayDoes();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([&] { return QApplication::activeModalWidget() == dialog; }, 2000);
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the question; the keyboard is on %1")
+                                          .arg(scene.keyboardOn())));
     }
 
     // A question answered where the user is, and the next asked at once over the still hidden window:
@@ -355,21 +363,14 @@ private slots:
         QTRY_VERIFY(QApplication::activeModalWidget());
         const QPointer<QWidget> ownQuestion = QApplication::activeModalWidget();
         QWidget other(nullptr, Qt::Window);
-        other.setWindowTitle(QStringLiteral("another window"));
-        other.setGeometry(40, 40, 300, 200);
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
-        missed = scene.ask(Qt::WindowModal, &other);
+        missed = scene.askOverAnotherWindow(other);
         if (missed.isEmpty())
             missed = scene.bringBack(bringingBack);
         QVERIFY2(missed.isEmpty(), qPrintable(missed));
         QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
         const bool answered = QTest::qWaitFor([&] { return !ownQuestion || !ownQuestion->isVisible(); }, 2000);
-        const QWindow *focused = QGuiApplication::focusWindow();
         QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the window's question; the keyboard is on %1")
-                                          .arg(!focused ? QStringLiteral("no window of it")
-                                               : focused == scene.owner.windowHandle() ? QStringLiteral("the window")
-                                                                                       : focused->title())));
+                                          .arg(scene.keyboardOn())));
     }
 
     // A question asked over a dialog that waits over the hidden window (an entry's delete question over
@@ -396,11 +397,8 @@ private slots:
         inner->setWindowTitle(QStringLiteral("the question"));
         QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
         const bool answered = QTest::qWaitFor([&] { return QApplication::activeModalWidget() == dialog; }, 2000);
-        const QWindow *focused = QGuiApplication::focusWindow();
         QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the question; the keyboard is on %1")
-                                          .arg(!focused ? QStringLiteral("no window of it")
-                                               : focused == scene.owner.windowHandle() ? QStringLiteral("the window")
-                                                                                       : focused->title())));
+                                          .arg(scene.keyboardOn())));
     }
 
 private:
@@ -511,6 +509,43 @@ private:
                 return QStringLiteral("The window is not back");
             QTest::qWait(500);
             return server.catchUp() ? QString() : QStringLiteral("The server does not answer");
+        }
+
+        // Another window, shown, with a question of its own asked over it after the window's.
+        [[nodiscard]] QString askOverAnotherWindow(QWidget &other)
+        {
+            other.setWindowTitle(QStringLiteral("another window"));
+            other.setGeometry(40, 40, 300, 200);
+            other.show();
+            if (!QTest::qWaitForWindowExposed(&other))
+                return QStringLiteral("The other window does not show");
+            return ask(Qt::WindowModal, &other);
+        }
+
+        // The window minimised with its questions, then opened again as the tray's Open does.
+        [[nodiscard]] QString openAgainAsTheTrayDoes()
+        {
+            if (!RealInput::xdotoolWhileLive({"windowminimize", QString::number(ownerWindow)})
+                || !QTest::qWaitFor([&] { return !shownFrame(server, ownerWindow); }))
+                return QStringLiteral("The window still shows");
+            QTest::qWait(300);
+            owner.setWindowState(owner.windowState() & ~Qt::WindowMinimized);
+            owner.show();
+            owner.raise();
+            owner.activateWindow();
+            if (!QTest::qWaitFor([&] { return bool(shownFrame(server, ownerWindow)); }))
+                return QStringLiteral("The window is not back");
+            QTest::qWait(500);
+            return {};
+        }
+
+        // Where the toolkit sends what the user types.
+        QString keyboardOn() const
+        {
+            const QWindow *focused = QGuiApplication::focusWindow();
+            return !focused                              ? QStringLiteral("no window of it")
+                   : focused == owner.windowHandle()     ? QStringLiteral("the window")
+                                                         : focused->title();
         }
 
         QStringList withOwner(QStringList command) const
