@@ -3,8 +3,10 @@
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "XServerProbe.h"
+#include "ui/shell/ShellAlerts.h"
 #include "ui/theme/CentredOverWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -249,6 +251,36 @@ private slots:
                                             !focused                                  ? QStringLiteral("no window of it")
                                             : focused == scene.owner.windowHandle()   ? QStringLiteral("the window")
                                                                                       : focused->title())));
+    }
+
+    // About opened from the tray's menu while a question waits over the main window (an entry's editor)
+    // is a window of its own, which that question does not block: its Close button closes it.
+    void aboutOpenedWhileAQuestionWaitsOverItsWindowCloses()
+    {
+        Scene scene;
+        QString missed = scene.showOwner();
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        ShellAlerts::showAbout(&scene.owner);
+        QPointer<QMessageBox> about;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("aboutDialog") && widget->isVisible())
+                about = qobject_cast<QMessageBox *>(widget);
+        QVERIFY(about);
+        const quint32 aboutWindow = quint32(about->winId());
+        QVERIFY(QTest::qWaitFor([&] { return bool(shownFrame(scene.server, aboutWindow)); }));
+        QTest::qWait(500);
+        const QAbstractButton *close = about->button(QMessageBox::Close);
+        QVERIFY(close);
+        const QPoint at = close->mapToGlobal(close->rect().center());
+        QVERIFY(RealInput::xdotoolWhileLive(
+            {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+        const bool closed = QTest::qWaitFor([&] { return !about || !about->isVisible(); }, 2000);
+        if (about)
+            about->close();
+        QVERIFY2(closed, "About stays open: the question over the main window blocks its Close button");
     }
 
     // A question asked while its window showed, the window minimised with it and opened again as the
