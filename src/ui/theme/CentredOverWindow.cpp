@@ -47,6 +47,51 @@ QRect screenWithoutWindow(const QWidget &owner)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// The window a dialog asks over: that of the widget it was made for.
+const QWidget *askedOver(const QWidget &dialog)
+{
+    return dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+}
+
+// Whether `question` blocks `window`: asked over it, or over a modal dialog that blocks it.
+bool blocks(const QWidget &question, const QWidget &window)
+{
+    for (const QWidget *dialog = &question; dialog && dialog->isModal(); dialog = askedOver(*dialog))
+        if (askedOver(*dialog) == &window)
+            return true;
+    return false;
+}
+
+// The question nothing else blocks of those waiting over `window`: the innermost of the modal
+// dialogs asked over it, each over the one before (an entry's delete question over its editor), not
+// the newest question anywhere, which may wait over another window and block nothing here.
+QWidget *questionToAnswerFirst(const QWidget &window)
+{
+    // The newest question of all blocks every other one over its window; one elsewhere that is
+    // modal to the whole application blocks them all.
+    QWidget *newest = QApplication::activeModalWidget();
+    if (newest && blocks(*newest, window))
+        return newest;
+    if (newest && newest->windowModality() == Qt::ApplicationModal)
+        return nullptr;
+    // Of two asked over one window or dialog, the later: the toolkit tells the order it blocks them
+    // in only for the newest question, so by the order their windows were made (as they were asked).
+    const QList<QWindow *> madeNewestFirst = QGuiApplication::allWindows();
+    const auto madeAt = [&](const QWidget &dialog) { return madeNewestFirst.indexOf(dialog.windowHandle()); };
+    QWidget *question = nullptr;
+    for (const QWidget *over = &window;;) {
+        QWidget *next = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->isModal() && askedOver(*widget) == over
+                && (!next || madeAt(*widget) < madeAt(*next)))
+                next = widget;
+        if (!next)
+            return question;
+        question = next;
+        over = next;
+    }
+}
+
 } // namespace
 
 CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
@@ -237,10 +282,12 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
 
 void CentredOverWindow::takeKeyboardFromWindow()
 {
-    // Only the question the user must answer first: About, which blocks nothing, leaves the
-    // keyboard to its window, and a question another blocks leaves it to that one.
-    if (m_window && m_dialog.isModal() && QApplication::activeModalWidget() == &m_dialog)
-        m_window->requestActivate();
+    // Only a question the user must answer: a window that blocks nothing (About) leaves the
+    // keyboard to its window. Each dialog over the window asks for the same one.
+    QWidget *question = questionToAnswerFirst(m_owner);
+    QWindow *handle = question ? question->windowHandle() : nullptr;
+    if (handle && handle != QGuiApplication::focusWindow())
+        handle->requestActivate();
 }
 
 void keepCentredOverItsWindow(QWidget &dialog)

@@ -44,7 +44,7 @@ private:
     QPoint placeFor(const QMargins &frame) const;
     // Places the dialog's frame, of margins `frame`, over the frame of its window.
     void placeInside(const QMargins &frame);
-    // Gives the keyboard to the dialog when it is the question to answer first.
+    // Gives the keyboard of its window to the question to answer first over that window.
     void takeKeyboardFromWindow();
 
     QWidget &m_dialog;

@@ -196,12 +196,14 @@ private slots:
     }
 
     // Two questions asked over the hidden window, the second while the first waits: brought back, the
-    // window shows them, and Escape answers the one asked last, as it would had the window shown.
-    void theLastOfTwoQuestionsTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    // window shows them, and Escape answers the one asked last, as it would had the window shown; also
+    // while a question asked later still waits over another window.
+    void theLastOfTwoQuestionsTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(WhileAnotherAsks::too); }
     void theLastOfTwoQuestionsTakesTheKeysOverItsWindowBroughtBack()
     {
         QFETCH(QStringList, hiding);
         QFETCH(QStringList, bringingBack);
+        QFETCH(bool, anotherWindowAsks);
         Scene scene;
         QString missed = scene.hide(hiding);
         if (missed.isEmpty())
@@ -210,14 +212,18 @@ private slots:
         QWidget *first = QApplication::activeModalWidget();
         if (missed.isEmpty())
             missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget() != first);
+        // Answered, the last question is gone.
+        const QPointer<QWidget> second = QApplication::activeModalWidget();
+        QWidget other(nullptr, Qt::Window);
+        if (anotherWindowAsks)
+            missed = scene.askOverAnotherWindow(other);
         if (missed.isEmpty())
             missed = scene.bringBack(bringingBack);
         QVERIFY2(missed.isEmpty(), qPrintable(missed));
-        // Answered, the last question is gone.
-        const QPointer<QWidget> second = QApplication::activeModalWidget();
-        QVERIFY(second && second != first);
         QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
-        const bool answered = QTest::qWaitFor([&] { return QApplication::activeModalWidget() == first; }, 2000);
+        const bool answered = QTest::qWaitFor([&] { return !second || !second->isVisible(); }, 2000);
         const QWindow *focused = QGuiApplication::focusWindow();
         const QString on = !focused                                   ? QStringLiteral("no window of it")
                            : focused == first->windowHandle()         ? QStringLiteral("the first question")
@@ -226,6 +232,7 @@ private slots:
                                                                       : focused->title();
         QVERIFY2(answered,
                  qPrintable(QStringLiteral("Escape did not answer the last question; the keyboard is on %1").arg(on)));
+        QVERIFY2(first->isVisible(), "Escape answered the first question too");
     }
 
     // A window of its own shown over the hidden window (About, from the tray's menu) does not wait for
@@ -434,14 +441,30 @@ private slots:
     }
 
 private:
-    static void broughtBackRows()
+    // Each way the user hides the window and brings it back; with `WhileAnotherAsks::too`, each also
+    // while a question asked later waits over another window.
+    enum class WhileAnotherAsks { no, too };
+    static void broughtBackRows(WhileAnotherAsks another = WhileAnotherAsks::no)
     {
         QTest::addColumn<QStringList>("hiding");
         QTest::addColumn<QStringList>("bringingBack");
-        QTest::newRow("minimised, then restored")
-            << QStringList{"windowminimize", "%1"} << QStringList{"windowactivate", "%1"};
-        QTest::newRow("on another workspace, then the user goes there")
-            << QStringList{"set_desktop_for_window", "%1", "1"} << QStringList{"set_desktop", "1"};
+        const bool both = another == WhileAnotherAsks::too;
+        if (both)
+            QTest::addColumn<bool>("anotherWindowAsks");
+        for (const bool anotherAsks : {false, true}) {
+            if (anotherAsks && !both)
+                break;
+            const char *suffix = anotherAsks ? ", while another window asks" : "";
+            QTestData &minimised = QTest::addRow("minimised, then restored%s", suffix)
+                                   << QStringList{"windowminimize", "%1"} << QStringList{"windowactivate", "%1"};
+            QTestData &elsewhere = QTest::addRow("on another workspace, then the user goes there%s", suffix)
+                                   << QStringList{"set_desktop_for_window", "%1", "1"}
+                                   << QStringList{"set_desktop", "1"};
+            if (both) {
+                minimised << anotherAsks;
+                elsewhere << anotherAsks;
+            }
+        }
     }
 
     // As the close button of its frame does: the window manager asks the window to close.
