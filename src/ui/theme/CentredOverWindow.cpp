@@ -53,6 +53,15 @@ const QWidget *askedOver(const QWidget &dialog)
     return dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
 }
 
+// Whether `dialog` waits over `window`: asked over it, or over a dialog that waits over it.
+bool waitsOver(const QWidget &dialog, const QWidget &window)
+{
+    for (const QWidget *over = askedOver(dialog); over; over = askedOver(*over))
+        if (over == &window)
+            return true;
+    return false;
+}
+
 // Whether `question` blocks `window`: asked over it, or over a modal dialog that blocks it.
 bool blocks(const QWidget &question, const QWidget &window)
 {
@@ -90,6 +99,28 @@ QWidget *questionToAnswerFirst(const QWidget &window)
         question = next;
         over = next;
     }
+}
+
+// The windows of the dialogs shown waiting over `dialog`, those asked over it before those asked
+// over them.
+QList<const QWindow *> windowsWaitingOver(const QWidget &dialog)
+{
+    const auto depth = [&](const QWidget &widget) {
+        qsizetype steps = 1;
+        for (const QWidget *over = askedOver(widget); over && over != &dialog; over = askedOver(*over))
+            ++steps;
+        return steps;
+    };
+    QList<const QWidget *> waiting;
+    for (const QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowHandle() && waitsOver(*widget, dialog))
+            waiting.append(widget);
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [&](const QWidget *one, const QWidget *other) { return depth(*one) < depth(*other); });
+    QList<const QWindow *> windows;
+    for (const QWidget *widget : std::as_const(waiting))
+        windows.append(widget->windowHandle());
+    return windows;
 }
 
 } // namespace
@@ -253,8 +284,9 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == owner && event->type() == QEvent::Expose && owner->isExposed() && m_apart && m_window
         && m_dialog.isVisible()) {
         m_apart = false;
+        // The questions asked over it where the user was go with it, or they stay behind there.
         if (m_transientParent)
-            x11PutWithWindow(*m_window, *m_transientParent);
+            x11PutWithWindow(*m_window, *m_transientParent, windowsWaitingOver(m_dialog));
         followOwner();
         // The window manager gave the keyboard to the window before it knew the question belongs
         // with it: the question takes it, as it does over a window that showed throughout. Only

@@ -434,6 +434,8 @@ private slots:
         const QPointer<QWidget> inner = QApplication::activeModalWidget();
         QVERIFY(inner && inner != dialog);
         inner->setWindowTitle(QStringLiteral("the question"));
+        QVERIFY2(QTest::qWaitFor([&] { return bool(shownFrame(scene.server, quint32(inner->winId()))); }, 2000),
+                 "The question over the dialog does not show with it");
         QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
         const bool answered = QTest::qWaitFor([&] { return QApplication::activeModalWidget() == dialog; }, 2000);
         QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the question; the keyboard is on %1")
