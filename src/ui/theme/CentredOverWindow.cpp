@@ -328,3 +328,10 @@ void keepCentredOverItsWindow(QWidget &dialog)
     if (QWidget *owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr)
         new CentredOverWindow(dialog, *owner);
 }
+
+void keepCentredOverWindow(QWidget &dialog, QWidget &window)
+{
+    auto *centred = new CentredOverWindow(dialog, *window.window());
+    // Not its parent's: the window may go first.
+    QObject::connect(window.window(), &QObject::destroyed, centred, [centred] { delete centred; });
+}

@@ -69,3 +69,6 @@ private:
 // tray, minimised, or on another workspace) shows in the middle of the screen where they are, as an
 // alert of no window. Before it opens.
 void keepCentredOverItsWindow(QWidget &dialog);
+// The same over `window` for a dialog made with no parent: a window of its own, which no question
+// waiting over `window` blocks (About). It stops following `window` once that is gone.
+void keepCentredOverWindow(QWidget &dialog, QWidget &window);

@@ -261,15 +261,24 @@ private slots:
     }
 
     // About opened from the tray's menu while a question waits over the main window (an entry's editor)
-    // is a window of its own, which that question does not block: its Close button closes it.
+    // is a window of its own, which that question does not block: its Close button and Escape close
+    // it, and the question still waits.
+    void aboutOpenedWhileAQuestionWaitsOverItsWindowCloses_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("its Close button") << false;
+        QTest::newRow("Escape") << true;
+    }
     void aboutOpenedWhileAQuestionWaitsOverItsWindowCloses()
     {
+        QFETCH(bool, byEscape);
         Scene scene;
         QString missed = scene.showOwner();
         if (missed.isEmpty())
             missed = scene.ask();
         QVERIFY2(missed.isEmpty(), qPrintable(missed));
         QTRY_VERIFY(QApplication::activeModalWidget());
+        const QPointer<QWidget> question = QApplication::activeModalWidget();
         ShellAlerts::showAbout(&scene.owner);
         QPointer<QMessageBox> about;
         for (QWidget *widget : QApplication::topLevelWidgets())
@@ -278,16 +287,24 @@ private slots:
         QVERIFY(about);
         const quint32 aboutWindow = quint32(about->winId());
         QVERIFY(QTest::qWaitFor([&] { return bool(shownFrame(scene.server, aboutWindow)); }));
-        QTest::qWait(500);
-        const QAbstractButton *close = about->button(QMessageBox::Close);
-        QVERIFY(close);
-        const QPoint at = close->mapToGlobal(close->rect().center());
-        QVERIFY(RealInput::xdotoolWhileLive(
-            {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+        if (byEscape) {
+            QVERIFY2(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == about->windowHandle(); }),
+                     qPrintable(QStringLiteral("About never has the keyboard; it is on %1").arg(scene.keyboardOn())));
+            QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        } else {
+            QTest::qWait(500);
+            const QAbstractButton *close = about->button(QMessageBox::Close);
+            QVERIFY(close);
+            const QPoint at = close->mapToGlobal(close->rect().center());
+            QVERIFY(RealInput::xdotoolWhileLive(
+                {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+        }
         const bool closed = QTest::qWaitFor([&] { return !about || !about->isVisible(); }, 2000);
+        const QString on = scene.keyboardOn();
         if (about)
             about->close();
-        QVERIFY2(closed, "About stays open: the question over the main window blocks its Close button");
+        QVERIFY2(closed, qPrintable(QStringLiteral("About stays open; the keyboard is on %1").arg(on)));
+        QVERIFY2(question && question->isVisible(), "Closing About answered the question over the main window");
     }
 
     // A question asked while its window showed, the window minimised with it and opened again as the
