@@ -58,8 +58,9 @@ void syncToDisk(const QString &path, bool folder)
     if (descriptor >= 0)
         ::close(descriptor);
     if (!synced)
-        throw StoreError(
-            QStringLiteral("Syncing %1 to the disk failed: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        throw StoreError::flushFailure(
+            QStringLiteral("Syncing %1 to the disk failed: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))),
+            error);
 }
 
 } // namespace
@@ -351,10 +352,16 @@ void StoreContainer::syncLogToDisk() const
     int code = sqlite3_file_control(m_sqlite, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
     if (code == SQLITE_OK)
         code = log && log->pMethods ? log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) : SQLITE_NOTFOUND;
-    if (code != SQLITE_OK)
-        throw StoreError(QStringLiteral("Syncing %1-wal to the disk failed: %2")
-                             .arg(m_path, QString::fromUtf8(sqlite3_errstr(code))),
-                         code);
+    // The engine's answer to a failed flush says only "I/O error": the system's says why.
+    const int systemError = errno;
+    if (code == SQLITE_OK)
+        return;
+    const QString description = QStringLiteral("Syncing %1-wal to the disk failed: %2")
+                                    .arg(m_path, QString::fromUtf8(sqlite3_errstr(code)));
+    if ((code & 0xff) == SQLITE_IOERR)
+        throw StoreError::flushFailure(
+            description + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError))), systemError);
+    throw StoreError::writeFailure(description, code);
 }
 
 bool StoreContainer::logWasCut() const

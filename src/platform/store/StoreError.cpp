@@ -1,5 +1,6 @@
 #include "StoreError.h"
 
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace {
@@ -63,6 +64,21 @@ StoreError StoreError::readFailure(const QString &description, int engineCode)
 StoreError StoreError::writeFailure(const QString &description, int engineCode)
 {
     return StoreError(description, engineCode, userKey(engineCode, QStringLiteral("store.error.in_use.unwritable")));
+}
+
+StoreError StoreError::flushFailure(const QString &description, int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return writeFailure(description, SQLITE_FULL);
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return writeFailure(description, SQLITE_READONLY);
+    default:
+        return writeFailure(description, SQLITE_IOERR_FSYNC);
+    }
 }
 
 StoreError StoreError::newerSchema(const QString &description)

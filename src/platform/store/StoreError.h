@@ -14,6 +14,9 @@ public:
     static StoreError readFailure(const QString &description, int engineCode);
     // A write the engine refused: in the user's words whatever the engine answered.
     static StoreError writeFailure(const QString &description, int engineCode);
+    // A flush to the disk the system refused (`systemError` is its errno): in the same words as a
+    // write the engine refused for the same cause.
+    static StoreError flushFailure(const QString &description, int systemError);
     // The file was written by a newer schema version than this build reads.
     static StoreError newerSchema(const QString &description);
 
