@@ -182,6 +182,27 @@ private slots:
                  qPrintable(*f.model.pending().errorMessage));
     }
 
+    // A save that adds a record under the id of one already stored is told in the user's words,
+    // and saves nothing of it; the store's text goes to the log.
+    void aSaveAddingWhatIsStoredAlreadyIsToldInTheUsersWords()
+    {
+        FixedClock clock(morning);
+        AppModelFixture f;
+        const auto stored = f.entry(morning.addSecs(-3600), 600);
+        f.commit();
+        f.context().insert(StoredEntry::initDuration(stored->id(), QStringLiteral("2026-03-09"), 60));
+        LogCapture log;
+        QVERIFY(!f.model.save());
+
+        QVERIFY(log.contains(QStringLiteral("whose id is already stored")));
+        QCOMPARE(f.model.pending().errorMessage,
+                 std::optional(localizedText(QStringLiteral("store.error.save"),
+                                             {localizedText(QStringLiteral("store.error.in_use.already_stored"))})));
+        QVERIFY2(!f.model.pending().errorMessage->contains(QStringLiteral("StoredEntry")),
+                 qPrintable(*f.model.pending().errorMessage));
+        QCOMPARE(f.context().fetchCount<StoredEntry>(), 1);
+    }
+
     void schedulesSyncOnlyForBidirectionalFeatures_data()
     {
         QTest::addColumn<std::optional<SyncFeatureSupport>>("entrySupport");

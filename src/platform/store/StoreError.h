@@ -29,8 +29,10 @@ public:
     bool isDiskFull() const { return m_isDiskFull; }
     bool isNewerSchema() const { return m_isNewerSchema; }
 
-private:
+protected:
     StoreError(const QString &description, int engineCode, const QString &key);
+
+private:
 
     bool m_isDamage = false;
     bool m_isLocked = false;
@@ -39,7 +41,7 @@ private:
 };
 
 // A save met an insert whose `id` is already stored (or inserted twice). The offending inserts
-// were taken out of the context; nothing was written.
+// were taken out of the context; nothing was written. The user is told an item is there already.
 class DuplicateRecordIdError : public StoreError
 {
 public:
