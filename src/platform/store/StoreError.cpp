@@ -89,8 +89,9 @@ StoreError StoreError::newerSchema(const QString &description)
 }
 
 DuplicateRecordIdError::DuplicateRecordIdError(const QString &recordType, int count)
-    : StoreError(QStringLiteral("Save rejected %1 insert(s) of %2 whose id is already stored").arg(count).arg(recordType),
-                 0, QStringLiteral("store.error.in_use.already_stored")),
+    : StoreError(
+        QStringLiteral("Save rejected %1 insert(s) of %2 whose id is already stored").arg(count).arg(recordType), 0,
+        QStringLiteral("store.error.in_use.already_stored")),
       m_recordType(recordType),
       m_count(count)
 {

@@ -33,7 +33,6 @@ protected:
     StoreError(const QString &description, int engineCode, const QString &key);
 
 private:
-
     bool m_isDamage = false;
     bool m_isLocked = false;
     bool m_isDiskFull = false;
