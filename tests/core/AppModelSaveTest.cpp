@@ -2,6 +2,7 @@
 #include "FixedClock.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
+#include "model/StoredClient.h"
 #include "model/StoredFavorite.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
@@ -160,6 +161,9 @@ private slots:
                                    << QStringLiteral("database or disk is full");
         QTest::newRow("file read-only") << QStringLiteral("PRAGMA query_only=ON")
                                         << QStringLiteral("attempt to write a readonly database");
+        // A statement the save needs for the first time cannot even be prepared.
+        QTest::newRow("table gone") << QStringLiteral("ALTER TABLE \"StoredClient\" RENAME TO \"Gone\"")
+                                    << QStringLiteral("no such table");
     }
     void aSaveTheEngineRefusesIsToldInTheUsersWords()
     {
@@ -172,6 +176,7 @@ private slots:
         QVERIFY(QSqlQuery(f.model.store().container().database()).exec(pragma));
         for (int i = 0; i < 200; ++i)
             f.entry(morning.addSecs(i), 60);
+        f.context().insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
         LogCapture log;
         QVERIFY(!f.model.save());
 

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -197,6 +198,16 @@ std::unique_ptr<StoreContext> StoreContainer::makeReadOnlyContext()
 
 StatementUse StoreContainer::prepared(const QString &sql)
 {
+    return prepared(sql, &StoreContainer::engineError);
+}
+
+StatementUse StoreContainer::preparedForSave(const QString &sql)
+{
+    return prepared(sql, &StoreContainer::writeError);
+}
+
+StatementUse StoreContainer::prepared(const QString &sql, FailureOf failure)
+{
     auto found = m_statements.find(sql);
     if (found != m_statements.end())
         return StatementUse(*found);
@@ -206,7 +217,8 @@ StatementUse StoreContainer::prepared(const QString &sql)
     auto query = std::make_shared<QSqlQuery>(m_database);
     query->setForwardOnly(true);
     if (!query->prepare(sql))
-        throw engineError(QStringLiteral("Preparing a statement failed: %1").arg(query->lastError().text()),
+        throw std::invoke(failure, this,
+                          QStringLiteral("Preparing a statement failed: %1").arg(query->lastError().text()),
                           query->lastError());
     m_statements.insert(sql, query);
     return StatementUse(query);
@@ -356,8 +368,8 @@ void StoreContainer::syncLogToDisk() const
     const int systemError = errno;
     if (code == SQLITE_OK)
         return;
-    const QString description = QStringLiteral("Syncing %1-wal to the disk failed: %2")
-                                    .arg(m_path, QString::fromUtf8(sqlite3_errstr(code)));
+    const QString description =
+        QStringLiteral("Syncing %1-wal to the disk failed: %2").arg(m_path, QString::fromUtf8(sqlite3_errstr(code)));
     if ((code & 0xff) == SQLITE_IOERR)
         throw StoreError::flushFailure(
             description + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError))), systemError);
