@@ -1,6 +1,8 @@
 #include "AppModelFixture.h"
 #include "AwaitTask.h"
+#include "FailingFileSync.h"
 #include "FixedClock.h"
+#include "LogCapture.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "model/StoredClient.h"
@@ -17,6 +19,8 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -165,6 +169,35 @@ private slots:
         QCOMPARE(f.model.dataVersion(), 0);
         QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
         QCOMPARE(f.context().fetchCount<StoredEntry>(), 1);
+    }
+
+    // A clear whose store file the disk cannot flush says why in the user's words; the system's
+    // text goes to the log.
+    void aClearTheDiskCannotFlushSaysWhyInTheUsersWords_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
+        QTest::newRow("read-only") << EROFS << "store.error.in_use.read_only";
+    }
+    void aClearTheDiskCannotFlushSaysWhyInTheUsersWords()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        FixedClock clock(noon);
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        addClient(f.context(), QStringLiteral("Acme"));
+        f.commit();
+        const QString systemText = QString::fromLocal8Bit(std::strerror(systemError));
+        LogCapture log;
+        {
+            const FailingFileSync refusing(home.storesFolder(), systemError);
+            QVERIFY(!f.model.clearLocalData());
+        }
+        QCOMPARE(f.model.pending().errorMessage,
+                 std::optional(localizedText(QStringLiteral("store.error.clear"), {localizedText(userKey)})));
+        QVERIFY2(log.contains(systemText), "the system's answer is logged");
     }
 
     // After erasing, the next start is a first launch: nothing of the old data or settings is left,

@@ -1,7 +1,9 @@
 #include "AnotherProgramReading.h"
+#include "FailingFileSync.h"
 #include "LogSyncWatch.h"
 #include "StoreFixture.h"
 #include "TestRegistry.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreError.h"
 
 #include <QCoreApplication>
@@ -13,7 +15,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -461,13 +465,18 @@ private slots:
     // saved, and a disk that cannot flush it makes an error of it, as for the file itself.
     void aSaveHeldUpInTheLogIsFlushedBeforeItIsToldSaved_data()
     {
-        QTest::addColumn<bool>("flushFails");
-        QTest::newRow("the log flushed") << false;
-        QTest::newRow("the flush fails") << true;
+        QTest::addColumn<int>("systemError"); // the flush's errno; 0: it succeeds
+        QTest::addColumn<QString>("userKey"); // what the user is told when it fails
+        QTest::newRow("the log flushed") << 0 << QString();
+        QTest::newRow("the flush fails") << EIO << "store.error.in_use.unwritable";
+        QTest::newRow("the disk full") << ENOSPC << "store.error.in_use.full";
+        QTest::newRow("the disk read-only") << EROFS << "store.error.in_use.read_only";
     }
     void aSaveHeldUpInTheLogIsFlushedBeforeItIsToldSaved()
     {
-        QFETCH(bool, flushFails);
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        const bool flushFails = systemError != 0;
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("held.store"));
         LogSyncWatch watch;
@@ -482,7 +491,7 @@ private slots:
                                                      QStringLiteral("restored")));
             context.save();
             QVERIFY(watch.logHoldsUnflushedWrites(path));
-            watch.failSyncs(flushFails);
+            watch.failSyncs(flushFails, systemError);
             const auto restoreFlushes = qScopeGuard([&] { watch.failSyncs(false); });
             try {
                 const auto heldUp = container.makeFileStandAloneUnlessHeldUp();
@@ -493,9 +502,57 @@ private slots:
                 QVERIFY2(flushFails, qPrintable(error.logDescription()));
                 QVERIFY(!error.isDamage());
                 QVERIFY2(error.logDescription().contains(QStringLiteral("-wal")), qPrintable(error.logDescription()));
+                expectToldInTheUsersWords(error, userKey, systemError);
             }
         }));
         QVERIFY(!container.damage());
+    }
+
+    // A flush of the store file or its folder the disk refuses is told as the save it ends: what
+    // the user can do about it, never the system's text, which goes to the log.
+    void aFileFlushTheDiskRefusesIsToldInTheUsersWords_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
+        QTest::newRow("quota used up") << EDQUOT << "store.error.in_use.full";
+        QTest::newRow("read-only file system") << EROFS << "store.error.in_use.read_only";
+        QTest::newRow("no write permission") << EACCES << "store.error.in_use.read_only";
+        QTest::newRow("the disk failing") << EIO << "store.error.in_use.unwritable";
+    }
+    void aFileFlushTheDiskRefusesIsToldInTheUsersWords()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("flushed.store"));
+        StoreContainer container(tevraSchemaV3(), path);
+        container.mainContext().insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
+        container.mainContext().save();
+        try {
+            const FailingFileSync refusing(folder.path(), systemError);
+            container.makeFileStandAlone();
+            QFAIL("told as standing alone, though the disk refused its flush");
+        } catch (const StoreError &error) {
+            QVERIFY(!error.isDamage());
+            expectToldInTheUsersWords(error, userKey, systemError);
+        }
+        // Once the disk takes the flush again, the same file is made to stand alone.
+        container.makeFileStandAlone();
+        QVERIFY(!container.damage());
+    }
+
+private:
+    static void expectToldInTheUsersWords(const StoreError &error, const QString &userKey, int systemError)
+    {
+        const QString told = error.localizedDescription();
+        QCOMPARE(error.key(), userKey);
+        QCOMPARE(told, localizedText(userKey));
+        QCOMPARE(error.isDiskFull(), userKey == u"store.error.in_use.full");
+        // The system's own text is for the log.
+        const QString systemText = QString::fromLocal8Bit(std::strerror(systemError));
+        QVERIFY2(!told.contains(systemText), qPrintable(told));
+        QVERIFY2(error.logDescription().contains(systemText), qPrintable(error.logDescription()));
     }
 };
 

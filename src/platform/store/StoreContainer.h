@@ -157,6 +157,8 @@ public:
 
     // A prepared statement for `sql`, kept for reuse.
     StatementUse prepared(const QString &sql);
+    // The same for a save: a statement that cannot be prepared is told as the save's refusal.
+    StatementUse preparedForSave(const QString &sql);
     // The rows of the SELECT `sql`, its statement kept for reuse; `operation` names it in errors.
     RowReader readRows(const QString &sql, const QString &operation);
 
@@ -173,6 +175,8 @@ private:
     void exec(const QString &sql);
     // The engine's code for a failed driver call.
     int engineCode(const QSqlError &error) const;
+    using FailureOf = StoreError (StoreContainer::*)(const QString &, const QSqlError &) const;
+    StatementUse prepared(const QString &sql, FailureOf failure);
     // The committed log written into the file and emptied; the engine's refusal when it could not
     // be (another reader, a full disk). Throws for a cut log.
     std::optional<StoreError> checkpointIntoFile();

@@ -1,5 +1,6 @@
 #include "StoreError.h"
 
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace {
@@ -65,6 +66,21 @@ StoreError StoreError::writeFailure(const QString &description, int engineCode)
     return StoreError(description, engineCode, userKey(engineCode, QStringLiteral("store.error.in_use.unwritable")));
 }
 
+StoreError StoreError::flushFailure(const QString &description, int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return writeFailure(description, SQLITE_FULL);
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return writeFailure(description, SQLITE_READONLY);
+    default:
+        return writeFailure(description, SQLITE_IOERR_FSYNC);
+    }
+}
+
 StoreError StoreError::newerSchema(const QString &description)
 {
     StoreError error(description);
@@ -74,7 +90,8 @@ StoreError StoreError::newerSchema(const QString &description)
 
 DuplicateRecordIdError::DuplicateRecordIdError(const QString &recordType, int count)
     : StoreError(
-        QStringLiteral("Save rejected %1 insert(s) of %2 whose id is already stored").arg(count).arg(recordType)),
+        QStringLiteral("Save rejected %1 insert(s) of %2 whose id is already stored").arg(count).arg(recordType), 0,
+        QStringLiteral("store.error.in_use.already_stored")),
       m_recordType(recordType),
       m_count(count)
 {

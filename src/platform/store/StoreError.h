@@ -14,6 +14,9 @@ public:
     static StoreError readFailure(const QString &description, int engineCode);
     // A write the engine refused: in the user's words whatever the engine answered.
     static StoreError writeFailure(const QString &description, int engineCode);
+    // A flush to the disk the system refused (`systemError` is its errno): in the same words as a
+    // write the engine refused for the same cause.
+    static StoreError flushFailure(const QString &description, int systemError);
     // The file was written by a newer schema version than this build reads.
     static StoreError newerSchema(const QString &description);
 
@@ -26,9 +29,10 @@ public:
     bool isDiskFull() const { return m_isDiskFull; }
     bool isNewerSchema() const { return m_isNewerSchema; }
 
-private:
+protected:
     StoreError(const QString &description, int engineCode, const QString &key);
 
+private:
     bool m_isDamage = false;
     bool m_isLocked = false;
     bool m_isDiskFull = false;
@@ -36,7 +40,7 @@ private:
 };
 
 // A save met an insert whose `id` is already stored (or inserted twice). The offending inserts
-// were taken out of the context; nothing was written.
+// were taken out of the context; nothing was written. The user is told an item is there already.
 class DuplicateRecordIdError : public StoreError
 {
 public:
