@@ -562,6 +562,40 @@ private slots:
         QCOMPARE(total, started.secsTo(midnight));
     }
 
+    void theQuestionAboutACarriedOverTimerNamesWhenTheUserStartedIt_data()
+    {
+        QTest::addColumn<int>("nightsCarried");
+        QTest::newRow("carried over one midnight") << 1;
+        QTest::newRow("carried over two midnights") << 2;
+    }
+
+    // A timer started Monday at 17:00 runs on with the application over midnight, and the clock carries
+    // it on; the user quits in the night. Asked about it the next morning, the user reads when they
+    // started the timer, not the midnight the clock split it at.
+    void theQuestionAboutACarriedOverTimerNamesWhenTheUserStartedIt()
+    {
+        QFETCH(int, nightsCarried);
+        TimeZoneGuard zone("Europe/Berlin");
+        const QDateTime started(QDate(2026, 3, 9), QTime(17, 0), Qt::LocalTime);
+        const QDateTime midnight = LocalCalendar::startOfDay(QDate(2026, 3, 9 + nightsCarried));
+        FixedClock clock(midnight.addSecs(8 * 3600));
+        AppModelFixture f;
+        const auto design = f.task(QStringLiteral("Design"), f.project(QStringLiteral("Acme")));
+        // Each part made by the clock at its midnight.
+        for (const auto &part : carriedRun(f, started, midnight, design))
+            part->setCreatedAt(*part->startedAt());
+        f.commit();
+        f.model.caches().loadRunning();
+        f.model.checkOvernightTimer();
+
+        const auto question = f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, LocalCalendar::startOfDay(QDate(2026, 3, 10)));
+        const QStringList sinceStart{QStringLiteral("Mon"), QStringLiteral("17:00")};
+        QCOMPARE(IdleQuestion(f.model, *question).contextText(),
+                 localizedText(QStringLiteral("idle.context.overnight"), sinceStart));
+    }
+
     // A timer runs since Friday 6 March 2026 at 17:00 in Berlin and the user works with it until 00:30
     // and quits. At Monday's launch the question asks from 00:30; before answering, the user starts
     // afresh with the own server, which wipes the data and drops the question. The first sync brings
