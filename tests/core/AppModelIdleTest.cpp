@@ -2202,6 +2202,75 @@ private slots:
         QVERIFY2(stored.seconds == keptMinutes * 60, qPrintable(then + QStringLiteral(": stored") + stored.read));
     }
 
+    // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
+    // midnight. Another device stops it at 00:40, or its clock carries it over midnight, and this
+    // device pulls that: the part open here now ends at midnight, the rest is a part of Tuesday. The
+    // user then types the end or the start they mean and saves. No minute may be stored twice, and a
+    // timer stopped elsewhere must not run again.
+    void aSplitPulledUnderTheEditorKeepsEachMinuteOnce_data()
+    {
+        QTest::addColumn<bool>("stoppedElsewhere");
+        QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<QString>("typedEnd");
+        QTest::newRow("stopped elsewhere at 00:40, end 00:30 typed")
+            << true << QString() << QStringLiteral("00:30");
+        QTest::newRow("stopped elsewhere at 00:40, start 23:30 typed")
+            << true << QStringLiteral("23:30") << QString();
+        QTest::newRow("carried elsewhere, end 00:30 typed") << false << QString() << QStringLiteral("00:30");
+        QTest::newRow("carried elsewhere, start 23:30 typed") << false << QStringLiteral("23:30") << QString();
+    }
+
+    void aSplitPulledUnderTheEditorKeepsEachMinuteOnce()
+    {
+        QFETCH(bool, stoppedElsewhere);
+        QFETCH(QString, typedStart);
+        QFETCH(QString, typedEnd);
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 58));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.clock.set(local(10, 0, 41));
+        s.f.model.noteUserAtWork(local(10, 0, 41));
+        if (stoppedElsewhere)
+            endOnEachDay(s.f.context(), *timer, local(10, 0, 40));
+        else
+            QVERIFY(continueOnDay(s.f.context(), *timer, local(10, 0)));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(" on ")
+                              + editor.day().toString(Qt::ISODate) + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+
+        if (!typedStart.isEmpty())
+            editor.setStartText(typedStart);
+        if (!typedEnd.isEmpty())
+            editor.setEndText(typedEnd);
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        std::vector<std::pair<QDateTime, QDateTime>> spans;
+        bool running = false;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->isDeleted())
+                continue;
+            running = running || entry->isRunning();
+            spans.emplace_back(*entry->startedAt(), entry->endedAt().value_or(AppClock::now()));
+        }
+        std::sort(spans.begin(), spans.end());
+        bool twice = false;
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            twice = twice || spans[i].first < spans[i - 1].second;
+        QVERIFY2(!twice && !(stoppedElsewhere && running),
+                 qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                                .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"),
+                                     stored.read)));
+    }
+
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
     // another timer's night is asked. The user opens A, types the end they remember, before the time
     // away, and clicks Stop: the run ends where the time away began, and the end typed stays, as it
