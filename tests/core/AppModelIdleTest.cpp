@@ -2207,6 +2207,36 @@ private slots:
     // device pulls that: the part open here now ends at midnight, the rest is a part of Tuesday. The
     // user then types the end or the start they mean and saves. No minute may be stored twice, and a
     // timer stopped elsewhere must not run again.
+    // A timer on Acme/Design runs from Monday 23:00; at 23:50 the user opens it in the editor and types
+    // the end they plan, after midnight, without saving yet. The clock carries the timer over midnight
+    // and the editor turns to the running part: an end that fits that part is the user's, kept as
+    // typed and saved there, not named as one that does not fit.
+    void anEndTypedForAfterMidnightStaysWhenTheClockCarriesTheTimer()
+    {
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 50));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setEndText(QStringLiteral("0:30"));
+        QVERIFY(editor.canSave());
+
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(editor.target().entry() != timer && saved && stored.seconds == 90 * 60,
+                 qPrintable(QStringLiteral("shown after the carry %1; Save %2, stored%3")
+                                .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"),
+                                     stored.read)));
+    }
+
     void aSplitPulledUnderTheEditorKeepsEachMinuteOnce_data()
     {
         QTest::addColumn<bool>("stoppedElsewhere");
@@ -2219,6 +2249,7 @@ private slots:
         QTest::newRow("carried elsewhere, end 00:30 typed") << false << QString() << QStringLiteral("00:30");
         QTest::newRow("carried elsewhere, start 23:30 typed") << false << QStringLiteral("23:30") << QString();
     }
+
 
     void aSplitPulledUnderTheEditorKeepsEachMinuteOnce()
     {
