@@ -2242,20 +2242,24 @@ private slots:
         QTest::addColumn<bool>("stoppedElsewhere");
         QTest::addColumn<QString>("typedStart");
         QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<bool>("deletes");
         QTest::newRow("stopped elsewhere at 00:40, end 00:30 typed")
-            << true << QString() << QStringLiteral("00:30");
+            << true << QString() << QStringLiteral("00:30") << false;
         QTest::newRow("stopped elsewhere at 00:40, start 23:30 typed")
-            << true << QStringLiteral("23:30") << QString();
-        QTest::newRow("carried elsewhere, end 00:30 typed") << false << QString() << QStringLiteral("00:30");
-        QTest::newRow("carried elsewhere, start 23:30 typed") << false << QStringLiteral("23:30") << QString();
+            << true << QStringLiteral("23:30") << QString() << false;
+        QTest::newRow("carried elsewhere, end 00:30 typed") << false << QString() << QStringLiteral("00:30") << false;
+        QTest::newRow("carried elsewhere, start 23:30 typed")
+            << false << QStringLiteral("23:30") << QString() << false;
+        // Delete takes the run the editor shows, as after a Stop here: nothing of it is left.
+        QTest::newRow("stopped elsewhere at 00:40, Delete") << true << QString() << QString() << true;
     }
-
 
     void aSplitPulledUnderTheEditorKeepsEachMinuteOnce()
     {
         QFETCH(bool, stoppedElsewhere);
         QFETCH(QString, typedStart);
         QFETCH(QString, typedEnd);
+        QFETCH(bool, deletes);
         WorkScene s(9, 23);
         s.f.model.checkOvernightTimer();
         QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
@@ -2278,6 +2282,15 @@ private slots:
                               + editor.day().toString(Qt::ISODate) + QStringLiteral(": ")
                               + editor.refusalText().value_or(QString());
 
+        if (deletes) {
+            editor.requestDelete();
+            const QString asked = editor.deleteConfirmationMessage();
+            QVERIFY(editor.performDelete());
+            const StoredRuns left = storedRuns(s.f, AppClock::now());
+            QVERIFY2(left.read.isEmpty(), qPrintable(QStringLiteral("shown after the pull %1; asked \"%2\", left%3")
+                                                         .arg(shown, asked, left.read)));
+            return;
+        }
         if (!typedStart.isEmpty())
             editor.setStartText(typedStart);
         if (!typedEnd.isEmpty())
