@@ -2231,10 +2231,10 @@ private slots:
                               + editor.refusalText().value_or(QString());
         const bool saved = editor.commit();
         const StoredRuns stored = storedRuns(s.f, AppClock::now());
-        QVERIFY2(editor.target().entry() != timer && saved && stored.seconds == 90 * 60,
-                 qPrintable(QStringLiteral("shown after the carry %1; Save %2, stored%3")
-                                .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"),
-                                     stored.read)));
+        QVERIFY2(
+            editor.target().entry() != timer && saved && stored.seconds == 90 * 60,
+            qPrintable(QStringLiteral("shown after the carry %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
     void aSplitPulledUnderTheEditorKeepsEachMinuteOnce_data()
@@ -2248,8 +2248,7 @@ private slots:
         QTest::newRow("stopped elsewhere at 00:40, start 23:30 typed")
             << true << QStringLiteral("23:30") << QString() << false;
         QTest::newRow("carried elsewhere, end 00:30 typed") << false << QString() << QStringLiteral("00:30") << false;
-        QTest::newRow("carried elsewhere, start 23:30 typed")
-            << false << QStringLiteral("23:30") << QString() << false;
+        QTest::newRow("carried elsewhere, start 23:30 typed") << false << QStringLiteral("23:30") << QString() << false;
         // Delete takes the run the editor shows, as after a Stop here: nothing of it is left.
         QTest::newRow("stopped elsewhere at 00:40, Delete") << true << QString() << QString() << true;
     }
@@ -2287,8 +2286,9 @@ private slots:
             const QString asked = editor.deleteConfirmationMessage();
             QVERIFY(editor.performDelete());
             const StoredRuns left = storedRuns(s.f, AppClock::now());
-            QVERIFY2(left.read.isEmpty(), qPrintable(QStringLiteral("shown after the pull %1; asked \"%2\", left%3")
-                                                         .arg(shown, asked, left.read)));
+            QVERIFY2(left.read.isEmpty(),
+                     qPrintable(
+                         QStringLiteral("shown after the pull %1; asked \"%2\", left%3").arg(shown, asked, left.read)));
             return;
         }
         if (!typedStart.isEmpty())
@@ -2309,10 +2309,10 @@ private slots:
         bool twice = false;
         for (std::size_t i = 1; i < spans.size(); ++i)
             twice = twice || spans[i].first < spans[i - 1].second;
-        QVERIFY2(!twice && !(stoppedElsewhere && running),
-                 qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
-                                .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"),
-                                     stored.read)));
+        QVERIFY2(
+            !twice && !(stoppedElsewhere && running),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
