@@ -2237,6 +2237,52 @@ private slots:
                            .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
+    // A timer on Acme/Design open in the editor is stopped from the tray at 10:10, on its own day, or
+    // after the clock carried it over midnight under the editor (which then said "still running; an
+    // end you type stops it there"). The editor stays open; the user mends the start by five minutes
+    // and saves. The timer they stopped must stay stopped at 10:10, not run on as work.
+    void aStopGivenElsewhereStaysWhenTheEditorSavesATypedStart_data()
+    {
+        QTest::addColumn<bool>("carried");
+        QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::newRow("started at 09:00") << false << QStringLiteral("9:05") << 65;
+        QTest::newRow("carried over midnight") << true << QStringLiteral("0:05") << 60 + 605;
+    }
+
+    void aStopGivenElsewhereStaysWhenTheEditorSavesATypedStart()
+    {
+        QFETCH(bool, carried);
+        QFETCH(QString, typedStart);
+        QFETCH(int, keptMinutes);
+        WorkScene s(carried ? 9 : 10, carried ? 23 : 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        ClockController midnights(s.f.model);
+        if (carried) {
+            s.clock.set(local(10, 0).addSecs(1));
+            midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        }
+        s.clock.set(local(10, 10));
+        s.f.model.noteUserAtWork(local(10, 10));
+        QVERIFY(s.f.model.stopEntry(s.f.model.caches().runningEntry()));
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+
+        s.clock.set(local(10, 11));
+        editor.setStartText(typedStart);
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, local(10, 11));
+        QVERIFY2(
+            stored.seconds == keptMinutes * 60 && !stored.read.contains(QStringLiteral("running")),
+            qPrintable(QStringLiteral("shown after the Stop %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
     void aSplitPulledUnderTheEditorKeepsEachMinuteOnce_data()
     {
         QTest::addColumn<bool>("stoppedElsewhere");
