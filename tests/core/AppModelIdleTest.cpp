@@ -2202,11 +2202,6 @@ private slots:
         QVERIFY2(stored.seconds == keptMinutes * 60, qPrintable(then + QStringLiteral(": stored") + stored.read));
     }
 
-    // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
-    // midnight. Another device stops it at 00:40, or its clock carries it over midnight, and this
-    // device pulls that: the part open here now ends at midnight, the rest is a part of Tuesday. The
-    // user then types the end or the start they mean and saves. No minute may be stored twice, and a
-    // timer stopped elsewhere must not run again.
     // A timer on Acme/Design runs from Monday 23:00; at 23:50 the user opens it in the editor and types
     // the end they plan, after midnight, without saving yet. The clock carries the timer over midnight
     // and the editor turns to the running part: an end that fits that part is the user's, kept as
@@ -2283,6 +2278,11 @@ private slots:
                            .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
+    // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
+    // midnight. Another device stops it at 00:40, or its clock carries it over midnight, and this
+    // device pulls that: the part open here now ends at midnight, the rest is a part of Tuesday. The
+    // user then types the end or the start they mean and saves, or deletes the timer. No minute may be
+    // stored twice, a timer stopped elsewhere must not run again, and Delete takes the whole run.
     void aSplitPulledUnderTheEditorKeepsEachMinuteOnce_data()
     {
         QTest::addColumn<bool>("stoppedElsewhere");
