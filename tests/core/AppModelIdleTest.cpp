@@ -2234,20 +2234,31 @@ private slots:
 
     // A timer on Acme/Design open in the editor is stopped from the tray at 10:10, on its own day, or
     // after the clock carried it over midnight under the editor (which then said "still running; an
-    // end you type stops it there"). The editor stays open; the user mends the start by five minutes
-    // and saves. The timer they stopped must stay stopped at 10:10, not run on as work.
+    // end you type stops it there"). The editor stays open and shows the Stop's end, or keeps the end
+    // the user typed before it; the user mends the start by five minutes and saves. The timer they
+    // stopped must stay stopped, not run on as work.
     void aStopGivenElsewhereStaysWhenTheEditorSavesATypedStart_data()
     {
         QTest::addColumn<bool>("carried");
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<QString>("shownEnd");
         QTest::addColumn<QString>("typedStart");
         QTest::addColumn<int>("keptMinutes");
-        QTest::newRow("started at 09:00") << false << QStringLiteral("9:05") << 65;
-        QTest::newRow("carried over midnight") << true << QStringLiteral("0:05") << 60 + 605;
+        QTest::newRow("started at 09:00")
+            << false << QString() << QStringLiteral("10:10") << QStringLiteral("9:05") << 65;
+        QTest::newRow("carried over midnight")
+            << true << QString() << QStringLiteral("10:10") << QStringLiteral("0:05") << 60 + 605;
+        QTest::newRow("started at 09:00, end typed before the Stop")
+            << false << QStringLiteral("10:05") << QStringLiteral("10:05") << QStringLiteral("9:05") << 60;
+        QTest::newRow("carried over midnight, end typed before the Stop")
+            << true << QStringLiteral("10:05") << QStringLiteral("10:05") << QStringLiteral("0:05") << 60 + 600;
     }
 
     void aStopGivenElsewhereStaysWhenTheEditorSavesATypedStart()
     {
         QFETCH(bool, carried);
+        QFETCH(QString, typedEnd);
+        QFETCH(QString, shownEnd);
         QFETCH(QString, typedStart);
         QFETCH(int, keptMinutes);
         WorkScene s(carried ? 9 : 10, carried ? 23 : 9);
@@ -2262,16 +2273,21 @@ private slots:
             s.clock.set(local(10, 0).addSecs(1));
             midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
         }
-        s.clock.set(local(10, 10));
-        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 10, 10));
+        if (!typedEnd.isEmpty())
+            editor.setEndText(typedEnd);
+        s.f.model.noteUserAtWork(local(10, 10, 10));
         QVERIFY(s.f.model.stopEntry(s.f.model.caches().runningEntry()));
         const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
                               + editor.refusalText().value_or(QString());
+        QVERIFY2(editor.endText() == shownEnd
+                     && !shown.contains(localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight"))),
+                 qPrintable(shown));
 
-        s.clock.set(local(10, 11));
+        s.clock.set(local(10, 10, 11));
         editor.setStartText(typedStart);
         const bool saved = editor.commit();
-        const StoredRuns stored = storedRuns(s.f, local(10, 11));
+        const StoredRuns stored = storedRuns(s.f, local(10, 10, 11));
         QVERIFY2(
             stored.seconds == keptMinutes * 60 && !stored.read.contains(QStringLiteral("running")),
             qPrintable(QStringLiteral("shown after the Stop %1; Save %2, stored%3")
