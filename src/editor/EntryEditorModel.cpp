@@ -288,12 +288,15 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
         break;
     }
 
-    // A typed time stays where it still bounds this part's day without reaching past its end.
-    const bool keepsStart = startTyped && readable && !isStartEmpty() && part.endedAt
-                            && LocalCalendar::localDate(typed.startedAt) == part.day && typed.startedAt < *part.endedAt;
+    // A typed time stays where it still bounds this part's day without reaching past its end; a part
+    // still running ends where an end typed on its day stops it.
+    const bool keepsStart = startTyped && readable && !isStartEmpty()
+                            && LocalCalendar::localDate(typed.startedAt) == part.day
+                            && typed.startedAt < part.endedAt.value_or(AppClock::now());
     const QDateTime startKept = keepsStart ? typed.startedAt : part.startedAt.value_or(typed.startedAt);
-    const bool keepsEnd = endTyped && readable && typed.endedAt && part.endedAt && *typed.endedAt > startKept
-                          && *typed.endedAt <= *part.endedAt;
+    const bool keepsEnd =
+        endTyped && readable && typed.endedAt && *typed.endedAt > startKept
+        && (part.endedAt ? *typed.endedAt <= *part.endedAt : LocalCalendar::localDate(*typed.endedAt) == part.day);
     if (startTyped && !keepsStart && m_startText != part.startText)
         said.append(localizedText(QStringLiteral("entry.editor.typed_start_not_kept"), {m_startText}));
     if (endTyped && !keepsEnd && m_endText != part.endText) {
