@@ -2294,6 +2294,69 @@ private slots:
                            .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
+    // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
+    // 10:10, or switches to Acme/Review there; the editor shows the Stop's end. What they do next keeps
+    // the work they did: Cancel stores nothing more, Delete takes the stopped timer, a mended start saves
+    // beside the switched-to timer, and after a pull deleted the timer a Save creates it anew as typed,
+    // never as a timer running again.
+    void whatFollowsAStopGivenElsewhereUnderTheEditorKeepsTheWork_data()
+    {
+        QTest::addColumn<bool>("switches");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Stop, Cancel") << false << QStringLiteral("cancel")
+                                      << QStringLiteral(" [Tue 09:00 – Tue 10:10]");
+        QTest::newRow("Stop, Delete") << false << QStringLiteral("delete") << QString();
+        QTest::newRow("Stop, pulled as deleted, start typed")
+            << false << QStringLiteral("pulled") << QStringLiteral(" [Tue 09:05 – Tue 10:10]");
+        QTest::newRow("switch, start typed")
+            << true << QStringLiteral("start") << QStringLiteral(" [Tue 09:05 – Tue 10:10] [Tue 10:10 – running]");
+        QTest::newRow("switch, Delete") << true << QStringLiteral("delete") << QStringLiteral(" [Tue 10:10 – running]");
+    }
+
+    void whatFollowsAStopGivenElsewhereUnderTheEditorKeepsTheWork()
+    {
+        QFETCH(bool, switches);
+        QFETCH(QString, then);
+        QFETCH(QString, stored);
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closing(&editor, &EntryEditorModel::closeRequested);
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(local(10, 10, 10));
+        if (switches)
+            QVERIFY(s.f.model.startTimer(s.acme, s.review, std::nullopt));
+        else
+            QVERIFY(s.f.model.stopEntry(timer));
+        QCOMPARE(editor.startText() + QStringLiteral(" – ") + editor.endText(), QStringLiteral("09:00 – 10:10"));
+
+        s.clock.set(local(10, 10, 11));
+        if (then == QStringLiteral("cancel")) {
+            editor.cancel();
+        } else if (then == QStringLiteral("delete")) {
+            editor.requestDelete();
+            QVERIFY(editor.performDelete());
+        } else if (then == QStringLiteral("start")) {
+            editor.setStartText(QStringLiteral("9:05"));
+            QVERIFY(editor.commit());
+        } else {
+            // As a provider writes what it pulled, then has the model read the store again.
+            s.f.context().deleteRecord(timer);
+            s.f.commit();
+            s.f.model.reloadFromStore();
+            editor.setStartText(QStringLiteral("9:05"));
+            QVERIFY(!editor.commit());
+            QVERIFY(editor.commit());
+        }
+        QCOMPARE(closing.count(), 1);
+        QCOMPARE(storedRuns(s.f, AppClock::now()).read, stored);
+    }
+
     // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
     // midnight. Another device stops it at 00:40, or its clock carries it over midnight, and this
     // device pulls that: the part open here now ends at midnight, the rest is a part of Tuesday. The
