@@ -2411,7 +2411,7 @@ private slots:
             const QString asked = editor.deleteConfirmationMessage();
             QVERIFY(editor.performDelete());
             const StoredRuns left = storedRuns(s.f, AppClock::now());
-            QVERIFY2(left.read.isEmpty(),
+            QVERIFY2(left.read.isEmpty() && asked.contains(QStringLiteral("from Mon 23:00 to Tue 00:40")),
                      qPrintable(
                          QStringLiteral("shown after the pull %1; asked \"%2\", left%3").arg(shown, asked, left.read)));
             return;
