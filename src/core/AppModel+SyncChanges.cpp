@@ -46,7 +46,7 @@ bool AppModel::save(const QString &label)
 {
     const auto before = caches().runningEntry();
     const std::optional<QUuid> runningBefore = before ? std::optional(before->id()) : std::nullopt;
-    const bool saved = commitSave(label, [this, &runningBefore] {
+    return commitSave(label, [this, &runningBefore] {
         // The weeks last: views that redraw on them then read the running entry and today as saved.
         runningEntryDidChange();
         if (const auto running = caches().runningEntry(); running && running->id() != runningBefore)
@@ -55,17 +55,6 @@ bool AppModel::save(const QString &label)
         caches().reloadWeeks();
         startClock();
     });
-    // Told once kept: a failed save brought the parts back.
-    const auto cuts = std::exchange(m_unsavedRunCuts, {});
-    if (saved) {
-        for (const RunCut &cut : cuts) {
-            QList<QUuid> removed;
-            for (const auto &part : cut.inside)
-                removed.append(part->id());
-            emit runCutWhereAwayBegan(removed, cut.ended, cut.endsIn, cut.awayFrom, cut.awayUntil);
-        }
-    }
-    return saved;
 }
 
 bool AppModel::saveThenRefresh(const QString &label, const std::function<void(StoreCaches &)> &refresh)
@@ -108,8 +97,8 @@ bool AppModel::commitSave(const QString &label, const std::function<void()> &aft
     };
     bool syncRelevant = false;
     std::optional<QDateTime> firstEntryMade;
-    // Read before the commit, while the context still lists its pending changes.
-    const auto splits = runSplitsPending();
+    // Told once kept: a failed save brings the parts back.
+    const auto cuts = std::exchange(m_unsavedRunCuts, {});
     try {
         stampUpdatedTimestamps(ctx, AppClock::now());
         for (const auto &record : ctx.insertedRecords()) {
@@ -142,41 +131,14 @@ bool AppModel::commitSave(const QString &label, const std::function<void()> &aft
         if (SyncProvider *provider = syncProvider())
             provider->scheduleSync();
     }
-    for (const auto &[split, endsIn] : splits)
-        emit runSplitAtMidnight(split, endsIn);
+    for (const RunCut &cut : cuts) {
+        QList<QUuid> removed;
+        for (const auto &part : cut.inside)
+            removed.append(part->id());
+        emit runCutWhereAwayBegan(removed, cut.ended, cut.endsIn, cut.awayFrom, cut.awayUntil);
+    }
+    emit storeChangesKept();
     return true;
-}
-
-std::vector<std::pair<QUuid, std::shared_ptr<StoredEntry>>> AppModel::runSplitsPending() const
-{
-    StoreContext &ctx = context();
-    QHash<QUuid, std::shared_ptr<StoredEntry>> made;
-    for (const auto &record : ctx.insertedRecords()) {
-        if (auto entry = std::dynamic_pointer_cast<StoredEntry>(record); entry && !entry->isDeleted())
-            made.insert(entry->id(), entry);
-    }
-    QSet<QUuid> cut;
-    for (const RunCut &told : m_unsavedRunCuts) {
-        cut.unite(QSet<QUuid>(told.ended.cbegin(), told.ended.cend()));
-        for (const auto &part : told.inside)
-            cut.insert(part->id());
-    }
-    std::vector<std::pair<QUuid, std::shared_ptr<StoredEntry>>> splits;
-    if (made.isEmpty())
-        return splits;
-    for (const auto &record : ctx.changedRecords()) {
-        const auto entry = std::dynamic_pointer_cast<StoredEntry>(record);
-        if (!entry || entry->isDeleted() || cut.contains(entry->id()))
-            continue;
-        // A split names each new part after the one before it.
-        std::shared_ptr<StoredEntry> last;
-        for (auto next = made.value(StoredEntry::carriedOnID(entry->id())); next;
-             next = made.value(StoredEntry::carriedOnID(next->id())))
-            last = next;
-        if (last)
-            splits.emplace_back(entry->id(), last);
-    }
-    return splits;
 }
 
 Outcome AppModel::deleteAndSave(const std::shared_ptr<Record> &record,

@@ -664,10 +664,9 @@ signals:
     void runCutWhereAwayBegan(const QList<QUuid> &removed, const QList<QUuid> &ended,
                               const std::shared_ptr<StoredEntry> &endsIn, const QDateTime &awayFrom,
                               const QDateTime &awayUntil);
-    // A save split a run at a midnight where no time away began: a stop past the midnight, or the
-    // clock carrying a timer over it. The part `split` ends at the midnight now, and the run ends in
-    // `endsIn` (running when carried over).
-    void runSplitAtMidnight(const QUuid &split, const std::shared_ptr<StoredEntry> &endsIn);
+    // A save or a reload (a pull) is done and what it did was told: a record a view holds may have
+    // been stopped, split or carried on since, here or on another device.
+    void storeChangesKept();
 
 private:
     // The pending state becomes `next`: once the work-lost notice was closed, its note is forgotten.
@@ -689,9 +688,6 @@ private:
     // Steps shared by the save operations: stamp, collect, commit, then `afterCommit`, reminders
     // and the sync request. False after the failure path ran.
     bool commitSave(const QString &label, const std::function<void()> &afterCommit);
-    // The runs the pending changes split at a midnight, each as its part that now ends there and the
-    // part the run ends in; runs cut where their time away began are told as such instead.
-    std::vector<std::pair<QUuid, std::shared_ptr<StoredEntry>>> runSplitsPending() const;
     void reportSaveFailure(const QString &label, const QString &description);
     void startClock();
     void rescheduleReminders();

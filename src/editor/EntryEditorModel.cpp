@@ -49,7 +49,7 @@ EntryEditorModel::EntryEditorModel(AppModel &app, EditTarget target, Presentatio
     // Another profile's store: nothing the editor holds belongs to it.
     connect(&m_app, &AppModel::storeGenerationChanged, this, &EntryEditorModel::closeRequested);
     connect(&m_app, &AppModel::runCutWhereAwayBegan, this, &EntryEditorModel::followRunCut);
-    connect(&m_app, &AppModel::runSplitAtMidnight, this, &EntryEditorModel::followRunSplit);
+    connect(&m_app, &AppModel::storeChangesKept, this, &EntryEditorModel::followStoredRun);
 }
 
 EntryEditorModel::~EntryEditorModel() = default;
@@ -150,12 +150,62 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
     turnToPartWhereRunEnds(endsIn, RunTurn::partWentWithTimeAway);
 }
 
-void EntryEditorModel::followRunSplit(const QUuid &split, const std::shared_ptr<StoredEntry> &endsIn)
+void EntryEditorModel::followStoredRun()
 {
+    // Only a timer shown running can have been stopped, split or carried on under the editor: by its
+    // own Stop, the tray, a switch, the clock or a pull.
     const StoredEntry *entry = editedEntry();
-    if (!entry || entry->isDeleted() || entry->id() != split || !endsIn || endsIn->isDeleted())
+    if (!entry || entry->isDeleted() || entry->isRunning() || !entry->endedAt() || !m_baseline || m_baseline->endedAt)
         return;
-    turnToPartWhereRunEnds(endsIn, endsIn->isRunning() ? RunTurn::carriedOverMidnight : RunTurn::stoppedAfterMidnight);
+    if (const auto endsIn = partWhereRunEnds(*entry)) {
+        turnToPartWhereRunEnds(endsIn,
+                               endsIn->isRunning() ? RunTurn::carriedOverMidnight : RunTurn::stoppedAfterMidnight);
+        return;
+    }
+    takeStoredEnd();
+}
+
+std::shared_ptr<StoredEntry> EntryEditorModel::partWhereRunEnds(const StoredEntry &part) const
+{
+    // A split names each new part after the one before it, and each starts where that one ended.
+    std::shared_ptr<StoredEntry> last;
+    for (const StoredEntry *before = &part; before->endedAt();) {
+        std::vector<std::shared_ptr<StoredEntry>> next;
+        try {
+            next = m_app.store().context().fetch<StoredEntry>(
+                FetchDescriptor(field("id") == StoredEntry::carriedOnID(before->id()), {}, 1));
+        } catch (const AppError &) {
+            break;
+        }
+        if (next.empty() || next.front()->isDeleted() || next.front()->startedAt() != before->endedAt())
+            break;
+        last = next.front();
+        before = last.get();
+    }
+    return last;
+}
+
+void EntryEditorModel::takeStoredEnd()
+{
+    const Baseline before = *m_baseline;
+    const Baseline after = baselineOf(*m_target.entry());
+    // An end typed for the timer is the user's to save; the editor's own Stop shows its moment.
+    if (m_endText == before.endText || m_stopping)
+        m_endText = after.endText;
+    if (m_startText == before.startText)
+        m_startText = after.startText;
+    // Stopped over a midnight, it keeps its first part, filed under the day that part ran: an untouched
+    // day goes with it, or its times would be read on the other day.
+    if (m_day == before.day)
+        m_day = after.day;
+    m_baseline = after;
+    // It runs no more: an end typed no longer stops it.
+    if (m_refusalText) {
+        const QString running = localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight"));
+        const QString left = QString(*m_refusalText).remove(running).simplified();
+        m_refusalText = left.isEmpty() ? std::nullopt : std::optional(left);
+    }
+    emit changed();
 }
 
 void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)
@@ -238,12 +288,15 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
         break;
     }
 
-    // A typed time stays where it still bounds this part's day without reaching past its end.
-    const bool keepsStart = startTyped && readable && !isStartEmpty() && part.endedAt
-                            && LocalCalendar::localDate(typed.startedAt) == part.day && typed.startedAt < *part.endedAt;
+    // A typed time stays where it still bounds this part's day without reaching past its end; a part
+    // still running ends where an end typed on its day stops it.
+    const bool keepsStart = startTyped && readable && !isStartEmpty()
+                            && LocalCalendar::localDate(typed.startedAt) == part.day
+                            && typed.startedAt < part.endedAt.value_or(AppClock::now());
     const QDateTime startKept = keepsStart ? typed.startedAt : part.startedAt.value_or(typed.startedAt);
-    const bool keepsEnd = endTyped && readable && typed.endedAt && part.endedAt && *typed.endedAt > startKept
-                          && *typed.endedAt <= *part.endedAt;
+    const bool keepsEnd =
+        endTyped && readable && typed.endedAt && *typed.endedAt > startKept
+        && (part.endedAt ? *typed.endedAt <= *part.endedAt : LocalCalendar::localDate(*typed.endedAt) == part.day);
     if (startTyped && !keepsStart && m_startText != part.startText)
         said.append(localizedText(QStringLiteral("entry.editor.typed_start_not_kept"), {m_startText}));
     if (endTyped && !keepsEnd && m_endText != part.endText) {

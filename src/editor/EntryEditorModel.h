@@ -222,9 +222,15 @@ private:
     // The edited part went with the time away, or ends at a midnight before the run's end: the editor
     // shows `endsIn`, where the run ends now, instead.
     void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, RunTurn why);
-    // A stop or the clock split the run at a midnight, whoever gave it: when the edited part is the one
-    // that ends there now, the editor turns to `endsIn`, where the run ends, as after its own Stop.
-    void followRunSplit(const QUuid &split, const std::shared_ptr<StoredEntry> &endsIn);
+    // After a save or a pull: a timer shown running that the store has ended since, whoever stopped it,
+    // is shown as stored. Split at a midnight, or carried on over it, the editor turns to the part the
+    // run ends in, as after its own Stop; else it takes the stop's end, keeping an end typed.
+    void followStoredRun();
+    // The last of the parts a split at a midnight made after `part`, each meeting the one before; none
+    // when nothing carries it on.
+    std::shared_ptr<StoredEntry> partWhereRunEnds(const StoredEntry &part) const;
+    // The edited timer was stopped where no midnight split it: the form shows its end.
+    void takeStoredEnd();
     // Notes the parts a split at midnight made after `part`, up to `until` (excluded).
     void noteSplitOff(const StoredEntry &part, const QUuid &until);
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
@@ -238,8 +244,11 @@ private:
     // The start and end the fields give (no end while the end field is empty): a time whose text
     // is unchanged on an unchanged day keeps the instant behind it, a typed one is read on the day.
     EntryTimeRange composedTimes() const;
-    // The same for the texts given in place of the fields'.
+    // The same for the texts given in place of the fields'. An empty end never restarts a timer shown
+    // running that was stopped since: it keeps the stored end.
     EntryTimeRange composedTimes(const QString &startText, const QString &endText) const;
+    // The stored end of the edited timer, shown running, when it has been stopped since.
+    std::optional<QDateTime> stoppedSinceShown() const;
     QDateTime dayStart() const;
     TimeProblem timeProblem() const;
     SaveVerdict saveVerdict() const;
@@ -293,6 +302,8 @@ private:
     std::optional<Baseline> m_baseline;
     DetailsShown m_detailsShown;
     bool m_entryVanished = false;
+    // The editor's own Stop is being carried out: the end it shows is the Stop's, not one typed before.
+    bool m_stopping = false;
     struct TimeAway {
         QDateTime from;
         QDateTime until;

@@ -2280,6 +2280,244 @@ private slots:
         QVERIFY2(stored.seconds == keptMinutes * 60, qPrintable(then + QStringLiteral(": stored") + stored.read));
     }
 
+    // A timer on Acme/Design runs from Monday 23:00; at 23:50 the user opens it in the editor and types
+    // the end they plan, after midnight, without saving yet. The clock carries the timer over midnight
+    // and the editor turns to the running part: an end that fits that part is the user's, kept as
+    // typed and saved there, not named as one that does not fit.
+    void anEndTypedForAfterMidnightStaysWhenTheClockCarriesTheTimer()
+    {
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 50));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setEndText(QStringLiteral("0:30"));
+        QVERIFY(editor.canSave());
+
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(
+            editor.target().entry() != timer && saved && stored.seconds == 90 * 60,
+            qPrintable(QStringLiteral("shown after the carry %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design open in the editor is stopped from the tray at 10:10, on its own day, or
+    // after the clock carried it over midnight under the editor (which then said "still running; an
+    // end you type stops it there"). The editor stays open and shows the Stop's end, or keeps the end
+    // the user typed before it; the user mends the start by five minutes and saves. The timer they
+    // stopped must stay stopped, not run on as work.
+    void aStopGivenElsewhereStaysWhenTheEditorSavesATypedStart_data()
+    {
+        QTest::addColumn<bool>("carried");
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<QString>("shownEnd");
+        QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::newRow("started at 09:00")
+            << false << QString() << QStringLiteral("10:10") << QStringLiteral("9:05") << 65;
+        QTest::newRow("carried over midnight")
+            << true << QString() << QStringLiteral("10:10") << QStringLiteral("0:05") << 60 + 605;
+        QTest::newRow("started at 09:00, end typed before the Stop")
+            << false << QStringLiteral("10:05") << QStringLiteral("10:05") << QStringLiteral("9:05") << 60;
+        QTest::newRow("carried over midnight, end typed before the Stop")
+            << true << QStringLiteral("10:05") << QStringLiteral("10:05") << QStringLiteral("0:05") << 60 + 600;
+    }
+
+    void aStopGivenElsewhereStaysWhenTheEditorSavesATypedStart()
+    {
+        QFETCH(bool, carried);
+        QFETCH(QString, typedEnd);
+        QFETCH(QString, shownEnd);
+        QFETCH(QString, typedStart);
+        QFETCH(int, keptMinutes);
+        WorkScene s(carried ? 9 : 10, carried ? 23 : 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        ClockController midnights(s.f.model);
+        if (carried) {
+            s.clock.set(local(10, 0).addSecs(1));
+            midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        }
+        s.clock.set(local(10, 10, 10));
+        if (!typedEnd.isEmpty())
+            editor.setEndText(typedEnd);
+        s.f.model.noteUserAtWork(local(10, 10, 10));
+        QVERIFY(s.f.model.stopEntry(s.f.model.caches().runningEntry()));
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        QVERIFY2(editor.endText() == shownEnd
+                     && !shown.contains(localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight"))),
+                 qPrintable(shown));
+
+        s.clock.set(local(10, 10, 11));
+        editor.setStartText(typedStart);
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, local(10, 10, 11));
+        QVERIFY2(
+            stored.seconds == keptMinutes * 60 && !stored.read.contains(QStringLiteral("running")),
+            qPrintable(QStringLiteral("shown after the Stop %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
+    // 10:10, or switches to Acme/Review there; the editor shows the Stop's end. What they do next keeps
+    // the work they did: Cancel stores nothing more, Delete takes the stopped timer, a mended start saves
+    // beside the switched-to timer, and after a pull deleted the timer a Save creates it anew as typed,
+    // never as a timer running again.
+    void whatFollowsAStopGivenElsewhereUnderTheEditorKeepsTheWork_data()
+    {
+        QTest::addColumn<bool>("switches");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Stop, Cancel") << false << QStringLiteral("cancel")
+                                      << QStringLiteral(" [Tue 09:00 – Tue 10:10]");
+        QTest::newRow("Stop, Delete") << false << QStringLiteral("delete") << QString();
+        QTest::newRow("Stop, pulled as deleted, start typed")
+            << false << QStringLiteral("pulled") << QStringLiteral(" [Tue 09:05 – Tue 10:10]");
+        QTest::newRow("switch, start typed")
+            << true << QStringLiteral("start") << QStringLiteral(" [Tue 09:05 – Tue 10:10] [Tue 10:10 – running]");
+        QTest::newRow("switch, Delete") << true << QStringLiteral("delete") << QStringLiteral(" [Tue 10:10 – running]");
+    }
+
+    void whatFollowsAStopGivenElsewhereUnderTheEditorKeepsTheWork()
+    {
+        QFETCH(bool, switches);
+        QFETCH(QString, then);
+        QFETCH(QString, stored);
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closing(&editor, &EntryEditorModel::closeRequested);
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(local(10, 10, 10));
+        if (switches)
+            QVERIFY(s.f.model.startTimer(s.acme, s.review, std::nullopt));
+        else
+            QVERIFY(s.f.model.stopEntry(timer));
+        QCOMPARE(editor.startText() + QStringLiteral(" – ") + editor.endText(), QStringLiteral("09:00 – 10:10"));
+
+        s.clock.set(local(10, 10, 11));
+        if (then == QStringLiteral("cancel")) {
+            editor.cancel();
+        } else if (then == QStringLiteral("delete")) {
+            editor.requestDelete();
+            QVERIFY(editor.performDelete());
+        } else if (then == QStringLiteral("start")) {
+            editor.setStartText(QStringLiteral("9:05"));
+            QVERIFY(editor.commit());
+        } else {
+            // As a provider writes what it pulled, then has the model read the store again.
+            s.f.context().deleteRecord(timer);
+            s.f.commit();
+            s.f.model.reloadFromStore();
+            editor.setStartText(QStringLiteral("9:05"));
+            QVERIFY(!editor.commit());
+            QVERIFY(editor.commit());
+        }
+        QCOMPARE(closing.count(), 1);
+        QCOMPARE(storedRuns(s.f, AppClock::now()).read, stored);
+    }
+
+    // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
+    // midnight. Another device stops it at 00:40, or its clock carries it over midnight, and this
+    // device pulls that: the part open here now ends at midnight, the rest is a part of Tuesday. The
+    // user then types the end or the start they mean and saves, or deletes the timer. No minute may be
+    // stored twice, a timer stopped elsewhere must not run again, and Delete takes the whole run.
+    void aSplitPulledUnderTheEditorKeepsEachMinuteOnce_data()
+    {
+        QTest::addColumn<bool>("stoppedElsewhere");
+        QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("stopped elsewhere at 00:40, end 00:30 typed")
+            << true << QString() << QStringLiteral("00:30") << false;
+        QTest::newRow("stopped elsewhere at 00:40, start 23:30 typed")
+            << true << QStringLiteral("23:30") << QString() << false;
+        QTest::newRow("carried elsewhere, end 00:30 typed") << false << QString() << QStringLiteral("00:30") << false;
+        QTest::newRow("carried elsewhere, start 23:30 typed") << false << QStringLiteral("23:30") << QString() << false;
+        // Delete takes the run the editor shows, as after a Stop here: nothing of it is left.
+        QTest::newRow("stopped elsewhere at 00:40, Delete") << true << QString() << QString() << true;
+    }
+
+    void aSplitPulledUnderTheEditorKeepsEachMinuteOnce()
+    {
+        QFETCH(bool, stoppedElsewhere);
+        QFETCH(QString, typedStart);
+        QFETCH(QString, typedEnd);
+        QFETCH(bool, deletes);
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 58));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.clock.set(local(10, 0, 41));
+        s.f.model.noteUserAtWork(local(10, 0, 41));
+        if (stoppedElsewhere)
+            endOnEachDay(s.f.context(), *timer, local(10, 0, 40));
+        else
+            QVERIFY(continueOnDay(s.f.context(), *timer, local(10, 0)));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(" on ")
+                              + editor.day().toString(Qt::ISODate) + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+
+        if (deletes) {
+            editor.requestDelete();
+            const QString asked = editor.deleteConfirmationMessage();
+            QVERIFY(editor.performDelete());
+            const StoredRuns left = storedRuns(s.f, AppClock::now());
+            QVERIFY2(left.read.isEmpty() && asked.contains(QStringLiteral("from Mon 23:00 to Tue 00:40")),
+                     qPrintable(
+                         QStringLiteral("shown after the pull %1; asked \"%2\", left%3").arg(shown, asked, left.read)));
+            return;
+        }
+        if (!typedStart.isEmpty())
+            editor.setStartText(typedStart);
+        if (!typedEnd.isEmpty())
+            editor.setEndText(typedEnd);
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        std::vector<std::pair<QDateTime, QDateTime>> spans;
+        bool running = false;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->isDeleted())
+                continue;
+            running = running || entry->isRunning();
+            spans.emplace_back(*entry->startedAt(), entry->endedAt().value_or(AppClock::now()));
+        }
+        std::sort(spans.begin(), spans.end());
+        bool twice = false;
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            twice = twice || spans[i].first < spans[i - 1].second;
+        QVERIFY2(
+            !twice && !(stoppedElsewhere && running),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
     // another timer's night is asked. The user opens A, types the end they remember, before the time
     // away, and clicks Stop: the run ends where the time away began, and the end typed stays, as it
