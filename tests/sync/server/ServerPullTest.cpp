@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
 #include "model/StoredFavorite.h"
+#include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraDeletedProject.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraTaskKeptValues.h"
@@ -1159,13 +1160,19 @@ private slots:
         QTest::addColumn<bool>("withTask");
         QTest::addColumn<bool>("homeSetHere");
         QTest::addColumn<bool>("restarted");
-        QTest::newRow("with its task") << false << true << false << false;
-        QTest::newRow("with its task, replay") << true << true << false << false;
-        QTest::newRow("the entry alone") << false << false << false << false;
-        QTest::newRow("home set here") << false << true << true << false;
-        QTest::newRow("the entry alone, home set here, replay") << true << false << true << false;
-        QTest::newRow("with its task, restarted") << false << true << false << true;
-        QTest::newRow("home set here, restarted") << true << true << true << true;
+        QTest::addColumn<int>("firstPushStatus"); // 0: answered
+        QTest::newRow("with its task") << false << true << false << false << 0;
+        QTest::newRow("with its task, replay") << true << true << false << false << 0;
+        QTest::newRow("the entry alone") << false << false << false << false << 0;
+        QTest::newRow("home set here") << false << true << true << false << 0;
+        QTest::newRow("the entry alone, home set here, replay") << true << false << true << false << 0;
+        QTest::newRow("with its task, restarted") << false << true << false << true << 0;
+        QTest::newRow("home set here, restarted") << true << true << true << true << 0;
+        // The push with the deletion met a 503 the server answered before reading it: the retry is
+        // refused as a conflict and the feed settles it.
+        QTest::newRow("first push 503") << false << true << false << false << 503;
+        QTest::newRow("first push 503, home set here") << false << true << true << false << 503;
+        QTest::newRow("first push 503, replay") << true << false << false << false << 503;
     }
     void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes()
     {
@@ -1173,6 +1180,7 @@ private slots:
         QFETCH(bool, withTask);
         QFETCH(bool, homeSetHere);
         QFETCH(bool, restarted);
+        QFETCH(int, firstPushStatus);
         ServerSyncScene s;
         s.server.replay = replay;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
@@ -1207,6 +1215,11 @@ private slots:
         s.remove(projects.front());
         if (restarted)
             s.makeProvider();
+        if (firstPushStatus != 0) {
+            s.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(firstPushStatus, "{}"));
+            s.sync();
+            QVERIFY(s.provider->lastError());
+        }
         s.sync();
         s.sync();
 
@@ -1221,6 +1234,8 @@ private slots:
         QCOMPARE(held.front()->fromHome(), homeSetHere);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
+        // The clearing was the deletion's: no change of the user's was replaced.
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), 0);
     }
 
     // The user renames a task here, then deletes its project; before this device read it, another
