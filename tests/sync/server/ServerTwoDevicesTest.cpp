@@ -967,6 +967,58 @@ private slots:
         verifyConverged(a, b);
     }
 
+    // A deleted a record while the server could not take the push (a 500 reply, or a 503 from a
+    // proxy in front of a server that was down), and B changed another field of it meanwhile. The
+    // feed shows the record alive at B's later revision, so the deletion never arrived: it must
+    // still reach the server and B, as a deletion refused outright does.
+    void aDeletionWhosePushFailedStillReachesTheServer_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("replay");
+        for (const QString kind : {"client", "project", "entry", "break", "dayOff"}) {
+            for (const int status : {400, 500, 503}) {
+                for (const bool replay : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(kind)
+                                                 .arg(status)
+                                                 .arg(replay ? "a server replaying retries" : "no replay")))
+                        << kind << status << replay;
+            }
+        }
+    }
+    void aDeletionWhosePushFailedStillReachesTheServer()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        a.sync();
+        b.sync();
+        a.remove(record.held(a.context()));
+        a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(status, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        QVERIFY(!a.server.record(kind, uuidUpper(record.id))->deleted);
+
+        editAnotherField(b, record);
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        QVERIFY2(a.server.record(kind, uuidUpper(record.id))->deleted,
+                 qPrintable(QStringLiteral("the deletion A made is not on the server; A holds it: %1")
+                                .arg(record.held(a.context()) ? "yes" : "no")));
+        QVERIFY(!record.held(a.context()));
+        QVERIFY(!record.held(b.context()));
+        verifyConverged(a, b);
+    }
+
     // The server took A's change, and the gateway in front of it answered the push with 502, 504 or
     // 524, or with 503 as a proxy does for a server that reset after reading the request: the
     // server's answer came too late or broke off. A 303 sees the client on to a result it cannot
