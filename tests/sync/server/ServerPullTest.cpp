@@ -1094,11 +1094,15 @@ private slots:
     void anEntryClearedByHandStaysClearedWhenItsOldProjectGoes_data()
     {
         QTest::addColumn<bool>("replay");
-        QTest::addColumn<int>("oldProjectGoes"); // 0 stays, 1 deleted here, 2 deleted by the other client
+        // 0 stays, 1 deleted here, 2 deleted by the other client, 3 deleted here before the user
+        // put the entry on a project of this device and took it off again
+        QTest::addColumn<int>("oldProjectGoes");
         QTest::newRow("the old project stays") << false << 0;
         QTest::newRow("deleted here") << false << 1;
         QTest::newRow("deleted here, replay") << true << 1;
         QTest::newRow("deleted by the other client") << false << 2;
+        QTest::newRow("deleted here first, then cleared by hand") << false << 3;
+        QTest::newRow("deleted here first, then cleared by hand, replay") << true << 3;
     }
     void anEntryClearedByHandStaysClearedWhenItsOldProjectGoes()
     {
@@ -1118,9 +1122,11 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
 
         const auto held = s.context().fetch<StoredEntry>().front();
-        held->setTask(nullptr);
-        held->setProject(nullptr);
-        s.save();
+        if (oldProjectGoes != 3) {
+            held->setTask(nullptr);
+            held->setProject(nullptr);
+            s.save();
+        }
 
         s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
         task.insert("projectId", uuidUpper(newProject));
@@ -1129,11 +1135,20 @@ private slots:
         s.server.serverUpsert(QStringLiteral("entry"), entry);
         if (oldProjectGoes == 2)
             s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
-        if (oldProjectGoes == 1) {
+        if (oldProjectGoes == 1 || oldProjectGoes == 3) {
             const auto projects = s.context().fetch<StoredProject>();
             QCOMPARE(projects.size(), size_t(1));
             s.provider->recordDeletion({SyncRecordKind::task, taskID});
             s.remove(projects.front());
+        }
+        if (oldProjectGoes == 3) {
+            const auto mine =
+                StoredProject::init(QUuid::createUuid(), QStringLiteral("Mine"), std::nullopt, nullptr, true, std::nullopt);
+            s.context().insert(mine);
+            held->setProject(mine);
+            s.save();
+            held->setProject(nullptr);
+            s.save();
         }
         s.sync();
         s.sync();
