@@ -1175,7 +1175,7 @@ private slots:
         QTest::addColumn<bool>("withTask");
         QTest::addColumn<bool>("homeSetHere");
         QTest::addColumn<bool>("restarted");
-        QTest::addColumn<int>("firstPushStatus"); // 0: answered
+        QTest::addColumn<int>("firstPushStatus"); // 0: answered, -1: answer lost
         QTest::newRow("with its task") << false << true << false << false << 0;
         QTest::newRow("with its task, replay") << true << true << false << false << 0;
         QTest::newRow("the entry alone") << false << false << false << false << 0;
@@ -1183,11 +1183,13 @@ private slots:
         QTest::newRow("the entry alone, home set here, replay") << true << false << true << false << 0;
         QTest::newRow("with its task, restarted") << false << true << false << true << 0;
         QTest::newRow("home set here, restarted") << true << true << true << true << 0;
-        // The push with the deletion met a 503 the server answered before reading it: the retry is
-        // refused as a conflict and the feed settles it.
+        // The push with the deletion met a 503 from a proxy in front of a server that took nothing of
+        // it: the changes stay unanswered, and the feed settles them.
         QTest::newRow("first push 503") << false << true << false << false << 503;
         QTest::newRow("first push 503, home set here") << false << true << true << false << 503;
         QTest::newRow("first push 503, replay") << true << false << false << false << 503;
+        // The server took what it could of that push, and its answer was lost.
+        QTest::newRow("first push's answer lost, home set here") << false << true << true << false << -1;
     }
     void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes()
     {
@@ -1230,8 +1232,11 @@ private slots:
         s.remove(projects.front());
         if (restarted)
             s.makeProvider();
-        if (firstPushStatus != 0) {
+        if (firstPushStatus == -1)
+            s.server.applyThenLoseAnswerNext();
+        else if (firstPushStatus != 0)
             s.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(firstPushStatus, "{}"));
+        if (firstPushStatus != 0) {
             s.sync();
             QVERIFY(s.provider->lastError());
         }
