@@ -1019,6 +1019,66 @@ private slots:
         verifyConverged(a, b);
     }
 
+    // A made a record and its push met a 5xx or a 303, the server having taken it or not; A edited
+    // it again before the next run. The record is made once, and A's later edit stands everywhere,
+    // with or without a server that replays retries.
+    void aNewRecordWhosePushLeftItOpenIsMadeOnceAndTakesTheNextEdit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<bool>("replay");
+        for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const int status : {503, 303}) {
+                for (const bool applied : {true, false}) {
+                    for (const bool replay : {true, false})
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3, %4")
+                                                     .arg(kind)
+                                                     .arg(status)
+                                                     .arg(applied ? "taken" : "not taken")
+                                                     .arg(replay ? "replaying retries" : "no replay")))
+                            << kind << status << applied << replay;
+                }
+            }
+        }
+    }
+    void aNewRecordWhosePushLeftItOpenIsMadeOnceAndTakesTheNextEdit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(bool, applied);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        const int before = a.server.recordCount(kind);
+        const QUrl result = a.server.baseURL().resolved(QUrl("api/v1/sync/result"));
+        const auto reply = status == 303 ? FakeHttpServer::Reply::redirect(status, result)
+                                         : FakeHttpServer::Reply::json(status, "{}");
+        if (applied)
+            a.server.applyThenReplyNext(reply);
+        else
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), reply);
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        record.write(a.context(), QStringLiteral("Again"));
+        a.save();
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Again")));
+        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("Again")));
+        QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("Again")));
+        QCOMPARE(a.server.recordCount(kind), before + 1);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+        verifyConverged(a, b);
+    }
+
     // The server took A's change, and the gateway in front of it answered the push with 502, 504 or
     // 524, or with 503 as a proxy does for a server that reset after reading the request: the
     // server's answer came too late or broke off. A 303 sees the client on to a result it cannot
