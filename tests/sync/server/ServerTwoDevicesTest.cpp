@@ -1079,6 +1079,74 @@ private slots:
         verifyConverged(a, b);
     }
 
+    // A made an entry on a project, or moved one onto it, and the server took it without its answer
+    // reaching A (a lost connection, or a 503 from the proxy in front of it). B pulled it, moved the
+    // entry onto another project and wrote its notes. A then deleted the project, which cleared the
+    // entry here, and changed nothing else of it. That clearing is the deletion's, not A's edit: B's
+    // move and notes stand everywhere, and nothing is told as replaced.
+    void anEntryWhoseAnswerWasLostKeepsAnotherDevicesMoveWhenItsProjectIsDeletedHere_data()
+    {
+        QTest::addColumn<bool>("made"); // made on the project, or moved onto it
+        QTest::addColumn<int>("status"); // 0: the connection dropped
+        QTest::addColumn<bool>("replay");
+        for (const bool made : {true, false}) {
+            for (const int status : {0, 503}) {
+                for (const bool replay : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(made ? "made" : "moved",
+                                                      status == 0 ? QStringLiteral("answer lost") : QStringLiteral("503"),
+                                                      replay ? "replaying retries" : "no replay")))
+                        << made << status << replay;
+            }
+        }
+    }
+    void anEntryWhoseAnswerWasLostKeepsAnotherDevicesMoveWhenItsProjectIsDeletedHere()
+    {
+        QFETCH(bool, made);
+        QFETCH(int, status);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const auto from = a.project(QStringLiteral("From"));
+        const auto to = a.project(QStringLiteral("To"));
+        a.save();
+        a.sync();
+        b.sync();
+        const auto entry = a.entry(QStringLiteral("made"), made ? from : nullptr);
+        a.save();
+        if (!made) {
+            a.sync();
+            entry->setProject(from);
+            a.save();
+        }
+        if (status == 0)
+            a.server.applyThenLoseAnswerNext();
+        else
+            a.server.applyThenReplyNext(FakeHttpServer::Reply::json(status, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        const auto onB = b.entry(entry->id());
+        QVERIFY(onB);
+        onB->setProject(b.local<StoredProject>(to->id()));
+        onB->setNotes(QStringLiteral("B's notes"));
+        b.save();
+        b.sync();
+
+        a.remove(from);
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        const auto held = a.server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields;
+        QCOMPARE(held.value("notes").toString(), QStringLiteral("B's notes"));
+        QCOMPARE(held.value("projectId").toString(), uuidUpper(to->id()));
+        QCOMPARE(entry->notes().value_or(QString()), QStringLiteral("B's notes"));
+        verifyConverged(a, b);
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+    }
+
     // The server took A's change, and the gateway in front of it answered the push with 502, 504 or
     // 524, or with 503 as a proxy does for a server that reset after reading the request: the
     // server's answer came too late or broke off. A 303 sees the client on to a result it cannot
