@@ -253,11 +253,12 @@ void TevraServerSyncProvider::noteEntriesClearedWith(const QUuid &profileID, con
         keys.append(StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::entry, entry->id()));
     if (keys.isEmpty())
         return;
-    // Only entries the server holds: another client can have moved only those.
+    // Whatever their send state: a create or move sent without an answer may be held by the server,
+    // and moved there by another client, as much as a change it confirmed.
     const auto rows = rowsByID(keys);
     const auto noted = fetchMapByIDs<StoredTevraEntryClearedWithProject>(context(), keys);
     for (const auto &row : rows) {
-        if (row->serverRev() == 0 || row->isDeletionPending())
+        if (row->isDeletionPending())
             continue;
         if (const auto existing = noted.value(row->id()))
             existing->setProjectID(project.id());

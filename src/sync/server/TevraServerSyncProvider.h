@@ -340,8 +340,7 @@ private:
     // The deletions of the project's tasks recorded before its own are noted as made with it: one
     // the server refuses, holding the task on another project, gives way. Throws the store's error.
     void noteTasksDeletedWith(const QUuid &profileID, const StoredProject &project);
-    // The entries a project's deletion here clears of it, held by the server: that clearing is not
-    // the user's edit.
+    // The entries a project's deletion here clears of it: that clearing is not the user's edit.
     void noteEntriesClearedWith(const QUuid &profileID, const StoredProject &project);
     // Of those tasks, what they come back with if their deletion gives way: a rename of the user's
     // the server may not hold, and their favourite. Throws the store's error.
