@@ -1238,7 +1238,7 @@ QJsonObject PullApplier::takeMoveOffProjectGone(StoredEntry &entry, StoredTevraS
     const auto pulled = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
     // A project the feed deleted leaves the entry a reference kept to clear on the server: the
     // entry's change, made with that project, stands as made.
-    if (!noted || !row.isDirty() || entry.project() || !pulled || *pulled == noted->projectID()
+    if (!noted || !(row.isDirty() || sent) || entry.project() || !pulled || *pulled == noted->projectID()
         || projectDeleted(*pulled)
         || m_pending.contains(StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry, entry.id(),
                                                                   QStringLiteral("projectId"))))

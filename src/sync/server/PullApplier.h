@@ -208,8 +208,8 @@ private:
     }
     // The record goes out again with the reference it keeps, based on the pulled values.
     void keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject &pulled);
-    // An entry whose project's deletion here cleared its project and task, unsettled, which the
-    // server holds on another live project: it takes that project and task, and the row is clean
+    // An entry whose project's deletion here cleared its project and task, the clearing due or sent
+    // unanswered, which the server holds on another live project: it takes that project and task, and the row is clean
     // for the settling of a change sent, which reads the clearing as no write. Returns the fields
     // the user changed after the last sending, which go out again on the pulled values.
     QJsonObject takeMoveOffProjectGone(StoredEntry &entry, StoredTevraSyncRecord &row, const EntryDTO &record);
