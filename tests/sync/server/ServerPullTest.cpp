@@ -1176,20 +1176,25 @@ private slots:
         QTest::addColumn<bool>("homeSetHere");
         QTest::addColumn<bool>("restarted");
         QTest::addColumn<int>("firstPushStatus"); // 0: answered, -1: answer lost
-        QTest::newRow("with its task") << false << true << false << false << 0;
-        QTest::newRow("with its task, replay") << true << true << false << false << 0;
-        QTest::newRow("the entry alone") << false << false << false << false << 0;
-        QTest::newRow("home set here") << false << true << true << false << 0;
-        QTest::newRow("the entry alone, home set here, replay") << true << false << true << false << 0;
-        QTest::newRow("with its task, restarted") << false << true << false << true << 0;
-        QTest::newRow("home set here, restarted") << true << true << true << true << 0;
+        // The home flag set after that push went unanswered, while its change is still out.
+        QTest::addColumn<bool>("homeSetAfterPush");
+        QTest::newRow("with its task") << false << true << false << false << 0 << false;
+        QTest::newRow("with its task, replay") << true << true << false << false << 0 << false;
+        QTest::newRow("the entry alone") << false << false << false << false << 0 << false;
+        QTest::newRow("home set here") << false << true << true << false << 0 << false;
+        QTest::newRow("the entry alone, home set here, replay") << true << false << true << false << 0 << false;
+        QTest::newRow("with its task, restarted") << false << true << false << true << 0 << false;
+        QTest::newRow("home set here, restarted") << true << true << true << true << 0 << false;
         // The push with the deletion met a 503 from a proxy in front of a server that took nothing of
         // it: the changes stay unanswered, and the feed settles them.
-        QTest::newRow("first push 503") << false << true << false << false << 503;
-        QTest::newRow("first push 503, home set here") << false << true << true << false << 503;
-        QTest::newRow("first push 503, replay") << true << false << false << false << 503;
+        QTest::newRow("first push 503") << false << true << false << false << 503 << false;
+        QTest::newRow("first push 503, home set here") << false << true << true << false << 503 << false;
+        QTest::newRow("first push 503, replay") << true << false << false << false << 503 << false;
         // The server took what it could of that push, and its answer was lost.
-        QTest::newRow("first push's answer lost, home set here") << false << true << true << false << -1;
+        QTest::newRow("first push's answer lost, home set here") << false << true << true << false << -1 << false;
+        QTest::newRow("first push 503, home set after it") << false << true << true << false << 503 << true;
+        QTest::newRow("first push's answer lost, home set after it, replay")
+            << true << false << true << false << -1 << true;
     }
     void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes()
     {
@@ -1198,6 +1203,7 @@ private slots:
         QFETCH(bool, homeSetHere);
         QFETCH(bool, restarted);
         QFETCH(int, firstPushStatus);
+        QFETCH(bool, homeSetAfterPush);
         ServerSyncScene s;
         s.server.replay = replay;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
@@ -1222,10 +1228,12 @@ private slots:
         entry.insert("notes", QStringLiteral("Edited elsewhere"));
         s.server.serverUpsert(QStringLiteral("entry"), entry);
 
-        if (homeSetHere) {
+        const auto setHome = [&s] {
             s.context().fetch<StoredEntry>().front()->setFromHome(true);
             s.save();
-        }
+        };
+        if (homeSetHere && !homeSetAfterPush)
+            setHome();
         const auto projects = s.context().fetch<StoredProject>();
         QCOMPARE(projects.size(), size_t(1));
         s.provider->recordDeletion({SyncRecordKind::task, taskID});
@@ -1240,6 +1248,8 @@ private slots:
             s.sync();
             QVERIFY(s.provider->lastError());
         }
+        if (homeSetAfterPush)
+            setHome();
         s.sync();
         s.sync();
 

@@ -1083,20 +1083,25 @@ private slots:
     // reaching A (a lost connection, or a 503 from the proxy in front of it). B pulled it, moved the
     // entry onto another project and wrote its notes. A then deleted the project, which cleared the
     // entry here, and changed nothing else of it. That clearing is the deletion's, not A's edit: B's
-    // move and notes stand everywhere, and nothing is told as replaced.
+    // move and notes stand everywhere, and nothing is told as replaced; across a restart of A's
+    // application after the deletion too.
     void anEntryWhoseAnswerWasLostKeepsAnotherDevicesMoveWhenItsProjectIsDeletedHere_data()
     {
         QTest::addColumn<bool>("made"); // made on the project, or moved onto it
         QTest::addColumn<int>("status"); // 0: the connection dropped
         QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("restarted");
         for (const bool made : {true, false}) {
             for (const int status : {0, 503}) {
-                for (const bool replay : {true, false})
-                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
-                                                 .arg(made ? "made" : "moved",
-                                                      status == 0 ? QStringLiteral("answer lost") : QStringLiteral("503"),
-                                                      replay ? "replaying retries" : "no replay")))
-                        << made << status << replay;
+                for (const bool replay : {true, false}) {
+                    for (const bool restarted : {false, true})
+                        QTest::newRow(qPrintable(
+                            QStringLiteral("%1, %2, %3%4")
+                                .arg(made ? "made" : "moved",
+                                     status == 0 ? QStringLiteral("answer lost") : QStringLiteral("503"),
+                                     replay ? "replaying retries" : "no replay", restarted ? ", restarted" : "")))
+                            << made << status << replay << restarted;
+                }
             }
         }
     }
@@ -1105,6 +1110,7 @@ private slots:
         QFETCH(bool, made);
         QFETCH(int, status);
         QFETCH(bool, replay);
+        QFETCH(bool, restarted);
         ServerSyncScene a;
         a.server.replay = replay;
         SecondDevice b(a);
@@ -1135,6 +1141,8 @@ private slots:
         b.sync();
 
         a.remove(from);
+        if (restarted)
+            a.makeProvider();
         for (int round = 0; round < 2; ++round) {
             a.sync();
             b.sync();
