@@ -60,7 +60,7 @@ void TevraServerSyncProvider::recordChange(const QSet<SyncRecordReference> &refe
     StoreContext &ctx = context();
     // Opened for the first row that needs it: most saves change records already due.
     std::unique_ptr<StoreContext> saved;
-    dropClearingsRewritten(profileID, references, saved);
+    dropClearingsRewritten(profileID, rows, saved);
     const WaitingTasks waiting = waitingTasksOf(profileID, references, saved);
     qsizetype position = 0;
     for (const SyncRecordReference &reference : references) {
@@ -83,19 +83,25 @@ void TevraServerSyncProvider::recordChange(const QSet<SyncRecordReference> &refe
 }
 
 void TevraServerSyncProvider::dropClearingsRewritten(const QUuid &profileID,
-                                                     const QSet<SyncRecordReference> &references,
+                                                     const QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> &rows,
                                                      std::unique_ptr<StoreContext> &saved)
 {
+    // Only an entry with a row can have one noted.
     QHash<QString, QUuid> entries;
-    for (const SyncRecordReference &reference : references) {
-        if (reference.kind == SyncRecordKind::entry)
-            entries.insert(StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::entry, reference.localID),
-                           reference.localID);
+    for (const auto &row : rows) {
+        if (row->kind() == SyncRecordKind::entry)
+            entries.insert(row->id(), row->localID());
     }
     if (entries.isEmpty())
         return;
-    const auto noted = fetchMapByIDs<StoredTevraEntryClearedWithProject>(context(), entries.keys());
-    if (noted.isEmpty())
+    // Few and short-lived: one read of them all costs less than a lookup of a large save's entries.
+    std::vector<std::shared_ptr<StoredTevraEntryClearedWithProject>> noted;
+    for (auto &note :
+         context().fetch<StoredTevraEntryClearedWithProject>(FetchDescriptor(field("connectionID") == profileID))) {
+        if (entries.contains(note->id()))
+            noted.push_back(std::move(note));
+    }
+    if (noted.empty())
         return;
     if (!saved)
         saved = context().container().makeReadOnlyContext();

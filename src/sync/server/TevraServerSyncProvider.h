@@ -328,10 +328,11 @@ private:
         // The kept projects of those the user put on a project in this save, which replaces them.
         std::vector<std::shared_ptr<StoredTevraPendingReference>> movedByUser;
     };
-    // An entry whose project and task the user changed in this save, after its project's deletion
-    // here cleared them: the clearing no longer stands for the user's word, and its note goes.
-    // Throws the store's error.
-    void dropClearingsRewritten(const QUuid &profileID, const QSet<SyncRecordReference> &references,
+    // An entry of the save's `rows` whose project and task the user changed in it, after its
+    // project's deletion here cleared them: the clearing no longer stands for the user's word, and
+    // its note goes. Throws the store's error.
+    void dropClearingsRewritten(const QUuid &profileID,
+                                const QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> &rows,
                                 std::unique_ptr<StoreContext> &saved);
     // A task waiting here under its old project keeps the one the server holds it on through the
     // user's edits, unless the user chose a project.
