@@ -666,16 +666,22 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
     const SyncMutation mutation = SyncMutation::fromText(sent.mutationJSON());
     if (!mutation.baseRev || !mutation.data)
         return pulled;
-    const QJsonObject sentData = SyncMutation::dataJson(*mutation.data);
+    QJsonObject sentData = SyncMutation::dataJson(*mutation.data);
     const auto *entry = dynamic_cast<const StoredEntry *>(&local);
     const auto base = m_bases.value(row.id());
+    const QJsonObject before = base ? QJsonDocument::fromJson(base->dataJSON().toUtf8()).object() : QJsonObject();
+    // An entry's project and task its project's deletion here cleared, which another client has
+    // moved since, are no write of the user's: they read as found.
+    if (m_clearingsGivenWay.contains(row.id())) {
+        for (const QString &key : {QStringLiteral("projectId"), QStringLiteral("taskId")})
+            sentData.insert(key, (base ? before : pulled).value(key));
+    }
     if (!base) {
         // Without the values it started from, only the whole record tells.
         if (entry && pulled != sentData)
             StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now);
         return pulled;
     }
-    const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
     // A reference the change moved, which the server cleared as the record it left was deleted, is
     // of the deletion's making, not a write: it reads as the value the change started from, and the
     // clearing shows the change had not arrived by then. A move to a record deleted too is not
@@ -1176,11 +1182,22 @@ void PullApplier::applyEntry(const EntryDTO &record)
         m_context.insert(local);
         m_tables.entries.insert(frame->id, local);
     }
-    const auto moved =
-        existed && frame->row->isDirty() ? takeMoveOffProjectGone(*local, *frame->row, record) : std::nullopt;
+    const auto later = existed ? takeMoveOffProjectGone(*local, *frame->row, record) : QJsonObject();
     auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
-    if (values && moved)
-        values = moved;
+    // The clearing gave way: settled.
+    if (m_clearingsGivenWay.remove(frame->row->id()))
+        dropClearingNote(*frame->row);
+    if (values && !later.isEmpty()) {
+        // What the user changed after the last sending goes out over what the settling kept.
+        QJsonObject merged = feedData(*values);
+        for (auto field = later.begin(); field != later.end(); ++field)
+            merged.insert(field.key(), *field);
+        if (const QJsonObject pulled = feedData(record); merged != pulled) {
+            if (!m_goingOutAgain.contains(frame->row->id()))
+                m_goingOutAgain.insert(frame->row->id(), pulled);
+            values = withValues(record, merged);
+        }
+    }
     if (!values)
         return;
     const auto ownProject = local->project();
@@ -1203,44 +1220,55 @@ void PullApplier::applyEntry(const EntryDTO &record)
         local->setTask(ownTask);
     if (keepsProject || keepsTask)
         keepOwnReference(*frame->row, feedData(record));
+    // Nothing of the entry waits: the server holds the clearing, or the feed settled it.
+    if (!frame->row->isDirty())
+        dropClearingNote(*frame->row);
 }
 
-std::optional<EntryDTO> PullApplier::takeMoveOffProjectGone(StoredEntry &entry, StoredTevraSyncRecord &row,
-                                                            const EntryDTO &record)
+void PullApplier::dropClearingNote(const StoredTevraSyncRecord &row)
+{
+    if (const auto noted = m_clearedWithProject.take(row.id()))
+        m_context.deleteRecord(noted);
+}
+
+QJsonObject PullApplier::takeMoveOffProjectGone(StoredEntry &entry, StoredTevraSyncRecord &row, const EntryDTO &record)
 {
     const auto noted = m_clearedWithProject.value(row.id());
+    const auto sent = m_sent.value(row.id());
     const auto pulled = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
     // A project the feed deleted leaves the entry a reference kept to clear on the server: the
     // entry's change, made with that project, stands as made.
-    if (!noted || entry.project() || !pulled || *pulled == noted->projectID() || projectDeleted(*pulled)
+    if (!noted || !(row.isDirty() || sent) || entry.project() || !pulled || *pulled == noted->projectID()
+        || projectDeleted(*pulled)
         || m_pending.contains(StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry, entry.id(),
                                                                   QStringLiteral("projectId"))))
-        return std::nullopt;
-    m_clearedWithProject.remove(row.id());
-    m_context.deleteRecord(noted);
+        return {};
     // Deleting the project here cleared the entry, not the user, while another client moved it onto
-    // a live one: the move stands for project and task.
+    // a live one: the move stands for project and task, and the settling of a change sent reads the
+    // clearing as the values it started from.
+    m_clearingsGivenWay.insert(row.id());
     applyEntryReferences(entry, record);
-    const auto base = m_bases.value(row.id());
-    if (!base)
-        return std::nullopt;
-    // Only what the user changed of the values the change started from goes out, on the pulled
-    // revision; the rest is the feed's. Nothing changed: the row is settled as pulled.
-    const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
+    // A change made after the last sending is compared with what that sending held; one made with
+    // nothing out, with the values it started from.
+    QJsonObject before;
+    if (sent) {
+        if (const auto data = SyncMutation::fromText(sent->mutationJSON()).data)
+            before = SyncMutation::dataJson(*data);
+    } else if (const auto base = m_bases.value(row.id())) {
+        before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
+    } else {
+        return {};
+    }
     const QJsonObject own = SyncMutation::dataJson(pushData(entry));
-    const QJsonObject pulledData = feedData(record);
-    QJsonObject values = pulledData;
+    QJsonObject later;
     for (const ChangedGroup &group : alteredFields(SyncRecordKind::entry, before, own)) {
         if (group.keys.contains(QLatin1String("projectId")))
             continue;
         for (const QString &key : group.keys)
-            values.insert(key, own.value(key));
+            later.insert(key, own.value(key));
     }
     row.setIsDirty(false);
-    if (values == pulledData)
-        return std::nullopt;
-    m_goingOutAgain.insert(row.id(), pulledData);
-    return withValues(record, values);
+    return later;
 }
 
 void PullApplier::applyEntryReferences(StoredEntry &entry, const EntryDTO &record)

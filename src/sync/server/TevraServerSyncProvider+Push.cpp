@@ -433,8 +433,10 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         m_runRejections.removeIf([&sent](const auto &rejection) { return rejection.first == sent->rowID; });
         if (result.status == QLatin1String("applied")) {
             answered(*sent, *row, true);
-            // The server holds the entry as sent: a clearing its project's deletion made here is out.
-            if (const auto noted = clearedWithProject.value(sent->rowID); noted && !noted->isDeleted())
+            // The server holds every change of the entry: a clearing its project's deletion made here
+            // is out. One made after this sending (a repeat's) waits for its own.
+            if (const auto noted = clearedWithProject.value(sent->rowID);
+                noted && !noted->isDeleted() && !row->isDirty())
                 ctx.deleteRecord(noted);
             // A change made since is based on the values just taken.
             const SyncMutation *mutation = mutations.value(sent.key());

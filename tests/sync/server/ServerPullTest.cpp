@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
 #include "model/StoredFavorite.h"
+#include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraDeletedProject.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraTaskKeptValues.h"
@@ -1099,11 +1100,15 @@ private slots:
     void anEntryClearedByHandStaysClearedWhenItsOldProjectGoes_data()
     {
         QTest::addColumn<bool>("replay");
-        QTest::addColumn<int>("oldProjectGoes"); // 0 stays, 1 deleted here, 2 deleted by the other client
+        // 0 stays, 1 deleted here, 2 deleted by the other client, 3 deleted here before the user
+        // put the entry on a project of this device and took it off again
+        QTest::addColumn<int>("oldProjectGoes");
         QTest::newRow("the old project stays") << false << 0;
         QTest::newRow("deleted here") << false << 1;
         QTest::newRow("deleted here, replay") << true << 1;
         QTest::newRow("deleted by the other client") << false << 2;
+        QTest::newRow("deleted here first, then cleared by hand") << false << 3;
+        QTest::newRow("deleted here first, then cleared by hand, replay") << true << 3;
     }
     void anEntryClearedByHandStaysClearedWhenItsOldProjectGoes()
     {
@@ -1123,9 +1128,11 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
 
         const auto held = s.context().fetch<StoredEntry>().front();
-        held->setTask(nullptr);
-        held->setProject(nullptr);
-        s.save();
+        if (oldProjectGoes != 3) {
+            held->setTask(nullptr);
+            held->setProject(nullptr);
+            s.save();
+        }
 
         s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
         task.insert("projectId", uuidUpper(newProject));
@@ -1134,11 +1141,20 @@ private slots:
         s.server.serverUpsert(QStringLiteral("entry"), entry);
         if (oldProjectGoes == 2)
             s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
-        if (oldProjectGoes == 1) {
+        if (oldProjectGoes == 1 || oldProjectGoes == 3) {
             const auto projects = s.context().fetch<StoredProject>();
             QCOMPARE(projects.size(), size_t(1));
             s.provider->recordDeletion({SyncRecordKind::task, taskID});
             s.remove(projects.front());
+        }
+        if (oldProjectGoes == 3) {
+            const auto mine =
+                StoredProject::init(QUuid::createUuid(), QStringLiteral("Mine"), std::nullopt, nullptr, true, std::nullopt);
+            s.context().insert(mine);
+            held->setProject(mine);
+            s.save();
+            held->setProject(nullptr);
+            s.save();
         }
         s.sync();
         s.sync();
@@ -1165,13 +1181,26 @@ private slots:
         QTest::addColumn<bool>("withTask");
         QTest::addColumn<bool>("homeSetHere");
         QTest::addColumn<bool>("restarted");
-        QTest::newRow("with its task") << false << true << false << false;
-        QTest::newRow("with its task, replay") << true << true << false << false;
-        QTest::newRow("the entry alone") << false << false << false << false;
-        QTest::newRow("home set here") << false << true << true << false;
-        QTest::newRow("the entry alone, home set here, replay") << true << false << true << false;
-        QTest::newRow("with its task, restarted") << false << true << false << true;
-        QTest::newRow("home set here, restarted") << true << true << true << true;
+        QTest::addColumn<int>("firstPushStatus"); // 0: answered, -1: answer lost
+        // The home flag set after that push went unanswered, while its change is still out.
+        QTest::addColumn<bool>("homeSetAfterPush");
+        QTest::newRow("with its task") << false << true << false << false << 0 << false;
+        QTest::newRow("with its task, replay") << true << true << false << false << 0 << false;
+        QTest::newRow("the entry alone") << false << false << false << false << 0 << false;
+        QTest::newRow("home set here") << false << true << true << false << 0 << false;
+        QTest::newRow("the entry alone, home set here, replay") << true << false << true << false << 0 << false;
+        QTest::newRow("with its task, restarted") << false << true << false << true << 0 << false;
+        QTest::newRow("home set here, restarted") << true << true << true << true << 0 << false;
+        // The push with the deletion met a 503 from a proxy in front of a server that took nothing of
+        // it: the changes stay unanswered, and the feed settles them.
+        QTest::newRow("first push 503") << false << true << false << false << 503 << false;
+        QTest::newRow("first push 503, home set here") << false << true << true << false << 503 << false;
+        QTest::newRow("first push 503, replay") << true << false << false << false << 503 << false;
+        // The server took what it could of that push, and its answer was lost.
+        QTest::newRow("first push's answer lost, home set here") << false << true << true << false << -1 << false;
+        QTest::newRow("first push 503, home set after it") << false << true << true << false << 503 << true;
+        QTest::newRow("first push's answer lost, home set after it, replay")
+            << true << false << true << false << -1 << true;
     }
     void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes()
     {
@@ -1179,6 +1208,8 @@ private slots:
         QFETCH(bool, withTask);
         QFETCH(bool, homeSetHere);
         QFETCH(bool, restarted);
+        QFETCH(int, firstPushStatus);
+        QFETCH(bool, homeSetAfterPush);
         ServerSyncScene s;
         s.server.replay = replay;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
@@ -1203,16 +1234,28 @@ private slots:
         entry.insert("notes", QStringLiteral("Edited elsewhere"));
         s.server.serverUpsert(QStringLiteral("entry"), entry);
 
-        if (homeSetHere) {
+        const auto setHome = [&s] {
             s.context().fetch<StoredEntry>().front()->setFromHome(true);
             s.save();
-        }
+        };
+        if (homeSetHere && !homeSetAfterPush)
+            setHome();
         const auto projects = s.context().fetch<StoredProject>();
         QCOMPARE(projects.size(), size_t(1));
         s.provider->recordDeletion({SyncRecordKind::task, taskID});
         s.remove(projects.front());
         if (restarted)
             s.makeProvider();
+        if (firstPushStatus == -1)
+            s.server.applyThenLoseAnswerNext();
+        else if (firstPushStatus != 0)
+            s.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(firstPushStatus, "{}"));
+        if (firstPushStatus != 0) {
+            s.sync();
+            QVERIFY(s.provider->lastError());
+        }
+        if (homeSetAfterPush)
+            setHome();
         s.sync();
         s.sync();
 
@@ -1227,6 +1270,8 @@ private slots:
         QCOMPARE(held.front()->fromHome(), homeSetHere);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
+        // The clearing was the deletion's: no change of the user's was replaced.
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), 0);
     }
 
     // The user renames a task here, then deletes its project; before this device read it, another

@@ -967,6 +967,194 @@ private slots:
         verifyConverged(a, b);
     }
 
+    // A deleted a record while the server could not take the push (a 500 reply, or a 503 from a
+    // proxy in front of a server that was down), and B changed another field of it meanwhile. The
+    // feed shows the record alive at B's later revision, so the deletion never arrived: it must
+    // still reach the server and B, as a deletion refused outright does.
+    void aDeletionWhosePushFailedStillReachesTheServer_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("replay");
+        for (const QString kind : {"client", "project", "entry", "break", "dayOff"}) {
+            for (const int status : {400, 500, 503}) {
+                for (const bool replay : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(kind)
+                                                 .arg(status)
+                                                 .arg(replay ? "a server replaying retries" : "no replay")))
+                        << kind << status << replay;
+            }
+        }
+    }
+    void aDeletionWhosePushFailedStillReachesTheServer()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        a.sync();
+        b.sync();
+        a.remove(record.held(a.context()));
+        a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(status, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        QVERIFY(!a.server.record(kind, uuidUpper(record.id))->deleted);
+
+        editAnotherField(b, record);
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        QVERIFY2(a.server.record(kind, uuidUpper(record.id))->deleted,
+                 qPrintable(QStringLiteral("the deletion A made is not on the server; A holds it: %1")
+                                .arg(record.held(a.context()) ? "yes" : "no")));
+        QVERIFY(!record.held(a.context()));
+        QVERIFY(!record.held(b.context()));
+        verifyConverged(a, b);
+    }
+
+    // A made a record and its push met a 5xx or a 303, the server having taken it or not; A edited
+    // it again before the next run. The record is made once, and A's later edit stands everywhere,
+    // with or without a server that replays retries.
+    void aNewRecordWhosePushLeftItOpenIsMadeOnceAndTakesTheNextEdit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<bool>("replay");
+        for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const int status : {503, 303}) {
+                for (const bool applied : {true, false}) {
+                    for (const bool replay : {true, false})
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3, %4")
+                                                     .arg(kind)
+                                                     .arg(status)
+                                                     .arg(applied ? "taken" : "not taken")
+                                                     .arg(replay ? "replaying retries" : "no replay")))
+                            << kind << status << applied << replay;
+                }
+            }
+        }
+    }
+    void aNewRecordWhosePushLeftItOpenIsMadeOnceAndTakesTheNextEdit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(bool, applied);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        const int before = a.server.recordCount(kind);
+        const QUrl result = a.server.baseURL().resolved(QUrl("api/v1/sync/result"));
+        const auto reply = status == 303 ? FakeHttpServer::Reply::redirect(status, result)
+                                         : FakeHttpServer::Reply::json(status, "{}");
+        if (applied)
+            a.server.applyThenReplyNext(reply);
+        else
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), reply);
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        record.write(a.context(), QStringLiteral("Again"));
+        a.save();
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Again")));
+        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("Again")));
+        QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("Again")));
+        QCOMPARE(a.server.recordCount(kind), before + 1);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+        verifyConverged(a, b);
+    }
+
+    // A made an entry on a project, or moved one onto it, and the server took it without its answer
+    // reaching A (a lost connection, or a 503 from the proxy in front of it). B pulled it, moved the
+    // entry onto another project and wrote its notes. A then deleted the project, which cleared the
+    // entry here, and changed nothing else of it. That clearing is the deletion's, not A's edit: B's
+    // move and notes stand everywhere, and nothing is told as replaced; across a restart of A's
+    // application after the deletion too.
+    void anEntryWhoseAnswerWasLostKeepsAnotherDevicesMoveWhenItsProjectIsDeletedHere_data()
+    {
+        QTest::addColumn<bool>("made"); // made on the project, or moved onto it
+        QTest::addColumn<int>("status"); // 0: the connection dropped
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("restarted");
+        for (const bool made : {true, false}) {
+            for (const int status : {0, 503}) {
+                for (const bool replay : {true, false}) {
+                    for (const bool restarted : {false, true})
+                        QTest::newRow(qPrintable(
+                            QStringLiteral("%1, %2, %3%4")
+                                .arg(made ? "made" : "moved",
+                                     status == 0 ? QStringLiteral("answer lost") : QStringLiteral("503"),
+                                     replay ? "replaying retries" : "no replay", restarted ? ", restarted" : "")))
+                            << made << status << replay << restarted;
+                }
+            }
+        }
+    }
+    void anEntryWhoseAnswerWasLostKeepsAnotherDevicesMoveWhenItsProjectIsDeletedHere()
+    {
+        QFETCH(bool, made);
+        QFETCH(int, status);
+        QFETCH(bool, replay);
+        QFETCH(bool, restarted);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const auto from = a.project(QStringLiteral("From"));
+        const auto to = a.project(QStringLiteral("To"));
+        a.save();
+        a.sync();
+        b.sync();
+        const auto entry = a.entry(QStringLiteral("made"), made ? from : nullptr);
+        a.save();
+        if (!made) {
+            a.sync();
+            entry->setProject(from);
+            a.save();
+        }
+        if (status == 0)
+            a.server.applyThenLoseAnswerNext();
+        else
+            a.server.applyThenReplyNext(FakeHttpServer::Reply::json(status, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        const auto onB = b.entry(entry->id());
+        QVERIFY(onB);
+        onB->setProject(b.local<StoredProject>(to->id()));
+        onB->setNotes(QStringLiteral("B's notes"));
+        b.save();
+        b.sync();
+
+        a.remove(from);
+        if (restarted)
+            a.makeProvider();
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        const auto held = a.server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields;
+        QCOMPARE(held.value("notes").toString(), QStringLiteral("B's notes"));
+        QCOMPARE(held.value("projectId").toString(), uuidUpper(to->id()));
+        QCOMPARE(entry->notes().value_or(QString()), QStringLiteral("B's notes"));
+        verifyConverged(a, b);
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+    }
+
     // The server took A's change, and the gateway in front of it answered the push with 502, 504 or
     // 524, or with 503 as a proxy does for a server that reset after reading the request: the
     // server's answer came too late or broke off. A 303 sees the client on to a result it cannot
