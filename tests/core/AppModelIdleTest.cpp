@@ -3334,6 +3334,63 @@ private slots:
         QCOMPARE(askedB->idleStart.toLocalTime(), local(10, 13).toLocalTime());
     }
 
+    // As above, but the user works on from 14:00 with A's question still up and leaves at 14:30
+    // without answering it (a quit, or a switch to another profile and back), opening again at 14:40:
+    // B's question still says the user came back at 14:00, as it does when A is answered at 14:30.
+    void aSpellAwayKeptWhileAnotherTimersQuestionIsUpKeepsItsReturnOverAQuit_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("A answered at 14:30") << false;
+        QTest::newRow("quit at 14:30, back at 14:40") << true;
+    }
+
+    void aSpellAwayKeptWhileAnotherTimersQuestionIsUpKeepsItsReturnOverAQuit()
+    {
+        QFETCH(bool, quit);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        s.f.commit();
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 12));
+        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
+        s.clock.set(local(10, 12, 10));
+        const auto timerB = s.f.running(local(10, 12, 5));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.clock.set(local(10, 13));
+        s.f.model.noteUserAtWork(local(10, 13));
+        s.f.services.openIdleStart = local(10, 13);
+        s.clock.set(local(10, 14));
+        s.f.model.noteUserAtWork(local(10, 14));
+        s.f.services.openIdleStart.reset();
+        s.f.model.presentIdleEvent(local(10, 13), local(10, 14), IdleEvent::Reason::idle);
+        for (const int minute : {10, 20, 30}) {
+            s.clock.set(local(10, 14, minute));
+            s.f.model.noteUserAtWork(local(10, 14, minute));
+        }
+        if (quit) {
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(10, 14, 40));
+            s.f.model.askAgainAboutTimeAway();
+        } else {
+            const auto askedA = s.f.model.pending().idle;
+            QVERIFY(askedA && askedA->entry == timerA);
+            QVERIFY(s.f.model.keepIdleTime(*askedA));
+        }
+
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY2(askedB && askedB->entry == timerB, "B keeps the hour the user was away as work, unasked");
+        QCOMPARE(askedB->idleStart.toLocalTime(), local(10, 13).toLocalTime());
+        QVERIFY2(askedB->idleEnd == local(10, 14),
+                 qPrintable(QStringLiteral("B is asked about time away up to %1, past the user's return at 14:00")
+                                .arg(askedB->idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")))));
+        QVERIFY(askedB->workedAfter);
+    }
+
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
     // (09:00). The user is away from 11:00 to 12:30, then works beside A; at 17:00, before A shows,
     // they stop A or start a new timer: A never ends back where the spell began, dropping the
