@@ -3391,6 +3391,68 @@ private slots:
         QVERIFY(askedB->workedAfter);
     }
 
+    // As above, but the user works beside B until 18:00 with A's question still up and comes back the
+    // next morning at 09:00, the application running over the night (or quit at 18:00 and launched
+    // then), and answers A at 09:05: B's question holds the night the user was away, never kept as
+    // work unasked.
+    void aSpellAwayKeptWhileAnotherTimersQuestionIsUpIsAskedWithTheNightSince_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("running over the night") << false;
+        QTest::newRow("quit at 18:00, launched at 09:00") << true;
+    }
+
+    void aSpellAwayKeptWhileAnotherTimersQuestionIsUpIsAskedWithTheNightSince()
+    {
+        QFETCH(bool, quit);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        s.f.commit();
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 12));
+        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
+        s.clock.set(local(10, 12, 10));
+        const auto timerB = s.f.running(local(10, 12, 5));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.clock.set(local(10, 13));
+        s.f.model.noteUserAtWork(local(10, 13));
+        s.f.services.openIdleStart = local(10, 13);
+        s.clock.set(local(10, 14));
+        s.f.model.noteUserAtWork(local(10, 14));
+        s.f.services.openIdleStart.reset();
+        s.f.model.presentIdleEvent(local(10, 13), local(10, 14), IdleEvent::Reason::idle);
+        s.clock.set(local(10, 18));
+        s.f.model.noteUserAtWork(local(10, 18));
+        if (quit) {
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(11, 9));
+            s.f.model.askAgainAboutTimeAway();
+        } else {
+            s.f.services.openIdleStart = local(10, 18);
+            s.clock.set(local(11, 9));
+            s.f.model.noteUserAtWork(local(11, 9));
+            s.f.services.openIdleStart.reset();
+            s.f.model.presentIdleEvent(local(10, 18), local(11, 9), IdleEvent::Reason::idle);
+            s.clock.set(local(11, 9, 5));
+            s.f.model.noteUserAtWork(local(11, 9, 5));
+            const auto askedA = s.f.model.pending().idle;
+            QVERIFY(askedA && askedA->entry == timerA);
+            QVERIFY(s.f.model.keepIdleTime(*askedA));
+        }
+
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY2(askedB && askedB->entry == timerB, "B keeps the hour the user was away as work, unasked");
+        QVERIFY2(askedB->idleStart <= local(10, 18) && askedB->idleEnd >= local(11, 9),
+                 qPrintable(QStringLiteral("B is asked about %1 to %2 only: the night away stays work, unasked")
+                                .arg(askedB->idleStart.toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                                     askedB->idleEnd.toLocalTime().toString(QStringLiteral("ddd HH:mm")))));
+    }
+
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
     // (09:00). The user is away from 11:00 to 12:30, then works beside A; at 17:00, before A shows,
     // they stop A or start a new timer: A never ends back where the spell began, dropping the
