@@ -221,8 +221,12 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
 
 bool AppModel::seenBackSince(const QDateTime &awayUntil, const QDateTime &now) const
 {
-    const auto seen = lastSeenInProfile();
-    return awayUntil <= now && seen && *seen >= awayUntil && *seen <= now && !isNightBetween(*seen, now);
+    // The kept end is itself where the user was seen back: it holds over a quit, a switch or a crash
+    // also when nothing later was written (another timer's question was up meanwhile).
+    auto seen = lastSeenInProfile();
+    if (!seen || *seen < awayUntil)
+        seen = awayUntil;
+    return awayUntil <= now && *seen <= now && !isNightBetween(*seen, now);
 }
 
 std::optional<QDateTime> AppModel::lastSeenInProfile() const
