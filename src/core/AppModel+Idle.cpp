@@ -489,11 +489,19 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
         return;
     if (m_pending.idle) {
         // Another timer's question is up: this spell waits as the shown timer's own, left unanswered,
-        // the user back at work at its end, asked once that one is answered. One kept already holds
-        // its own spell.
-        if (keepsNotes() && m_timeAwayChecked && !questionKeptFor(*running) && holdsTimeAway(awayFrom, end))
-            ProfileLastSeen::noteUnanswered(m_activeProfileID, {running->id(), awayFrom, reasonText(reason), end, true},
-                                            runsIn(context(), partsNamedSince()));
+        // the user back at work at its end, asked once that one is answered. One kept already with the
+        // user back at its end holds this spell too: the time between is asked with it, never kept as
+        // work unasked.
+        if (!keepsNotes() || !m_timeAwayChecked || !holdsTimeAway(awayFrom, end))
+            return;
+        auto question = questionKeptFor(*running);
+        if (!question)
+            question = ProfileLastSeen::Unanswered{running->id(), awayFrom, reasonText(reason), end, true};
+        else if (question->awayUntil && *question->awayUntil < end)
+            question->awayUntil = end;
+        else
+            return;
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, runsIn(context(), partsNamedSince()));
         return;
     }
     askAboutTimeAway(awayFrom, end, reason);

@@ -3398,13 +3398,16 @@ private slots:
     void aSpellAwayKeptWhileAnotherTimersQuestionIsUpIsAskedWithTheNightSince_data()
     {
         QTest::addColumn<bool>("quit");
-        QTest::newRow("running over the night") << false;
-        QTest::newRow("quit at 18:00, launched at 09:00") << true;
+        QTest::addColumn<QDateTime>("back");
+        QTest::newRow("running over the night") << false << local(11, 9);
+        QTest::newRow("quit at 18:00, launched at 09:00") << true << local(11, 9);
+        QTest::newRow("running, an hour away from 18:00") << false << local(10, 19);
     }
 
     void aSpellAwayKeptWhileAnotherTimersQuestionIsUpIsAskedWithTheNightSince()
     {
         QFETCH(bool, quit);
+        QFETCH(QDateTime, back);
         WorkScene s(10, 10);
         const auto timerA = s.f.running(local(10, 8));
         s.f.commit();
@@ -3430,16 +3433,16 @@ private slots:
         s.f.model.noteUserAtWork(local(10, 18));
         if (quit) {
             s.f.model.noteLeavingProfile();
-            s.clock.set(local(11, 9));
+            s.clock.set(back);
             s.f.model.askAgainAboutTimeAway();
         } else {
             s.f.services.openIdleStart = local(10, 18);
-            s.clock.set(local(11, 9));
-            s.f.model.noteUserAtWork(local(11, 9));
+            s.clock.set(back);
+            s.f.model.noteUserAtWork(back);
             s.f.services.openIdleStart.reset();
-            s.f.model.presentIdleEvent(local(10, 18), local(11, 9), IdleEvent::Reason::idle);
-            s.clock.set(local(11, 9, 5));
-            s.f.model.noteUserAtWork(local(11, 9, 5));
+            s.f.model.presentIdleEvent(local(10, 18), back, IdleEvent::Reason::idle);
+            s.clock.set(back.addSecs(5 * 60));
+            s.f.model.noteUserAtWork(back.addSecs(5 * 60));
             const auto askedA = s.f.model.pending().idle;
             QVERIFY(askedA && askedA->entry == timerA);
             QVERIFY(s.f.model.keepIdleTime(*askedA));
@@ -3447,8 +3450,8 @@ private slots:
 
         const auto askedB = s.f.model.pending().idle;
         QVERIFY2(askedB && askedB->entry == timerB, "B keeps the hour the user was away as work, unasked");
-        QVERIFY2(askedB->idleStart <= local(10, 18) && askedB->idleEnd >= local(11, 9),
-                 qPrintable(QStringLiteral("B is asked about %1 to %2 only: the night away stays work, unasked")
+        QVERIFY2(askedB->idleStart <= local(10, 18) && askedB->idleEnd >= back,
+                 qPrintable(QStringLiteral("B is asked about %1 to %2 only: the time away since stays work, unasked")
                                 .arg(askedB->idleStart.toLocalTime().toString(QStringLiteral("ddd HH:mm")),
                                      askedB->idleEnd.toLocalTime().toString(QStringLiteral("ddd HH:mm")))));
     }
