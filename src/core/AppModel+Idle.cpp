@@ -451,8 +451,12 @@ void AppModel::keepTimeAwayBehindShown(
     const auto &shown = caches().runningEntry();
     std::function<bool(const QUuid &)> stillRuns;
     for (const auto &timer : caches().runningEntries()) {
-        // One kept already holds its own spell: never two for a timer.
-        if (timer == shown || questionKeptFor(*timer))
+        if (timer == shown)
+            continue;
+        // One kept already holds its own spell: never two for a timer. Kept up to the user's return,
+        // it runs on to their return from a later spell, so the time between is asked with it.
+        auto kept = questionKeptFor(*timer);
+        if (kept && (!awayUntil || !kept->awayUntil || *awayUntil <= *kept->awayUntil))
             continue;
         const auto run = firstPartOfRun(context(), timer, partsNamedSince());
         // One never seen with the user here (a pull brought it) has no time away here.
@@ -469,8 +473,12 @@ void AppModel::keepTimeAwayBehindShown(
             continue;
         if (!stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
-        ProfileLastSeen::noteUnanswered(
-            m_activeProfileID, {timer->id(), from, reasonText(reason), awayUntil, awayUntil.has_value()}, stillRuns);
+        if (kept)
+            kept->awayUntil = awayUntil;
+        ProfileLastSeen::noteUnanswered(m_activeProfileID,
+                                        kept.value_or(ProfileLastSeen::Unanswered{timer->id(), from, reasonText(reason),
+                                                                                  awayUntil, awayUntil.has_value()}),
+                                        stillRuns);
     }
 }
 

@@ -3168,6 +3168,49 @@ private slots:
                                 .arg(from.secsTo(until) / 60)));
     }
 
+    // As above, but after working beside A from 12:30 the user is away again, an hour or a night, the
+    // application running, and works on until B stops: A's question runs on to the second return,
+    // the time away since never kept as work unasked.
+    void aSecondSpellBehindAnotherTimerIsAskedWithTheFirst_data()
+    {
+        // The hour the user leaves on the 10th, and the day and hour they are back, in Berlin.
+        QTest::addColumn<int>("awayHour");
+        QTest::addColumn<int>("backDay");
+        QTest::addColumn<int>("backHour");
+        QTest::newRow("two hours from 14:00") << 14 << 10 << 16;
+        QTest::newRow("the night from 18:00") << 18 << 11 << 9;
+    }
+
+    void aSecondSpellBehindAnotherTimerIsAskedWithTheFirst()
+    {
+        QFETCH(int, awayHour);
+        QFETCH(int, backDay);
+        QFETCH(int, backHour);
+        WorkScene s(10, 10);
+        const QDateTime awayFrom = local(10, awayHour);
+        const QDateTime back = local(backDay, backHour);
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {13});
+        s.clock.set(awayFrom);
+        s.f.model.noteUserAtWork(awayFrom);
+        s.f.services.openIdleStart = awayFrom;
+        s.clock.set(back);
+        s.f.model.noteUserAtWork(back);
+        s.f.services.openIdleStart.reset();
+        s.clock.set(back.addSecs(60 * 60));
+        s.f.model.noteUserAtWork(back.addSecs(60 * 60));
+        timerB->stop(back.addSecs(60 * 60));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked && asked->entry == timerA);
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 11).toLocalTime());
+        QVERIFY2(asked->idleEnd >= back,
+                 qPrintable(QStringLiteral("A is asked up to %1 only: the time away from %2 stays work, unasked")
+                                .arg(asked->idleEnd.toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                                     awayFrom.toLocalTime().toString(QStringLiteral("ddd HH:mm")))));
+    }
+
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
     // 10:00. With the question up, a pull brings timer B (12:05), and the user quits. Launched at 12:30,
     // B shown, they work beside A until B stops at 17:58 and A is asked again: the user came back by
@@ -3398,17 +3441,21 @@ private slots:
     void aSpellAwayKeptWhileAnotherTimersQuestionIsUpIsAskedWithTheNightSince_data()
     {
         QTest::addColumn<bool>("quit");
-        QTest::addColumn<QDateTime>("back");
-        QTest::newRow("running over the night") << false << local(11, 9);
-        QTest::newRow("quit at 18:00, launched at 09:00") << true << local(11, 9);
-        QTest::newRow("running, an hour away from 18:00") << false << local(10, 19);
+        // Day and hour of the user's return, in Berlin.
+        QTest::addColumn<int>("backDay");
+        QTest::addColumn<int>("backHour");
+        QTest::newRow("running over the night") << false << 11 << 9;
+        QTest::newRow("quit at 18:00, launched at 09:00") << true << 11 << 9;
+        QTest::newRow("running, an hour away from 18:00") << false << 10 << 19;
     }
 
     void aSpellAwayKeptWhileAnotherTimersQuestionIsUpIsAskedWithTheNightSince()
     {
         QFETCH(bool, quit);
-        QFETCH(QDateTime, back);
+        QFETCH(int, backDay);
+        QFETCH(int, backHour);
         WorkScene s(10, 10);
+        const QDateTime back = local(backDay, backHour);
         const auto timerA = s.f.running(local(10, 8));
         s.f.commit();
         s.f.model.caches().loadRunning();
