@@ -221,8 +221,12 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
 
 bool AppModel::seenBackSince(const QDateTime &awayUntil, const QDateTime &now) const
 {
-    const auto seen = lastSeenInProfile();
-    return awayUntil <= now && seen && *seen >= awayUntil && *seen <= now && !isNightBetween(*seen, now);
+    // The kept end is itself where the user was seen back: it holds over a quit, a switch or a crash
+    // also when nothing later was written (another timer's question was up meanwhile).
+    auto seen = lastSeenInProfile();
+    if (!seen || *seen < awayUntil)
+        seen = awayUntil;
+    return awayUntil <= now && *seen <= now && !isNightBetween(*seen, now);
 }
 
 std::optional<QDateTime> AppModel::lastSeenInProfile() const
@@ -447,8 +451,12 @@ void AppModel::keepTimeAwayBehindShown(
     const auto &shown = caches().runningEntry();
     std::function<bool(const QUuid &)> stillRuns;
     for (const auto &timer : caches().runningEntries()) {
-        // One kept already holds its own spell: never two for a timer.
-        if (timer == shown || questionKeptFor(*timer))
+        if (timer == shown)
+            continue;
+        // One kept already holds its own spell: never two for a timer. Kept up to the user's return,
+        // it runs on to their return from a later spell, so the time between is asked with it.
+        auto kept = questionKeptFor(*timer);
+        if (kept && (!awayUntil || !kept->awayUntil || *awayUntil <= *kept->awayUntil))
             continue;
         const auto run = firstPartOfRun(context(), timer, partsNamedSince());
         // One never seen with the user here (a pull brought it) has no time away here.
@@ -465,8 +473,12 @@ void AppModel::keepTimeAwayBehindShown(
             continue;
         if (!stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
-        ProfileLastSeen::noteUnanswered(
-            m_activeProfileID, {timer->id(), from, reasonText(reason), awayUntil, awayUntil.has_value()}, stillRuns);
+        if (kept)
+            kept->awayUntil = awayUntil;
+        ProfileLastSeen::noteUnanswered(m_activeProfileID,
+                                        kept.value_or(ProfileLastSeen::Unanswered{timer->id(), from, reasonText(reason),
+                                                                                  awayUntil, awayUntil.has_value()}),
+                                        stillRuns);
     }
 }
 
@@ -485,11 +497,19 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
         return;
     if (m_pending.idle) {
         // Another timer's question is up: this spell waits as the shown timer's own, left unanswered,
-        // the user back at work at its end, asked once that one is answered. One kept already holds
-        // its own spell.
-        if (keepsNotes() && m_timeAwayChecked && !questionKeptFor(*running) && holdsTimeAway(awayFrom, end))
-            ProfileLastSeen::noteUnanswered(m_activeProfileID, {running->id(), awayFrom, reasonText(reason), end, true},
-                                            runsIn(context(), partsNamedSince()));
+        // the user back at work at its end, asked once that one is answered. One kept already with the
+        // user back at its end holds this spell too: the time between is asked with it, never kept as
+        // work unasked.
+        if (!keepsNotes() || !m_timeAwayChecked || !holdsTimeAway(awayFrom, end))
+            return;
+        auto question = questionKeptFor(*running);
+        if (!question)
+            question = ProfileLastSeen::Unanswered{running->id(), awayFrom, reasonText(reason), end, true};
+        else if (question->awayUntil && *question->awayUntil < end)
+            question->awayUntil = end;
+        else
+            return;
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, runsIn(context(), partsNamedSince()));
         return;
     }
     askAboutTimeAway(awayFrom, end, reason);

@@ -759,8 +759,8 @@ private:
     void seeUserBackBehindShown(const QDateTime &seen);
     // The last moment the user was seen at work in the profile, with any timer.
     std::optional<QDateTime> lastSeenInProfile() const;
-    // Whether the user, away until `awayUntil`, was seen at work since, up to `now`, with no night
-    // away between: the work after it is none of that time away.
+    // Whether the user, seen back at `awayUntil`, was at work since, up to `now`, with no night away
+    // after the last moment seen: the work after it is none of that time away.
     bool seenBackSince(const QDateTime &awayUntil, const QDateTime &now) const;
     // Whether the user, last seen at `seen` and back at `now`, was away over a night.
     bool isNightBetween(const QDateTime &seen, const QDateTime &now) const;
