@@ -459,6 +459,47 @@ private slots:
                                           .arg(scene.keyboardOn())));
     }
 
+    // A dialog and a question asked over the hidden window, then a question asked over the dialog:
+    // brought back, the question that has the keyboard is the one on top, where the user sees what
+    // their keys answer.
+    void theQuestionWithTheKeysIsOnTopOfThoseOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    void theQuestionWithTheKeysIsOnTopOfThoseOverItsWindowBroughtBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        QList<QWidget *> asked;
+        for (const char *title : {"the dialog", "the question over the window"}) {
+            missed = missed.isEmpty() ? scene.ask() : missed;
+            QVERIFY2(missed.isEmpty(), qPrintable(missed));
+            QTRY_VERIFY(QApplication::activeModalWidget() && !asked.contains(QApplication::activeModalWidget()));
+            asked.append(QApplication::activeModalWidget());
+            asked.constLast()->setWindowTitle(QString::fromLatin1(title));
+        }
+        missed = scene.ask(Qt::WindowModal, asked.constFirst());
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QApplication::activeModalWidget()->setWindowTitle(QStringLiteral("the question over the dialog"));
+        const QWindow *focused = QGuiApplication::focusWindow();
+        QVERIFY2(focused && focused != scene.owner.windowHandle(),
+                 qPrintable(QStringLiteral("No question has the keyboard; it is on %1").arg(scene.keyboardOn())));
+        // The topmost of the questions and the dialog, by the window manager's stacking of their frames.
+        QString top;
+        qsizetype topAt = -1;
+        const QList<quint32> order = stacking();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->isModal() && widget->windowHandle()) {
+                const qsizetype at = order.indexOf(frameOf(quint32(widget->winId())));
+                if (at > topAt) {
+                    topAt = at;
+                    top = widget->windowTitle();
+                }
+            }
+        QCOMPARE(top, focused->title());
+    }
+
 private:
     // Each way the user hides the window and brings it back; with `WhileAnotherAsks::too`, each also
     // while a question asked later waits over another window.
