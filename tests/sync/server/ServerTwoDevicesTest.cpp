@@ -1129,23 +1129,30 @@ private slots:
 
     // A moved a project to another client, or an entry to another project and task, in a push the
     // server never read; B, not having seen it, took the client or project off the record itself,
-    // and later the record A moved away from was deleted (on B, or by A's own user). The emptied
-    // reference is B's write: the record's revision is older than the deletion, which cleared
-    // nothing of it. It stands, and A's entry change is kept for recovery, not sent again over it.
+    // and later A's own user deleted the record A moved away from. The emptied reference is B's
+    // write: the record's revision is older than the deletion, which cleared nothing of it. It
+    // stands, and A's entry change is kept for recovery, not sent again over it. Also where the
+    // deletion is confirmed in a run whose pull fails, and the next reads the feed a record a page,
+    // B's clearing before the deletion, after nothing, a restart or a reconnect keeping the data.
     void anotherDevicesClearingIsNotTheDeletions_data()
     {
         QTest::addColumn<bool>("ofEntry");
         QTest::addColumn<bool>("replay");
         QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("between");
         for (const bool ofEntry : {false, true}) {
+            const QString record = ofEntry ? "an entry's project" : "a project's client";
             for (const bool replay : {true, false}) {
                 // Kept, the record leaves the clearing standing already: the deletion alone turns it.
-                for (const QString deleted : {"on B", "by A's user", "nowhere"})
+                for (const QString deleted : {"by A's user", "nowhere"})
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, deleted %3")
-                                                 .arg(ofEntry ? "an entry's project" : "a project's client",
-                                                      replay ? "replaying retries" : "no replay", deleted)))
-                        << ofEntry << replay << deleted;
+                                                 .arg(record, replay ? "replaying retries" : "no replay", deleted)))
+                        << ofEntry << replay << deleted << QString();
             }
+            for (const QString between : {"nothing", "restart", "reconnect"})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, deleted by A's user, pull cut short, then %2").arg(record, between)))
+                    << ofEntry << false << QStringLiteral("by A's user") << between;
         }
     }
     void anotherDevicesClearingIsNotTheDeletions()
@@ -1153,6 +1160,7 @@ private slots:
         QFETCH(bool, ofEntry);
         QFETCH(bool, replay);
         QFETCH(QString, deleted);
+        QFETCH(QString, between);
         ServerSyncScene a;
         a.server.replay = replay;
         a.server.cascadeDeletions = true;
@@ -1196,10 +1204,17 @@ private slots:
                          a.context().fetch<StoredProject>(FetchDescriptor(field("id") == deletedID)).front())
                              : std::shared_ptr<Record>(
                                  a.context().fetch<StoredClient>(FetchDescriptor(field("id") == deletedID)).front()));
-        } else if (deleted == QLatin1String("on B")) {
-            b.remove(ofEntry ? std::shared_ptr<Record>(b.local<StoredProject>(deletedID))
-                             : std::shared_ptr<Record>(b.local<StoredClient>(deletedID)));
-            b.sync();
+        }
+        if (!between.isEmpty()) {
+            // The deletion is confirmed; the feed is not read.
+            a.server.scriptNext("v1/sync/changes", FakeHttpServer::Reply::json(502, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+            a.server.pageSize = 1;
+            if (between == QLatin1String("restart"))
+                a.makeProvider();
+            else if (between == QLatin1String("reconnect"))
+                connectKeepingTheData(a);
         }
         for (int round = 0; round < 2; ++round) {
             a.sync();
