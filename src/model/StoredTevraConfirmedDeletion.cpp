@@ -26,9 +26,11 @@ StoredTevraConfirmedDeletion::init(const QString &rowID, const QUuid &connection
     return record;
 }
 
-void StoredTevraConfirmedDeletion::note(StoreContext &context, const QString &rowID, const QUuid &connectionID,
-                                        qint64 revision)
+void StoredTevraConfirmedDeletion::note(StoreContext &context, SyncRecordKind kind, const QString &rowID,
+                                        const QUuid &connectionID, qint64 revision)
 {
+    if (kind != SyncRecordKind::client && kind != SyncRecordKind::project && kind != SyncRecordKind::task)
+        return;
     const auto noted = context.fetch<StoredTevraConfirmedDeletion>(FetchDescriptor(field("id") == rowID));
     if (noted.empty())
         context.insert(init(rowID, connectionID, revision));

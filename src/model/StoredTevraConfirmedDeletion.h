@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SyncRecordKind.h"
 #include "platform/store/Record.h"
 #include "platform/store/RecordDescriptor.h"
 
@@ -22,8 +23,9 @@ public:
 
     static std::shared_ptr<StoredTevraConfirmedDeletion> init(const QString &rowID, const QUuid &connectionID,
                                                               qint64 revision);
-    // Notes the revision, over one noted before.
-    static void note(StoreContext &context, const QString &rowID, const QUuid &connectionID, qint64 revision);
+    // Notes the revision, over one noted before; only of a kind another record names.
+    static void note(StoreContext &context, SyncRecordKind kind, const QString &rowID, const QUuid &connectionID,
+                     qint64 revision);
 
     // The deleted record's bookkeeping row id.
     QString id() const { return m_id; }

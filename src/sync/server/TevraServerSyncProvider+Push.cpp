@@ -446,7 +446,7 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
             if (sent->isDeletion) {
                 // Until the feed names it: what it shows at this revision or before was not cleared by it.
                 if (result.rev)
-                    StoredTevraConfirmedDeletion::note(ctx, sent->rowID, row->connectionID(), *result.rev);
+                    StoredTevraConfirmedDeletion::note(ctx, sent->kind, sent->rowID, row->connectionID(), *result.rev);
                 forget(row);
                 continue;
             }
