@@ -142,15 +142,6 @@ std::optional<QString> keptCopyOf(const QString &path, const QString &companion)
     return std::nullopt;
 }
 
-// SQLite throws away a write-ahead log whose main file is missing or empty, and that log may hold the
-// profile's only copy of its records (a partial copy, a sync tool, a crash during a move): the open
-// is refused, so nothing replaces the store silently. Told by the files' sizes alone.
-bool logIsOrphaned(const QString &path)
-{
-    const QFileInfo main(path);
-    return (!main.exists() || main.size() == 0) && QFileInfo(path + QStringLiteral("-wal")).size() > 0;
-}
-
 // Keeps copies of the companions of the store file at `path`, whose log is orphaned; a companion
 // kept already, byte for byte, by an earlier launch or restore is named, not kept again. Gives the
 // names of the copies. Reads and writes whole logs, so it runs on a worker thread.
@@ -714,7 +705,8 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
     try {
         finishInterruptedRestore(path);
         held = StoreContainer::StandInFor::fileWithDataInItsLogAlone;
-        if (logIsOrphaned(path)) {
+        // The container refuses such a file too; here it is told as its own case, its log kept.
+        if (StoreContainer::logBesideEmptyFile(path)) {
             logToKeep = true;
             throw AppError(QStringLiteral("store.error.orphaned_log.keeping"), {},
                            QStringLiteral("The store file is empty or missing beside its write-ahead log"));

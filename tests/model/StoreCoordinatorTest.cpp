@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <unistd.h>
 #include <memory>
 
 Q_DECLARE_METATYPE(SyncProviderKind)
@@ -178,6 +179,53 @@ class StoreCoordinatorTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A store file found read-only at a launch refuses saves, told as such: once the user makes it
+    // writable, as the refusal asks, the next save goes in, or at the latest the next launch's.
+    void aStoreFileMadeWritableAgainTakesSaves_data()
+    {
+        QTest::addColumn<bool>("relaunch");
+        QTest::newRow("made writable while open") << false;
+        QTest::newRow("made writable, then launched again") << true;
+    }
+    void aStoreFileMadeWritableAgainTakesSaves()
+    {
+        QFETCH(bool, relaunch);
+        // Permissions do not bind root.
+        if (::geteuid() == 0)
+            QSKIP("runs only as a user other than root");
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
+        const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(path, readable));
+        auto coordinator = std::make_unique<StoreCoordinator>(f.options());
+        QVERIFY(!coordinator->openError());
+        QCOMPARE(clientNames(coordinator->context()), QStringList{QStringLiteral("Acme")});
+        try {
+            addClient(coordinator->context(), QStringLiteral("Refused"));
+            QFAIL("a read-only file took a save");
+        } catch (const AppError &refusal) {
+            QCOMPARE(refusal.localizedDescription(), localizedText(QStringLiteral("store.error.in_use.read_only")));
+        }
+        coordinator->context().rollback();
+
+        QVERIFY(QFile::setPermissions(path, readable | QFile::WriteOwner));
+        if (relaunch) {
+            coordinator.reset();
+            coordinator = std::make_unique<StoreCoordinator>(f.options());
+            QVERIFY(!coordinator->openError());
+        }
+        try {
+            addClient(coordinator->context(), QStringLiteral("Taken"));
+        } catch (const AppError &refusal) {
+            QFAIL(qPrintable(QStringLiteral("refused once writable: %1 (%2)")
+                                 .arg(refusal.localizedDescription(), refusal.logDescription())));
+        }
+        coordinator.reset();
+        StoreContainer store(tevraSchemaV3(), path, StoreContainer::Access::readExisting);
+        QVERIFY(clientNames(store.mainContext()).contains(QStringLiteral("Taken")));
+    }
+
     void firstLaunchCreatesThePersonalProfile()
     {
         Fixture f;

@@ -441,6 +441,44 @@ private slots:
         QCOMPARE(notesSaved(reopened.mainContext()), QStringLiteral("saved before the kill"));
     }
 
+    // A file emptied or gone beside a log holding commits (a sync tool, a cut copy): the engine
+    // would delete the log, the only copy of the data. Every open that reads the log refuses the
+    // file and leaves both as they were.
+    void aLogBesideAnEmptiedFileRefusesEveryOpen_data()
+    {
+        QTest::addColumn<bool>("readAsItIs");
+        QTest::addColumn<bool>("fileGone");
+        QTest::newRow("written, emptied") << false << false;
+        QTest::newRow("written, gone") << false << true;
+        QTest::newRow("read as it is, emptied") << true << false;
+        QTest::newRow("read as it is, gone") << true << true;
+    }
+    void aLogBesideAnEmptiedFileRefusesEveryOpen()
+    {
+        QFETCH(bool, readAsItIs);
+        QFETCH(bool, fileGone);
+        const auto access = readAsItIs ? StoreContainer::Access::readExisting : StoreContainer::Access::readWrite;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("killed.store"));
+        leaveAKilledLaunchsLog(folder, path);
+        const QByteArray log = fileBytes(path + QStringLiteral("-wal"));
+        QVERIFY(!log.isEmpty());
+        const QString kept = folder.filePath(QStringLiteral("kept.store"));
+        QVERIFY(QFile::copy(path, kept));
+        QVERIFY(fileGone ? QFile::remove(path) : QFile::resize(path, 0));
+
+        QVERIFY_THROWS_EXCEPTION(StoreError, StoreContainer(tevraSchemaV3(), path, access));
+        QCOMPARE(QFileInfo::exists(path), !fileGone);
+        QCOMPARE(QFileInfo(path).size(), qint64(0));
+        QCOMPARE(fileBytes(path + QStringLiteral("-wal")), log);
+
+        // The file back beside it, the log's commits are read again.
+        QVERIFY(QFile::remove(path) || fileGone);
+        QVERIFY(QFile::copy(kept, path));
+        StoreContainer reopened(tevraSchemaV3(), path, StoreContainer::Access::readExisting);
+        QCOMPARE(notesSaved(reopened.mainContext()), QStringLiteral("saved before the kill"));
+    }
+
     // What a killed launch left committed in the log is written into the file after the next
     // launch's first save, not kept in the log alone until a quit that may never come.
     void aLogLeftByAKilledLaunchIsInTheFileAfterTheNextSave()

@@ -64,6 +64,20 @@ void syncToDisk(const QString &path, bool folder)
             error);
 }
 
+// The engine makes a log and its index with the file's permissions, and one read-only while the
+// file was refuses every write once the file is writable again: the engine would open the store
+// read-only again. Given the file's permissions, as the engine would make them now.
+void matchCompanionsToFile(const QString &path)
+{
+    if (!QFileInfo(path).isWritable())
+        return;
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QFileInfo companion(path + suffix);
+        if (companion.exists() && !companion.isWritable())
+            QFile::setPermissions(companion.filePath(), QFile::permissions(path));
+    }
+}
+
 } // namespace
 
 StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, Access access,
@@ -92,6 +106,9 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
         m_database.setDatabaseName(m_path);
     }
     try {
+        if (!isInMemory() && access != Access::salvage && access != Access::salvageCopy && logBesideEmptyFile(m_path))
+            throw StoreError(QStringLiteral("Opening the store failed: the file is empty or missing beside its "
+                                            "write-ahead log, which alone holds its data"));
         // A note beside no file is of a file gone: the one made now is not damaged.
         if (!existed && !readExisting && !isInMemory())
             QFile::remove(m_path + StoreDamageNote::suffix());
@@ -116,12 +133,11 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
                 m_standAloneOwed = m_logFrames > 0;
             }
         }
+        if (existed && !readExisting)
+            matchCompanionsToFile(m_path);
         if (!m_database.open())
             throw engineError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()), m_database.lastError());
-        const QVariant handle = m_database.driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0
-            || !(m_sqlite = *static_cast<sqlite3 *const *>(handle.constData())))
-            throw StoreError(QStringLiteral("Opening the store failed: the SQLite driver gives no connection handle"));
+        adoptHandle();
         if (readExisting) {
             // Closing would write a log left beside (by a kill, or on a file found damaged) into the
             // file and delete it: both stay as they were found, read and not written.
@@ -174,6 +190,36 @@ StoreContainer::~StoreContainer()
     m_database.close();
     m_database = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void StoreContainer::adoptHandle()
+{
+    const QVariant handle = m_database.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !(m_sqlite = *static_cast<sqlite3 *const *>(handle.constData())))
+        throw StoreError(QStringLiteral("Opening the store failed: the SQLite driver gives no connection handle"));
+}
+
+void StoreContainer::reopenIfWritableAgain()
+{
+    // The engine opens a file it may not write read-only, and keeps it so for the connection's life.
+    if (isInMemory() || !m_sqlite || sqlite3_db_readonly(m_sqlite, "main") != 1 || !QFileInfo(m_path).isWritable())
+        return;
+    matchCompanionsToFile(m_path);
+    // The statements belong to the connection that closes.
+    m_statements.clear();
+    m_readStatements.clear();
+    m_database.close();
+    m_sqlite = nullptr;
+    if (!m_database.open())
+        throw engineError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()), m_database.lastError());
+    adoptHandle();
+    configure();
+}
+
+bool StoreContainer::logBesideEmptyFile(const QString &path)
+{
+    const QFileInfo file(path);
+    return (!file.exists() || file.size() == 0) && QFileInfo(path + QStringLiteral("-wal")).size() > 0;
 }
 
 void StoreContainer::checkPagesInBackground()

@@ -66,6 +66,9 @@ public:
     // though written by this schema version, `onFileLackingSchema` is called before anything is
     // written to it, told whether the file holds none of them; what it throws ends the open, the
     // file left as it was.
+    // A file missing or empty beside a write-ahead log that holds frames (throws StoreError before
+    // the engine sees it: the engine would delete that log, the only copy of the file's data) is
+    // refused as well, for every access that reads the log.
     StoreContainer(const StoreSchema &schema, const QString &path, Access access = Access::readWrite,
                    const std::function<void(bool holdsNoTable)> &onFileLackingSchema = {});
     ~StoreContainer();
@@ -73,6 +76,9 @@ public:
     StoreContainer &operator=(const StoreContainer &) = delete;
 
     static QString inMemoryPath() { return QStringLiteral(":memory:"); }
+    // The store file at `path` is missing or empty beside a log that is not: a partial copy, a sync
+    // tool or a crash during a move left the file's data in the log alone. Told by sizes alone.
+    static bool logBesideEmptyFile(const QString &path);
 
     const StoreSchema &schema() const { return m_schema; }
     QString path() const { return m_path; }
@@ -152,6 +158,10 @@ public:
     // Waits for that check, and notes damage it found; nothing when none runs.
     void awaitPageCheck();
 
+    // A file found read-only when it was opened and writable now is opened again for writing;
+    // nothing otherwise. Called before a save, with no statement running.
+    void reopenIfWritableAgain();
+
     // The connection, for diagnostics such as PRAGMA integrity_check.
     QSqlDatabase database() const { return m_database; }
 
@@ -166,6 +176,8 @@ private:
     // Called by the engine after each commit with the number of frames in the write-ahead log.
     static int logCommitted(void *container, sqlite3 *connection, const char *database, int frames);
     void followLogCommit(int frames);
+    // Takes the open connection's own handle; throws when the driver gives none.
+    void adoptHandle();
     void configure();
     // None when the file holds every table of the schema; else whether it holds none of them.
     std::optional<bool> lacksSchemaTable();

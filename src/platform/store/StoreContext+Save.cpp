@@ -275,6 +275,8 @@ void StoreContext::saveUnguarded()
     const SavePlan plan(m_inserted, m_deleted);
     rejectDuplicateInserts(plan);
 
+    // A file the user made writable after a refusal takes this save.
+    m_container.reopenIfWritableAgain();
     QSqlDatabase database = m_container.database();
     if (!database.transaction())
         throw m_container.writeError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()),
