@@ -451,12 +451,8 @@ void AppModel::keepTimeAwayBehindShown(
     const auto &shown = caches().runningEntry();
     std::function<bool(const QUuid &)> stillRuns;
     for (const auto &timer : caches().runningEntries()) {
-        if (timer == shown)
-            continue;
-        // One kept already holds its own spell: never two for a timer. Kept up to the user's return,
-        // it runs on to their return from a later spell, so the time between is asked with it.
-        auto kept = questionKeptFor(*timer);
-        if (kept && (!awayUntil || !kept->awayUntil || *awayUntil <= *kept->awayUntil))
+        // One kept already holds its own spell: never two for a timer.
+        if (timer == shown || questionKeptFor(*timer))
             continue;
         const auto run = firstPartOfRun(context(), timer, partsNamedSince());
         // One never seen with the user here (a pull brought it) has no time away here.
@@ -473,12 +469,8 @@ void AppModel::keepTimeAwayBehindShown(
             continue;
         if (!stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
-        if (kept)
-            kept->awayUntil = awayUntil;
-        ProfileLastSeen::noteUnanswered(m_activeProfileID,
-                                        kept.value_or(ProfileLastSeen::Unanswered{timer->id(), from, reasonText(reason),
-                                                                                  awayUntil, awayUntil.has_value()}),
-                                        stillRuns);
+        ProfileLastSeen::noteUnanswered(
+            m_activeProfileID, {timer->id(), from, reasonText(reason), awayUntil, awayUntil.has_value()}, stillRuns);
     }
 }
 
@@ -497,19 +489,11 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
         return;
     if (m_pending.idle) {
         // Another timer's question is up: this spell waits as the shown timer's own, left unanswered,
-        // the user back at work at its end, asked once that one is answered. One kept already with the
-        // user back at its end holds this spell too: the time between is asked with it, never kept as
-        // work unasked.
-        if (!keepsNotes() || !m_timeAwayChecked || !holdsTimeAway(awayFrom, end))
-            return;
-        auto question = questionKeptFor(*running);
-        if (!question)
-            question = ProfileLastSeen::Unanswered{running->id(), awayFrom, reasonText(reason), end, true};
-        else if (question->awayUntil && *question->awayUntil < end)
-            question->awayUntil = end;
-        else
-            return;
-        ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, runsIn(context(), partsNamedSince()));
+        // the user back at work at its end, asked once that one is answered. One kept already holds
+        // its own spell.
+        if (keepsNotes() && m_timeAwayChecked && !questionKeptFor(*running) && holdsTimeAway(awayFrom, end))
+            ProfileLastSeen::noteUnanswered(m_activeProfileID, {running->id(), awayFrom, reasonText(reason), end, true},
+                                            runsIn(context(), partsNamedSince()));
         return;
     }
     askAboutTimeAway(awayFrom, end, reason);

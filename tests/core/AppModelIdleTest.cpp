@@ -3646,49 +3646,6 @@ private slots:
                                 .arg(from.secsTo(until) / 60)));
     }
 
-    // As above, but after working beside A from 12:30 the user is away again, an hour or a night, the
-    // application running, and works on until B stops: A's question runs on to the second return,
-    // the time away since never kept as work unasked.
-    void aSecondSpellBehindAnotherTimerIsAskedWithTheFirst_data()
-    {
-        // The hour the user leaves on the 10th, and the day and hour they are back, in Berlin.
-        QTest::addColumn<int>("awayHour");
-        QTest::addColumn<int>("backDay");
-        QTest::addColumn<int>("backHour");
-        QTest::newRow("two hours from 14:00") << 14 << 10 << 16;
-        QTest::newRow("the night from 18:00") << 18 << 11 << 9;
-    }
-
-    void aSecondSpellBehindAnotherTimerIsAskedWithTheFirst()
-    {
-        QFETCH(int, awayHour);
-        QFETCH(int, backDay);
-        QFETCH(int, backHour);
-        WorkScene s(10, 10);
-        const QDateTime awayFrom = local(10, awayHour);
-        const QDateTime back = local(backDay, backHour);
-        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {13});
-        s.clock.set(awayFrom);
-        s.f.model.noteUserAtWork(awayFrom);
-        s.f.services.openIdleStart = awayFrom;
-        s.clock.set(back);
-        s.f.model.noteUserAtWork(back);
-        s.f.services.openIdleStart.reset();
-        s.clock.set(back.addSecs(60 * 60));
-        s.f.model.noteUserAtWork(back.addSecs(60 * 60));
-        timerB->stop(back.addSecs(60 * 60));
-        s.f.commit();
-        s.f.model.reloadFromStore();
-
-        const auto asked = s.f.model.pending().idle;
-        QVERIFY(asked && asked->entry == timerA);
-        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 11).toLocalTime());
-        QVERIFY2(asked->idleEnd >= back,
-                 qPrintable(QStringLiteral("A is asked up to %1 only: the time away from %2 stays work, unasked")
-                                .arg(asked->idleEnd.toLocalTime().toString(QStringLiteral("ddd HH:mm")),
-                                     awayFrom.toLocalTime().toString(QStringLiteral("ddd HH:mm")))));
-    }
-
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
     // 10:00. With the question up, a pull brings timer B (12:05), and the user quits. Launched at 12:30,
     // B shown, they work beside A until B stops at 17:58 and A is asked again: the user came back by
@@ -3910,75 +3867,6 @@ private slots:
                  qPrintable(QStringLiteral("B is asked about time away up to %1, past the user's return at 14:00")
                                 .arg(askedB->idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")))));
         QVERIFY(askedB->workedAfter);
-    }
-
-    // As above, but the user works beside B until 18:00 with A's question still up and comes back the
-    // next morning at 09:00, the application running over the night (or quit at 18:00 and launched
-    // then), and answers A at 09:05: B's question holds the night the user was away, never kept as
-    // work unasked.
-    void aSpellAwayKeptWhileAnotherTimersQuestionIsUpIsAskedWithTheNightSince_data()
-    {
-        QTest::addColumn<bool>("quit");
-        // Day and hour of the user's return, in Berlin.
-        QTest::addColumn<int>("backDay");
-        QTest::addColumn<int>("backHour");
-        QTest::newRow("running over the night") << false << 11 << 9;
-        QTest::newRow("quit at 18:00, launched at 09:00") << true << 11 << 9;
-        QTest::newRow("running, an hour away from 18:00") << false << 10 << 19;
-    }
-
-    void aSpellAwayKeptWhileAnotherTimersQuestionIsUpIsAskedWithTheNightSince()
-    {
-        QFETCH(bool, quit);
-        QFETCH(int, backDay);
-        QFETCH(int, backHour);
-        WorkScene s(10, 10);
-        const QDateTime back = local(backDay, backHour);
-        const auto timerA = s.f.running(local(10, 8));
-        s.f.commit();
-        s.f.model.caches().loadRunning();
-        s.f.model.checkOvernightTimer();
-        s.f.model.noteUserAtWork(local(10, 10));
-        s.clock.set(local(10, 12));
-        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
-        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
-        s.clock.set(local(10, 12, 10));
-        const auto timerB = s.f.running(local(10, 12, 5));
-        s.f.commit();
-        s.f.model.reloadFromStore();
-        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
-        s.clock.set(local(10, 13));
-        s.f.model.noteUserAtWork(local(10, 13));
-        s.f.services.openIdleStart = local(10, 13);
-        s.clock.set(local(10, 14));
-        s.f.model.noteUserAtWork(local(10, 14));
-        s.f.services.openIdleStart.reset();
-        s.f.model.presentIdleEvent(local(10, 13), local(10, 14), IdleEvent::Reason::idle);
-        s.clock.set(local(10, 18));
-        s.f.model.noteUserAtWork(local(10, 18));
-        if (quit) {
-            s.f.model.noteLeavingProfile();
-            s.clock.set(back);
-            s.f.model.askAgainAboutTimeAway();
-        } else {
-            s.f.services.openIdleStart = local(10, 18);
-            s.clock.set(back);
-            s.f.model.noteUserAtWork(back);
-            s.f.services.openIdleStart.reset();
-            s.f.model.presentIdleEvent(local(10, 18), back, IdleEvent::Reason::idle);
-            s.clock.set(back.addSecs(5 * 60));
-            s.f.model.noteUserAtWork(back.addSecs(5 * 60));
-            const auto askedA = s.f.model.pending().idle;
-            QVERIFY(askedA && askedA->entry == timerA);
-            QVERIFY(s.f.model.keepIdleTime(*askedA));
-        }
-
-        const auto askedB = s.f.model.pending().idle;
-        QVERIFY2(askedB && askedB->entry == timerB, "B keeps the hour the user was away as work, unasked");
-        QVERIFY2(askedB->idleStart <= local(10, 18) && askedB->idleEnd >= back,
-                 qPrintable(QStringLiteral("B is asked about %1 to %2 only: the time away since stays work, unasked")
-                                .arg(askedB->idleStart.toLocalTime().toString(QStringLiteral("ddd HH:mm")),
-                                     askedB->idleEnd.toLocalTime().toString(QStringLiteral("ddd HH:mm")))));
     }
 
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
