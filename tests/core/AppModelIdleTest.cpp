@@ -2294,6 +2294,62 @@ private slots:
                            .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
+    // A timer on Acme/Design is open in the editor, on its own day from 09:00 or in its part after
+    // midnight; the user mends its start to a time after the moment another device stopped it, and
+    // this device pulls that stop before they save. The stop's end is before the typed start: Save
+    // must not store a run from the typed start to that end on the next day, a day never worked.
+    void aStartTypedPastAStopPulledUnderTheEditorStoresNoDayNeverWorked_data()
+    {
+        QTest::addColumn<bool>("carried");
+        QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<int>("stoppedMinute");
+        // Minutes after the start of Tuesday.
+        QTest::newRow("on its own day, stopped elsewhere at 09:20, start 9:30 typed")
+            << false << QStringLiteral("9:30") << 9 * 60 + 20;
+        QTest::newRow("after midnight, stopped elsewhere at 00:20, start 0:30 typed")
+            << true << QStringLiteral("0:30") << 20;
+    }
+
+    void aStartTypedPastAStopPulledUnderTheEditorStoresNoDayNeverWorked()
+    {
+        QFETCH(bool, carried);
+        QFETCH(QString, typedStart);
+        QFETCH(int, stoppedMinute);
+        WorkScene s(carried ? 9 : 10, carried ? 21 : 9);
+        const QDateTime started = AppClock::now();
+        std::shared_ptr<StoredEntry> timer;
+        if (carried) {
+            timer = timerCarriedOverMidnight(s);
+        } else {
+            s.f.model.checkOvernightTimer();
+            QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+            timer = s.f.model.caches().runningEntry();
+        }
+        QVERIFY(timer);
+        const QDateTime stopped = local(10, 0).addSecs(stoppedMinute * 60);
+        s.clock.set(stopped.addSecs(40 * 60));
+        s.f.model.noteUserAtWork(AppClock::now());
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setStartText(typedStart);
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        endOnEachDay(s.f.context(), *timer, stopped);
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        bool endsLater = false;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor()))
+            endsLater = endsLater || (!entry->isDeleted() && entry->endedAt().value_or(AppClock::now()) > stopped);
+        QVERIFY2(
+            !endsLater && stored.seconds <= started.secsTo(stopped),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
     // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
     // 10:10, or switches to Acme/Review there; the editor shows the Stop's end. What they do next keeps
     // the work they did: Cancel stores nothing more, Delete takes the stopped timer, a mended start saves
