@@ -2350,6 +2350,52 @@ private slots:
                            .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
+    // A timer on Acme/Design from 09:00, stopped at 10:10 from the tray, is open in the editor: opened
+    // after the stop, or open since it ran. Another device moves it to 08:00 – 09:00 and this device
+    // pulls that; the user then types only the end they mean, 9:30, and saves. The start they never
+    // touched is the pulled one, or the editor says that the entry changed under it.
+    void aStartNeverTypedIsNotMovedBackOverAPulledOne_data()
+    {
+        QTest::addColumn<bool>("openWhileRunning");
+        QTest::newRow("opened after the Stop") << false;
+        QTest::newRow("open while it ran, stopped from the tray") << true;
+    }
+
+    void aStartNeverTypedIsNotMovedBackOverAPulledOne()
+    {
+        QFETCH(bool, openWhileRunning);
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(AppClock::now());
+        std::optional<EntryEditorModel> editor;
+        if (openWhileRunning)
+            editor.emplace(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        QVERIFY(s.f.model.stopEntry(timer));
+        if (!openWhileRunning)
+            editor.emplace(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor->prefillOnAppear();
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        timer->setInterval(local(10, 8), local(10, 9));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor->startText() + QStringLiteral(" – ") + editor->endText() + QStringLiteral(": ")
+                              + editor->refusalText().value_or(QString());
+        editor->setEndText(QStringLiteral("9:30"));
+        s.clock.set(local(10, 10, 11));
+        const bool saved = editor->commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(
+            stored.read == QStringLiteral(" [Tue 08:00 – Tue 09:30]") || shown.startsWith(QStringLiteral("08:00"))
+                || !shown.endsWith(QStringLiteral(": ")),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
     // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
     // 10:10, or switches to Acme/Review there; the editor shows the Stop's end. What they do next keeps
     // the work they did: Cancel stores nothing more, Delete takes the stopped timer, a mended start saves
