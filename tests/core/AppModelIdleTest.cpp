@@ -2396,6 +2396,64 @@ private slots:
                            .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
+    // A timer on Acme/Design from 09:00 is open in the editor, where the user typed the end they plan,
+    // 10:30, without saving. At 10:10 they switch to Acme/Review from the tray (or a pull brings that
+    // switch). Saved as it stands, the end typed runs the stopped timer over the Review timer: each
+    // minute is stored once, or the editor says why it keeps the typed end.
+    void anEndTypedBeforeASwitchElsewhereStoresNoMinuteTwice_data()
+    {
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("switched from the tray") << false;
+        QTest::newRow("switch pulled") << true;
+    }
+
+    void anEndTypedBeforeASwitchElsewhereStoresNoMinuteTwice()
+    {
+        QFETCH(bool, pulled);
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        s.clock.set(local(10, 10, 5));
+        editor.setEndText(QStringLiteral("10:30"));
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(AppClock::now());
+        if (pulled) {
+            // As a provider writes what it pulled, then has the model read the store again.
+            timer->setInterval(*timer->startedAt(), AppClock::now());
+            auto review = StoredEntry::init(QUuid::createUuid(), timer->spentDate(), AppClock::now(), std::nullopt,
+                                            std::nullopt, false);
+            review->setProject(s.acme);
+            review->setTask(s.review);
+            s.f.context().insert(review);
+            s.f.commit();
+            s.f.model.reloadFromStore();
+        } else {
+            QVERIFY(s.f.model.startTimer(s.acme, s.review, std::nullopt));
+        }
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        s.clock.set(local(10, 10, 11));
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        std::vector<std::pair<QDateTime, QDateTime>> spans;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted())
+                spans.emplace_back(*entry->startedAt(), entry->endedAt().value_or(AppClock::now()));
+        }
+        std::sort(spans.begin(), spans.end());
+        bool twice = false;
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            twice = twice || spans[i].first < spans[i - 1].second;
+        QVERIFY2(
+            !twice || !shown.endsWith(QStringLiteral(": ")),
+            qPrintable(QStringLiteral("shown after the switch %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
     // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
     // 10:10, or switches to Acme/Review there; the editor shows the Stop's end. What they do next keeps
     // the work they did: Cancel stores nothing more, Delete takes the stopped timer, a mended start saves
