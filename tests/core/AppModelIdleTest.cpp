@@ -2454,6 +2454,45 @@ private slots:
                            .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
+    // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
+    // midnight. Another device stops it at 00:40, which splits it at midnight, and moves its part
+    // after midnight to Acme/Review with a note; this device pulls both. The editor turns to that
+    // part; the user types the end they mean and saves. What the other device gave that part, and
+    // the user never changed here, stays.
+    void aPartTurnedToAfterAPullKeepsTheWorkPulledForIt()
+    {
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 58));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.clock.set(local(10, 0, 41));
+        s.f.model.noteUserAtWork(local(10, 0, 41));
+        const QUuid lastId = endOnEachDay(s.f.context(), *timer, local(10, 0, 40));
+        const auto last = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == lastId, {}, 1)).front();
+        last->setTask(s.review);
+        last->setNotes(QStringLiteral("call with Bea"));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        QVERIFY(editor.target().entry() == last);
+
+        editor.setEndText(QStringLiteral("00:30"));
+        const bool saved = editor.commit();
+        QVERIFY2(last->task() == s.review && last->notes() == QStringLiteral("call with Bea"),
+                 qPrintable(QStringLiteral("shown after the pull %1; Save %2; the part after midnight now on %3, "
+                                           "notes \"%4\"")
+                                .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"),
+                                     last->task() ? last->task()->name() : QStringLiteral("no task"),
+                                     last->notes().value_or(QString()))));
+    }
+
     // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
     // 10:10, or switches to Acme/Review there; the editor shows the Stop's end. What they do next keeps
     // the work they did: Cancel stores nothing more, Delete takes the stopped timer, a mended start saves
