@@ -2494,6 +2494,41 @@ private slots:
     }
 
     // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
+    // 10:10; the editor shows the Stop's end. Another device then runs the same entry again (as a
+    // provider's restart does) and this device pulls that. The user mends the start to 9:05 and saves:
+    // the timer runs on, or the editor said that it runs again before the Save stopped it.
+    void aTimerRunAgainByAPullIsNotStoppedUnsaidByATypedStart()
+    {
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(AppClock::now());
+        QVERIFY(s.f.model.stopEntry(timer));
+        QCOMPARE(editor.endText(), QStringLiteral("10:10"));
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.clock.set(local(10, 10, 15));
+        timer->setInterval(*timer->startedAt(), std::nullopt);
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        editor.setStartText(QStringLiteral("9:05"));
+        s.clock.set(local(10, 10, 20));
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(
+            stored.read == QStringLiteral(" [Tue 09:05 – running]") || !shown.endsWith(QStringLiteral(": ")),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
     // 10:10, or switches to Acme/Review there; the editor shows the Stop's end. What they do next keeps
     // the work they did: Cancel stores nothing more, Delete takes the stopped timer, a mended start saves
     // beside the switched-to timer, and after a pull deleted the timer a Save creates it anew as typed,
