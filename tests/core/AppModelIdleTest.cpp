@@ -2295,25 +2295,32 @@ private slots:
     }
 
     // A timer on Acme/Design is open in the editor, on its own day from 09:00 or in its part after
-    // midnight; the user mends its start to a time after the moment another device stopped it, and
-    // this device pulls that stop before they save. The stop's end is before the typed start: Save
-    // must not store a run from the typed start to that end on the next day, a day never worked.
+    // midnight; the user mends its start to a time after the moment another device stopped it, or
+    // types an end before the start another device gave it when stopping it, and this device pulls
+    // that before they save. Save must not store a run from the start to that end on the next day, a
+    // day never worked.
     void aStartTypedPastAStopPulledUnderTheEditorStoresNoDayNeverWorked_data()
     {
         QTest::addColumn<bool>("carried");
         QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<QString>("typedEnd");
+        // Minutes after the start of Tuesday; a pulled start of -1 leaves the start as it was.
+        QTest::addColumn<int>("pulledStartMinute");
         QTest::addColumn<int>("stoppedMinute");
-        // Minutes after the start of Tuesday.
         QTest::newRow("on its own day, stopped elsewhere at 09:20, start 9:30 typed")
-            << false << QStringLiteral("9:30") << 9 * 60 + 20;
+            << false << QStringLiteral("9:30") << QString() << -1 << 9 * 60 + 20;
         QTest::newRow("after midnight, stopped elsewhere at 00:20, start 0:30 typed")
-            << true << QStringLiteral("0:30") << 20;
+            << true << QStringLiteral("0:30") << QString() << -1 << 20;
+        QTest::newRow("on its own day, moved elsewhere to 09:45 - 10:10, end 9:30 typed")
+            << false << QString() << QStringLiteral("9:30") << 9 * 60 + 45 << 10 * 60 + 10;
     }
 
     void aStartTypedPastAStopPulledUnderTheEditorStoresNoDayNeverWorked()
     {
         QFETCH(bool, carried);
         QFETCH(QString, typedStart);
+        QFETCH(QString, typedEnd);
+        QFETCH(int, pulledStartMinute);
         QFETCH(int, stoppedMinute);
         WorkScene s(carried ? 9 : 10, carried ? 21 : 9);
         const QDateTime started = AppClock::now();
@@ -2331,10 +2338,15 @@ private slots:
         s.f.model.noteUserAtWork(AppClock::now());
         EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
         editor.prefillOnAppear();
-        editor.setStartText(typedStart);
+        if (!typedStart.isEmpty())
+            editor.setStartText(typedStart);
+        if (!typedEnd.isEmpty())
+            editor.setEndText(typedEnd);
 
         // As a provider writes what it pulled, then has the model read the store again.
         endOnEachDay(s.f.context(), *timer, stopped);
+        if (pulledStartMinute >= 0)
+            timer->setInterval(local(10, 0).addSecs(pulledStartMinute * 60), stopped);
         s.f.commit();
         s.f.model.reloadFromStore();
         const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
