@@ -2540,6 +2540,43 @@ private slots:
                            .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
+    // A timer on Acme/Design from 09:00 is open in the editor, where the user mends its start to 9:05.
+    // A pull deletes the entry and brings the same timer back as a new one, still running from 09:00.
+    // Save says the entry was deleted elsewhere, and Save again stores what the user typed: the time
+    // from 09:05 is then stored once, not both in the pulled timer and in a new one.
+    void aTimerPulledAsDeletedAndMadeAnewIsNotStoredTwiceBySaveAgain()
+    {
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(10, 10, 10));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setStartText(QStringLiteral("9:05"));
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.f.context().deleteRecord(timer);
+        auto again = StoredEntry::init(QUuid::createUuid(), timer->spentDate(), *timer->startedAt(), std::nullopt,
+                                       std::nullopt, false);
+        again->setProject(s.acme);
+        again->setTask(s.design);
+        s.f.context().insert(again);
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        s.clock.set(local(10, 10, 20));
+        const bool first = editor.commit();
+        const QString said = editor.refusalText().value_or(QString());
+        const bool second = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(stored.seconds <= local(10, 9).secsTo(AppClock::now()),
+                 qPrintable(QStringLiteral("Save %1 (\"%2\"), Save again %3, stored%4")
+                                .arg(first ? QStringLiteral("closed") : QStringLiteral("refused"), said,
+                                     second ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
     // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
     // 10:10, or switches to Acme/Review there; the editor shows the Stop's end. What they do next keeps
     // the work they did: Cancel stores nothing more, Delete takes the stopped timer, a mended start saves
