@@ -19,6 +19,7 @@
 #include "time/LocalCalendar.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -190,9 +191,11 @@ void EntryEditorModel::takeStoredEnd()
     const Baseline before = *m_baseline;
     const Baseline after = baselineOf(*m_target.entry());
     // An end typed for the timer is the user's to save; the editor's own Stop shows its moment.
-    if (m_endText == before.endText || m_stopping)
+    const bool endTyped = m_endText != before.endText && !m_stopping;
+    const bool startTyped = m_startText != before.startText;
+    if (!endTyped)
         m_endText = after.endText;
-    if (m_startText == before.startText)
+    if (!startTyped)
         m_startText = after.startText;
     // Stopped over a midnight, it keeps its first part, filed under the day that part ran: an untouched
     // day goes with it, or its times would be read on the other day.
@@ -200,12 +203,63 @@ void EntryEditorModel::takeStoredEnd()
         m_day = after.day;
     m_baseline = after;
     // It runs no more: an end typed no longer stops it.
+    QStringList said;
     if (m_refusalText) {
         const QString running = localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight"));
         const QString left = QString(*m_refusalText).remove(running).simplified();
-        m_refusalText = left.isEmpty() ? std::nullopt : std::optional(left);
+        if (!left.isEmpty())
+            said.append(left);
     }
+    said.append(typedTimesNotFittingStop(before, after, startTyped, endTyped));
+    m_refusalText = said.isEmpty() ? std::nullopt : std::optional(said.join(QLatin1Char(' ')));
     emit changed();
+}
+
+QStringList EntryEditorModel::typedTimesNotFittingStop(const Baseline &before, const Baseline &after, bool startTyped,
+                                                       bool endTyped)
+{
+    // Saved against the stored times, a typed time that no longer fits them would run the entry into
+    // a day never worked, or over the timer that began at the stop.
+    QStringList said;
+    if (startTyped && !endTyped && !isStartEmpty() && isTimeTextValid(m_startText)) {
+        const EntryTimeRange typed = composedTimes();
+        const EntryTimeRange own = composedTimes(after.startText, after.endText);
+        if (typed.endedAt != own.endedAt || !typed.endedAt || typed.startedAt >= *typed.endedAt) {
+            said.append(localizedText(QStringLiteral("entry.editor.typed_start_after_new_end"), {m_startText}));
+            m_startText = after.startText;
+        }
+    }
+    if (!endTyped || isEndEmpty() || !SmartTimeFieldReading::resolve(m_endText) || !isTimeTextValid(m_startText))
+        return said;
+    const EntryTimeRange typed = composedTimes();
+    // An end typed after the start shown, that the stored start has moved past: only the next day
+    // would reach it. One typed for after midnight was meant so.
+    const QDateTime endAlone = composedTimes(m_endText, QString()).startedAt;
+    const bool movedPast = !startTyped && before.startedAt && after.startedAt && endAlone > *before.startedAt
+                           && endAlone <= *after.startedAt;
+    if (movedPast) {
+        said.append(localizedText(QStringLiteral("entry.editor.typed_end_before_start"), {m_endText}));
+        m_endText = after.endText;
+    } else if (after.endedAt && typed.endedAt && *typed.endedAt > *after.endedAt && timerBeganAt(*after.endedAt)) {
+        said.append(
+            localizedText(QStringLiteral("entry.editor.typed_end_over_next_timer"), {m_endText, after.endText}));
+        m_endText = after.endText;
+    }
+    return said;
+}
+
+bool EntryEditorModel::timerBeganAt(const QDateTime &at) const
+{
+    const StoredEntry *entry = editedEntry();
+    std::vector<std::shared_ptr<StoredEntry>> began;
+    try {
+        began = m_app.store().context().fetch<StoredEntry>(FetchDescriptor(field("startedAt") == at));
+    } catch (const AppError &) {
+        return false;
+    }
+    return std::any_of(began.begin(), began.end(), [&](const std::shared_ptr<StoredEntry> &other) {
+        return !other->isDeleted() && (!entry || other->id() != entry->id());
+    });
 }
 
 void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -231,6 +232,11 @@ private:
     std::shared_ptr<StoredEntry> partWhereRunEnds(const StoredEntry &part) const;
     // The edited timer was stopped where no midnight split it: the form shows its end.
     void takeStoredEnd();
+    // Drops, and names, the typed times that no longer fit the stop the store gave: a start not before
+    // the stored end, an end the stored start moved past, an end over the timer begun at the stop.
+    QStringList typedTimesNotFittingStop(const Baseline &before, const Baseline &after, bool startTyped, bool endTyped);
+    // Whether another entry than the edited one starts at `at`.
+    bool timerBeganAt(const QDateTime &at) const;
     // Notes the parts a split at midnight made after `part`, up to `until` (excluded).
     void noteSplitOff(const StoredEntry &part, const QUuid &until);
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
