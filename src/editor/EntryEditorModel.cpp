@@ -366,12 +366,32 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
         noteSplitOff(*m_target.entry(), endsIn->id());
     }
     m_target = EditTarget::existing(endsIn);
+    takeDetailsOf(*endsIn);
     m_baseline = part;
     m_day = part.day;
     m_startText = keepsStart ? shortTimeFormatter().format(typed.startedAt) : part.startText;
     m_endText = keepsEnd ? shortTimeFormatter().format(*typed.endedAt) : part.endText;
     m_refusalText = said.join(QLatin1Char(' '));
     emit changed();
+}
+
+void EntryEditorModel::takeDetailsOf(const StoredEntry &part)
+{
+    // What the store gave the part is the form's, but for a detail the user changed here: that stays,
+    // and still goes only onto parts holding what was shown for it.
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    DetailsShown &shown = m_detailsShown;
+    if (m_projectId == shown.projectId && m_taskId == shown.taskId) {
+        m_projectId = shown.projectId = idOf(part.project());
+        m_taskId = shown.taskId = idOf(part.task());
+    }
+    if (m_notes.trimmed() == shown.notes.value_or(QString()).trimmed()) {
+        shown.notes = part.notes();
+        m_notes = part.notes().value_or(QString());
+        m_notesHeight = NotesHeight::forNotes(m_notes);
+    }
+    if (m_fromHome == shown.fromHome)
+        m_fromHome = shown.fromHome = part.fromHome();
 }
 
 void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QUuid &until)

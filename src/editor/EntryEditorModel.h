@@ -223,6 +223,8 @@ private:
     // The edited part went with the time away, or ends at a midnight before the run's end: the editor
     // shows `endsIn`, where the run ends now, instead.
     void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, RunTurn why);
+    // The form takes the details stored for `part`, the one it turns to, but those the user changed.
+    void takeDetailsOf(const StoredEntry &part);
     // After a save or a pull: a timer shown running that the store has ended since, whoever stopped it,
     // is shown as stored. Split at a midnight, or carried on over it, the editor turns to the part the
     // run ends in, as after its own Stop; else it takes the stop's end, keeping an end typed.
