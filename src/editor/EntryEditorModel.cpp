@@ -153,17 +153,25 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
 
 void EntryEditorModel::followStoredRun()
 {
-    // Only a timer shown running can have been stopped, split or carried on under the editor: by its
-    // own Stop, the tray, a switch, the clock or a pull.
     const StoredEntry *entry = editedEntry();
-    if (!entry || entry->isDeleted() || entry->isRunning() || !entry->endedAt() || !m_baseline || m_baseline->endedAt)
+    if (!entry || entry->isDeleted() || !m_baseline)
         return;
-    if (const auto endsIn = partWhereRunEnds(*entry)) {
-        turnToPartWhereRunEnds(endsIn,
-                               endsIn->isRunning() ? RunTurn::carriedOverMidnight : RunTurn::stoppedAfterMidnight);
+    // A timer shown running may have been stopped, split or carried on under the editor: by its own
+    // Stop, the tray, a switch, the clock or a pull.
+    if (!entry->isRunning() && entry->endedAt() && !m_baseline->endedAt) {
+        if (const auto endsIn = partWhereRunEnds(*entry)) {
+            turnToPartWhereRunEnds(endsIn,
+                                   endsIn->isRunning() ? RunTurn::carriedOverMidnight : RunTurn::stoppedAfterMidnight);
+            return;
+        }
+        takeStoredEnd();
         return;
     }
-    takeStoredEnd();
+    // Moved or run again by a pull: the fields the user never typed in show what is stored now.
+    const Baseline stored = baselineOf(*entry);
+    if (stored.day != m_baseline->day || stored.startedAt != m_baseline->startedAt
+        || stored.endedAt != m_baseline->endedAt)
+        takeStoredEnd();
 }
 
 std::shared_ptr<StoredEntry> EntryEditorModel::partWhereRunEnds(const StoredEntry &part) const
@@ -221,7 +229,7 @@ QStringList EntryEditorModel::typedTimesNotFittingStop(const Baseline &before, c
     // Saved against the stored times, a typed time that no longer fits them would run the entry into
     // a day never worked, or over the timer that began at the stop.
     QStringList said;
-    if (startTyped && !endTyped && !isStartEmpty() && isTimeTextValid(m_startText)) {
+    if (startTyped && !endTyped && after.endedAt && !isStartEmpty() && isTimeTextValid(m_startText)) {
         const EntryTimeRange typed = composedTimes();
         const EntryTimeRange own = composedTimes(after.startText, after.endText);
         if (typed.endedAt != own.endedAt || !typed.endedAt || typed.startedAt >= *typed.endedAt) {

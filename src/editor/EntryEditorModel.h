@@ -227,12 +227,14 @@ private:
     void takeDetailsOf(const StoredEntry &part);
     // After a save or a pull: a timer shown running that the store has ended since, whoever stopped it,
     // is shown as stored. Split at a midnight, or carried on over it, the editor turns to the part the
-    // run ends in, as after its own Stop; else it takes the stop's end, keeping an end typed.
+    // run ends in, as after its own Stop; else it takes the stop's end, keeping an end typed. An entry
+    // moved or run again since is shown as stored in every field the user has not typed in.
     void followStoredRun();
     // The last of the parts a split at a midnight made after `part`, each meeting the one before; none
     // when nothing carries it on.
     std::shared_ptr<StoredEntry> partWhereRunEnds(const StoredEntry &part) const;
-    // The edited timer was stopped where no midnight split it: the form shows its end.
+    // The store changed the edited entry's times, as a stop where no midnight split it: the fields the
+    // user never typed in show them, typed ones stay where they still fit.
     void takeStoredEnd();
     // Drops, and names, the typed times that no longer fit the stop the store gave: a start not before
     // the stored end, an end the stored start moved past, an end over the timer begun at the stop.
