@@ -154,7 +154,11 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
 void EntryEditorModel::followStoredRun()
 {
     const StoredEntry *entry = editedEntry();
-    if (!entry || entry->isDeleted() || !m_baseline)
+    if (entry && entry->isDeleted() && m_baseline) {
+        turnToEntryMadeAnew(*entry);
+        return;
+    }
+    if (!entry || !m_baseline)
         return;
     // A timer shown running may have been stopped, split or carried on under the editor: by its own
     // Stop, the tray, a switch, the clock or a pull.
@@ -172,6 +176,32 @@ void EntryEditorModel::followStoredRun()
     if (stored.day != m_baseline->day || stored.startedAt != m_baseline->startedAt
         || stored.endedAt != m_baseline->endedAt)
         takeStoredEnd();
+}
+
+void EntryEditorModel::turnToEntryMadeAnew(const StoredEntry &gone)
+{
+    // A pull may delete the entry and bring it back as a new one: saved anew, what the user typed
+    // would be stored beside it. The same times and work shown are taken as the same entry.
+    if (!gone.startedAt())
+        return;
+    std::vector<std::shared_ptr<StoredEntry>> same;
+    try {
+        same = m_app.store().context().fetch<StoredEntry>(FetchDescriptor(field("startedAt") == *gone.startedAt()));
+    } catch (const AppError &) {
+        return;
+    }
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    std::erase_if(same, [&](const std::shared_ptr<StoredEntry> &other) {
+        return other->isDeleted() || other->id() == gone.id() || other->endedAt() != gone.endedAt()
+               || other->spentDate() != gone.spentDate() || idOf(other->project()) != m_detailsShown.projectId
+               || idOf(other->task()) != m_detailsShown.taskId || other->notes() != m_detailsShown.notes
+               || other->fromHome() != m_detailsShown.fromHome;
+    });
+    if (same.size() != 1)
+        return;
+    m_target = EditTarget::existing(same.front());
+    m_baseline = baselineOf(*same.front());
+    emit changed();
 }
 
 std::shared_ptr<StoredEntry> EntryEditorModel::partWhereRunEnds(const StoredEntry &part) const

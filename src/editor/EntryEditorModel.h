@@ -230,6 +230,9 @@ private:
     // run ends in, as after its own Stop; else it takes the stop's end, keeping an end typed. An entry
     // moved or run again since is shown as stored in every field the user has not typed in.
     void followStoredRun();
+    // The edited entry, `gone`, was deleted: where one entry alone holds its times and the work shown,
+    // brought back anew by a pull, the editor edits that one.
+    void turnToEntryMadeAnew(const StoredEntry &gone);
     // The last of the parts a split at a midnight made after `part`, each meeting the one before; none
     // when nothing carries it on.
     std::shared_ptr<StoredEntry> partWhereRunEnds(const StoredEntry &part) const;
