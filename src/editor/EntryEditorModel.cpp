@@ -19,6 +19,7 @@
 #include "time/LocalCalendar.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -152,17 +153,55 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
 
 void EntryEditorModel::followStoredRun()
 {
-    // Only a timer shown running can have been stopped, split or carried on under the editor: by its
-    // own Stop, the tray, a switch, the clock or a pull.
     const StoredEntry *entry = editedEntry();
-    if (!entry || entry->isDeleted() || entry->isRunning() || !entry->endedAt() || !m_baseline || m_baseline->endedAt)
-        return;
-    if (const auto endsIn = partWhereRunEnds(*entry)) {
-        turnToPartWhereRunEnds(endsIn,
-                               endsIn->isRunning() ? RunTurn::carriedOverMidnight : RunTurn::stoppedAfterMidnight);
+    if (entry && entry->isDeleted() && m_baseline) {
+        turnToEntryMadeAnew(*entry);
         return;
     }
-    takeStoredEnd();
+    if (!entry || !m_baseline)
+        return;
+    // A timer shown running may have been stopped, split or carried on under the editor: by its own
+    // Stop, the tray, a switch, the clock or a pull.
+    if (!entry->isRunning() && entry->endedAt() && !m_baseline->endedAt) {
+        if (const auto endsIn = partWhereRunEnds(*entry)) {
+            turnToPartWhereRunEnds(endsIn,
+                                   endsIn->isRunning() ? RunTurn::carriedOverMidnight : RunTurn::stoppedAfterMidnight);
+            return;
+        }
+        takeStoredEnd();
+        return;
+    }
+    // Moved or run again by a pull: the fields the user never typed in show what is stored now.
+    const Baseline stored = baselineOf(*entry);
+    if (stored.day != m_baseline->day || stored.startedAt != m_baseline->startedAt
+        || stored.endedAt != m_baseline->endedAt)
+        takeStoredEnd();
+}
+
+void EntryEditorModel::turnToEntryMadeAnew(const StoredEntry &gone)
+{
+    // A pull may delete the entry and bring it back as a new one: saved anew, what the user typed
+    // would be stored beside it. The same times and work shown are taken as the same entry.
+    if (!gone.startedAt())
+        return;
+    std::vector<std::shared_ptr<StoredEntry>> same;
+    try {
+        same = m_app.store().context().fetch<StoredEntry>(FetchDescriptor(field("startedAt") == *gone.startedAt()));
+    } catch (const AppError &) {
+        return;
+    }
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    std::erase_if(same, [&](const std::shared_ptr<StoredEntry> &other) {
+        return other->isDeleted() || other->id() == gone.id() || other->endedAt() != gone.endedAt()
+               || other->spentDate() != gone.spentDate() || idOf(other->project()) != m_detailsShown.projectId
+               || idOf(other->task()) != m_detailsShown.taskId || other->notes() != m_detailsShown.notes
+               || other->fromHome() != m_detailsShown.fromHome;
+    });
+    if (same.size() != 1)
+        return;
+    m_target = EditTarget::existing(same.front());
+    m_baseline = baselineOf(*same.front());
+    emit changed();
 }
 
 std::shared_ptr<StoredEntry> EntryEditorModel::partWhereRunEnds(const StoredEntry &part) const
@@ -190,9 +229,11 @@ void EntryEditorModel::takeStoredEnd()
     const Baseline before = *m_baseline;
     const Baseline after = baselineOf(*m_target.entry());
     // An end typed for the timer is the user's to save; the editor's own Stop shows its moment.
-    if (m_endText == before.endText || m_stopping)
+    const bool endTyped = m_endText != before.endText && !m_stopping;
+    const bool startTyped = m_startText != before.startText;
+    if (!endTyped)
         m_endText = after.endText;
-    if (m_startText == before.startText)
+    if (!startTyped)
         m_startText = after.startText;
     // Stopped over a midnight, it keeps its first part, filed under the day that part ran: an untouched
     // day goes with it, or its times would be read on the other day.
@@ -200,12 +241,63 @@ void EntryEditorModel::takeStoredEnd()
         m_day = after.day;
     m_baseline = after;
     // It runs no more: an end typed no longer stops it.
+    QStringList said;
     if (m_refusalText) {
         const QString running = localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight"));
         const QString left = QString(*m_refusalText).remove(running).simplified();
-        m_refusalText = left.isEmpty() ? std::nullopt : std::optional(left);
+        if (!left.isEmpty())
+            said.append(left);
     }
+    said.append(typedTimesNotFittingStop(before, after, startTyped, endTyped));
+    m_refusalText = said.isEmpty() ? std::nullopt : std::optional(said.join(QLatin1Char(' ')));
     emit changed();
+}
+
+QStringList EntryEditorModel::typedTimesNotFittingStop(const Baseline &before, const Baseline &after, bool startTyped,
+                                                       bool endTyped)
+{
+    // Saved against the stored times, a typed time that no longer fits them would run the entry into
+    // a day never worked, or over the timer that began at the stop.
+    QStringList said;
+    if (startTyped && !endTyped && after.endedAt && !isStartEmpty() && isTimeTextValid(m_startText)) {
+        const EntryTimeRange typed = composedTimes();
+        const EntryTimeRange own = composedTimes(after.startText, after.endText);
+        if (typed.endedAt != own.endedAt || !typed.endedAt || typed.startedAt >= *typed.endedAt) {
+            said.append(localizedText(QStringLiteral("entry.editor.typed_start_after_new_end"), {m_startText}));
+            m_startText = after.startText;
+        }
+    }
+    if (!endTyped || isEndEmpty() || !SmartTimeFieldReading::resolve(m_endText) || !isTimeTextValid(m_startText))
+        return said;
+    const EntryTimeRange typed = composedTimes();
+    // An end typed after the start shown, that the stored start has moved past: only the next day
+    // would reach it. One typed for after midnight was meant so.
+    const QDateTime endAlone = composedTimes(m_endText, QString()).startedAt;
+    const bool movedPast = !startTyped && before.startedAt && after.startedAt && endAlone > *before.startedAt
+                           && endAlone <= *after.startedAt;
+    if (movedPast) {
+        said.append(localizedText(QStringLiteral("entry.editor.typed_end_before_start"), {m_endText}));
+        m_endText = after.endText;
+    } else if (after.endedAt && typed.endedAt && *typed.endedAt > *after.endedAt && timerBeganAt(*after.endedAt)) {
+        said.append(
+            localizedText(QStringLiteral("entry.editor.typed_end_over_next_timer"), {m_endText, after.endText}));
+        m_endText = after.endText;
+    }
+    return said;
+}
+
+bool EntryEditorModel::timerBeganAt(const QDateTime &at) const
+{
+    const StoredEntry *entry = editedEntry();
+    std::vector<std::shared_ptr<StoredEntry>> began;
+    try {
+        began = m_app.store().context().fetch<StoredEntry>(FetchDescriptor(field("startedAt") == at));
+    } catch (const AppError &) {
+        return false;
+    }
+    return std::any_of(began.begin(), began.end(), [&](const std::shared_ptr<StoredEntry> &other) {
+        return !other->isDeleted() && (!entry || other->id() != entry->id());
+    });
 }
 
 void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)
@@ -312,12 +404,32 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
         noteSplitOff(*m_target.entry(), endsIn->id());
     }
     m_target = EditTarget::existing(endsIn);
+    takeDetailsOf(*endsIn);
     m_baseline = part;
     m_day = part.day;
     m_startText = keepsStart ? shortTimeFormatter().format(typed.startedAt) : part.startText;
     m_endText = keepsEnd ? shortTimeFormatter().format(*typed.endedAt) : part.endText;
     m_refusalText = said.join(QLatin1Char(' '));
     emit changed();
+}
+
+void EntryEditorModel::takeDetailsOf(const StoredEntry &part)
+{
+    // What the store gave the part is the form's, but for a detail the user changed here: that stays,
+    // and still goes only onto parts holding what was shown for it.
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    DetailsShown &shown = m_detailsShown;
+    if (m_projectId == shown.projectId && m_taskId == shown.taskId) {
+        m_projectId = shown.projectId = idOf(part.project());
+        m_taskId = shown.taskId = idOf(part.task());
+    }
+    if (m_notes.trimmed() == shown.notes.value_or(QString()).trimmed()) {
+        shown.notes = part.notes();
+        m_notes = part.notes().value_or(QString());
+        m_notesHeight = NotesHeight::forNotes(m_notes);
+    }
+    if (m_fromHome == shown.fromHome)
+        m_fromHome = shown.fromHome = part.fromHome();
 }
 
 void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QUuid &until)

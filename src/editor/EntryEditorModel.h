@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -222,15 +223,27 @@ private:
     // The edited part went with the time away, or ends at a midnight before the run's end: the editor
     // shows `endsIn`, where the run ends now, instead.
     void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, RunTurn why);
+    // The form takes the details stored for `part`, the one it turns to, but those the user changed.
+    void takeDetailsOf(const StoredEntry &part);
     // After a save or a pull: a timer shown running that the store has ended since, whoever stopped it,
     // is shown as stored. Split at a midnight, or carried on over it, the editor turns to the part the
-    // run ends in, as after its own Stop; else it takes the stop's end, keeping an end typed.
+    // run ends in, as after its own Stop; else it takes the stop's end, keeping an end typed. An entry
+    // moved or run again since is shown as stored in every field the user has not typed in.
     void followStoredRun();
+    // The edited entry, `gone`, was deleted: where one entry alone holds its times and the work shown,
+    // brought back anew by a pull, the editor edits that one.
+    void turnToEntryMadeAnew(const StoredEntry &gone);
     // The last of the parts a split at a midnight made after `part`, each meeting the one before; none
     // when nothing carries it on.
     std::shared_ptr<StoredEntry> partWhereRunEnds(const StoredEntry &part) const;
-    // The edited timer was stopped where no midnight split it: the form shows its end.
+    // The store changed the edited entry's times, as a stop where no midnight split it: the fields the
+    // user never typed in show them, typed ones stay where they still fit.
     void takeStoredEnd();
+    // Drops, and names, the typed times that no longer fit the stop the store gave: a start not before
+    // the stored end, an end the stored start moved past, an end over the timer begun at the stop.
+    QStringList typedTimesNotFittingStop(const Baseline &before, const Baseline &after, bool startTyped, bool endTyped);
+    // Whether another entry than the edited one starts at `at`.
+    bool timerBeganAt(const QDateTime &at) const;
     // Notes the parts a split at midnight made after `part`, up to `until` (excluded).
     void noteSplitOff(const StoredEntry &part, const QUuid &until);
     // Assigns and notifies on a real change; a change of the form clears the last refusal.

@@ -2372,6 +2372,289 @@ private slots:
                            .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
+    // A timer on Acme/Design is open in the editor, on its own day from 09:00 or in its part after
+    // midnight; the user mends its start to a time after the moment another device stopped it, or
+    // types an end before the start another device gave it when stopping it, and this device pulls
+    // that before they save. Save must not store a run from the start to that end on the next day, a
+    // day never worked.
+    void aStartTypedPastAStopPulledUnderTheEditorStoresNoDayNeverWorked_data()
+    {
+        QTest::addColumn<bool>("carried");
+        QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<QString>("typedEnd");
+        // Minutes after the start of Tuesday; a pulled start of -1 leaves the start as it was.
+        QTest::addColumn<int>("pulledStartMinute");
+        QTest::addColumn<int>("stoppedMinute");
+        QTest::newRow("on its own day, stopped elsewhere at 09:20, start 9:30 typed")
+            << false << QStringLiteral("9:30") << QString() << -1 << 9 * 60 + 20;
+        QTest::newRow("after midnight, stopped elsewhere at 00:20, start 0:30 typed")
+            << true << QStringLiteral("0:30") << QString() << -1 << 20;
+        QTest::newRow("on its own day, moved elsewhere to 09:45 - 10:10, end 9:30 typed")
+            << false << QString() << QStringLiteral("9:30") << 9 * 60 + 45 << 10 * 60 + 10;
+    }
+
+    void aStartTypedPastAStopPulledUnderTheEditorStoresNoDayNeverWorked()
+    {
+        QFETCH(bool, carried);
+        QFETCH(QString, typedStart);
+        QFETCH(QString, typedEnd);
+        QFETCH(int, pulledStartMinute);
+        QFETCH(int, stoppedMinute);
+        WorkScene s(carried ? 9 : 10, carried ? 21 : 9);
+        const QDateTime started = AppClock::now();
+        std::shared_ptr<StoredEntry> timer;
+        if (carried) {
+            timer = timerCarriedOverMidnight(s);
+        } else {
+            s.f.model.checkOvernightTimer();
+            QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+            timer = s.f.model.caches().runningEntry();
+        }
+        QVERIFY(timer);
+        const QDateTime stopped = local(10, 0).addSecs(stoppedMinute * 60);
+        s.clock.set(stopped.addSecs(40 * 60));
+        s.f.model.noteUserAtWork(AppClock::now());
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        if (!typedStart.isEmpty())
+            editor.setStartText(typedStart);
+        if (!typedEnd.isEmpty())
+            editor.setEndText(typedEnd);
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        endOnEachDay(s.f.context(), *timer, stopped);
+        if (pulledStartMinute >= 0)
+            timer->setInterval(local(10, 0).addSecs(pulledStartMinute * 60), stopped);
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        bool endsLater = false;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor()))
+            endsLater = endsLater || (!entry->isDeleted() && entry->endedAt().value_or(AppClock::now()) > stopped);
+        QVERIFY2(
+            !endsLater && stored.seconds <= started.secsTo(stopped),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design from 09:00, stopped at 10:10 from the tray, is open in the editor: opened
+    // after the stop, or open since it ran. Another device moves it to 08:00 – 09:00 and this device
+    // pulls that; the user then types only the end they mean, 9:30, and saves. The start they never
+    // touched is the pulled one, or the editor says that the entry changed under it.
+    void aStartNeverTypedIsNotMovedBackOverAPulledOne_data()
+    {
+        QTest::addColumn<bool>("openWhileRunning");
+        QTest::newRow("opened after the Stop") << false;
+        QTest::newRow("open while it ran, stopped from the tray") << true;
+    }
+
+    void aStartNeverTypedIsNotMovedBackOverAPulledOne()
+    {
+        QFETCH(bool, openWhileRunning);
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(AppClock::now());
+        std::optional<EntryEditorModel> editor;
+        if (openWhileRunning)
+            editor.emplace(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        QVERIFY(s.f.model.stopEntry(timer));
+        if (!openWhileRunning)
+            editor.emplace(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor->prefillOnAppear();
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        timer->setInterval(local(10, 8), local(10, 9));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor->startText() + QStringLiteral(" – ") + editor->endText() + QStringLiteral(": ")
+                              + editor->refusalText().value_or(QString());
+        editor->setEndText(QStringLiteral("9:30"));
+        s.clock.set(local(10, 10, 11));
+        const bool saved = editor->commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(
+            stored.read == QStringLiteral(" [Tue 08:00 – Tue 09:30]") || shown.startsWith(QStringLiteral("08:00"))
+                || !shown.endsWith(QStringLiteral(": ")),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design from 09:00 is open in the editor, where the user typed the end they plan,
+    // 10:30, without saving. At 10:10 they switch to Acme/Review from the tray (or a pull brings that
+    // switch). Saved as it stands, the end typed runs the stopped timer over the Review timer: each
+    // minute is stored once, or the editor says why it keeps the typed end.
+    void anEndTypedBeforeASwitchElsewhereStoresNoMinuteTwice_data()
+    {
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("switched from the tray") << false;
+        QTest::newRow("switch pulled") << true;
+    }
+
+    void anEndTypedBeforeASwitchElsewhereStoresNoMinuteTwice()
+    {
+        QFETCH(bool, pulled);
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        s.clock.set(local(10, 10, 5));
+        editor.setEndText(QStringLiteral("10:30"));
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(AppClock::now());
+        if (pulled) {
+            // As a provider writes what it pulled, then has the model read the store again.
+            timer->setInterval(*timer->startedAt(), AppClock::now());
+            auto review = StoredEntry::init(QUuid::createUuid(), timer->spentDate(), AppClock::now(), std::nullopt,
+                                            std::nullopt, false);
+            review->setProject(s.acme);
+            review->setTask(s.review);
+            s.f.context().insert(review);
+            s.f.commit();
+            s.f.model.reloadFromStore();
+        } else {
+            QVERIFY(s.f.model.startTimer(s.acme, s.review, std::nullopt));
+        }
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        s.clock.set(local(10, 10, 11));
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        std::vector<std::pair<QDateTime, QDateTime>> spans;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted())
+                spans.emplace_back(*entry->startedAt(), entry->endedAt().value_or(AppClock::now()));
+        }
+        std::sort(spans.begin(), spans.end());
+        bool twice = false;
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            twice = twice || spans[i].first < spans[i - 1].second;
+        QVERIFY2(
+            !twice || !shown.endsWith(QStringLiteral(": ")),
+            qPrintable(QStringLiteral("shown after the switch %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
+    // midnight. Another device stops it at 00:40, which splits it at midnight, and moves its part
+    // after midnight to Acme/Review with a note; this device pulls both. The editor turns to that
+    // part; the user types the end they mean and saves. What the other device gave that part, and
+    // the user never changed here, stays.
+    void aPartTurnedToAfterAPullKeepsTheWorkPulledForIt()
+    {
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 58));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.clock.set(local(10, 0, 41));
+        s.f.model.noteUserAtWork(local(10, 0, 41));
+        const QUuid lastId = endOnEachDay(s.f.context(), *timer, local(10, 0, 40));
+        const auto last = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == lastId, {}, 1)).front();
+        last->setTask(s.review);
+        last->setNotes(QStringLiteral("call with Bea"));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        QVERIFY(editor.target().entry() == last);
+
+        editor.setEndText(QStringLiteral("00:30"));
+        const bool saved = editor.commit();
+        QVERIFY2(last->task() == s.review && last->notes() == QStringLiteral("call with Bea"),
+                 qPrintable(QStringLiteral("shown after the pull %1; Save %2; the part after midnight now on %3, "
+                                           "notes \"%4\"")
+                                .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"),
+                                     last->task() ? last->task()->name() : QStringLiteral("no task"),
+                                     last->notes().value_or(QString()))));
+    }
+
+    // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
+    // 10:10; the editor shows the Stop's end. Another device then runs the same entry again (as a
+    // provider's restart does) and this device pulls that. The user mends the start to 9:05 and saves:
+    // the timer runs on, or the editor said that it runs again before the Save stopped it.
+    void aTimerRunAgainByAPullIsNotStoppedUnsaidByATypedStart()
+    {
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(AppClock::now());
+        QVERIFY(s.f.model.stopEntry(timer));
+        QCOMPARE(editor.endText(), QStringLiteral("10:10"));
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.clock.set(local(10, 10, 15));
+        timer->setInterval(*timer->startedAt(), std::nullopt);
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        editor.setStartText(QStringLiteral("9:05"));
+        s.clock.set(local(10, 10, 20));
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(
+            stored.read == QStringLiteral(" [Tue 09:05 – running]") || !shown.endsWith(QStringLiteral(": ")),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design from 09:00 is open in the editor, where the user mends its start to 9:05.
+    // A pull deletes the entry and brings the same timer back as a new one, still running from 09:00.
+    // Save says the entry was deleted elsewhere, and Save again stores what the user typed: the time
+    // from 09:05 is then stored once, not both in the pulled timer and in a new one.
+    void aTimerPulledAsDeletedAndMadeAnewIsNotStoredTwiceBySaveAgain()
+    {
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(10, 10, 10));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setStartText(QStringLiteral("9:05"));
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.f.context().deleteRecord(timer);
+        auto again = StoredEntry::init(QUuid::createUuid(), timer->spentDate(), *timer->startedAt(), std::nullopt,
+                                       std::nullopt, false);
+        again->setProject(s.acme);
+        again->setTask(s.design);
+        s.f.context().insert(again);
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        s.clock.set(local(10, 10, 20));
+        const bool first = editor.commit();
+        const QString said = editor.refusalText().value_or(QString());
+        const bool second = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(stored.seconds <= local(10, 9).secsTo(AppClock::now()),
+                 qPrintable(QStringLiteral("Save %1 (\"%2\"), Save again %3, stored%4")
+                                .arg(first ? QStringLiteral("closed") : QStringLiteral("refused"), said,
+                                     second ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
     // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
     // 10:10, or switches to Acme/Review there; the editor shows the Stop's end. What they do next keeps
     // the work they did: Cancel stores nothing more, Delete takes the stopped timer, a mended start saves
