@@ -200,6 +200,34 @@ private slots:
         QVERIFY2(log.contains(systemText), "the system's answer is logged");
     }
 
+    // A clear told as failed leaves the data where they were; one that erased them is told done.
+    // A disk that refuses the flush after the wipe is in must not say the data are still there.
+    void aClearIsToldAsWhatItDid_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::newRow("disk full") << ENOSPC;
+        QTest::newRow("the disk failing") << EIO;
+    }
+    void aClearIsToldAsWhatItDid()
+    {
+        QFETCH(int, systemError);
+        FixedClock clock(noon);
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        addClient(f.context(), QStringLiteral("Acme"));
+        f.commit();
+        bool cleared = false;
+        {
+            const FailingFileSync refusing(home.storesFolder(), systemError);
+            cleared = f.model.clearLocalData();
+        }
+        const qint64 left = f.context().fetchCount<StoredClient>();
+        QVERIFY2(cleared == (left == 0), qPrintable(QStringLiteral("told %1 (\"%2\"), %3 client(s) left in the store")
+                                                       .arg(cleared ? u"cleared" : u"not cleared")
+                                                       .arg(f.model.pending().errorMessage.value_or(QString()))
+                                                       .arg(left)));
+    }
+
     // After erasing, the next start is a first launch: nothing of the old data or settings is left,
     // and nothing still running writes any of it back.
     void erasingLeavesNothingBehind()
