@@ -112,6 +112,33 @@ private slots:
         QCOMPARE(f.model.caches().clients().size(), size_t(1));
     }
 
+    // The new, empty store file cannot be flushed: nothing is removed, and the user is told why,
+    // so they know what to do before they try again.
+    void aRefusedClearingSaysWhatTheUserCanDo_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
+        QTest::newRow("read-only") << EROFS << "store.error.in_use.read_only";
+    }
+    void aRefusedClearingSaysWhatTheUserCanDo()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        FixedClock clock(noon);
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        addClient(f.context(), QStringLiteral("Acme"));
+        {
+            const FailingFileSync refusing(home.storesFolder(), systemError);
+            f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
+            runQueuedSwitches();
+        }
+        QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
+        const QString told = f.model.pending().errorMessage.value_or(QString());
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(QStringLiteral("told \"%1\"").arg(told)));
+    }
+
     void clearingLocalDataKeepsTheSettingsRecord()
     {
         FixedClock clock(noon);
