@@ -13,6 +13,7 @@
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StoreError.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/Log.h"
 #include "sync/SyncProvider.h"
@@ -117,6 +118,10 @@ bool AppModel::clearLocalData()
     try {
         // The safety copy and backups leave out the edits sync replaced and kept: the wipe keeps them.
         deleteAllStoreData(context(), KeptArchives::replacedEdits);
+    } catch (const UnflushedSaveError &error) {
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("Local data cleared, but not flushed to the disk: %1").arg(error.logDescription());
+        setErrorMessage(localizedText(QStringLiteral("store.error.cleared_not_on_disk"), {error.localizedDescription()}));
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote()
             << QStringLiteral("Clearing local data failed: %1").arg(error.logDescription());

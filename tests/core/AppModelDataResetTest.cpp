@@ -220,10 +220,11 @@ private slots:
         LogCapture log;
         {
             const FailingFileSync refusing(home.storesFolder(), systemError);
-            QVERIFY(!f.model.clearLocalData());
+            QVERIFY(f.model.clearLocalData());
         }
+        // The wipe is saved: told as done, and that the disk may not hold it yet, and why.
         QCOMPARE(f.model.pending().errorMessage,
-                 std::optional(localizedText(QStringLiteral("store.error.clear"), {localizedText(userKey)})));
+                 std::optional(localizedText(QStringLiteral("store.error.cleared_not_on_disk"), {localizedText(userKey)})));
         QVERIFY2(log.contains(systemText), "the system's answer is logged");
     }
 

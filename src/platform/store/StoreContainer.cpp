@@ -299,14 +299,27 @@ std::optional<QString> StoreContainer::makeFileStandAloneUnlessHeldUp()
         if (heldUp->isDamage() || m_damage)
             throw *heldUp;
         // What is told as saved is then held by the log alone, which no commit synced.
-        syncLogToDisk();
         m_standAloneOwed = true;
+        syncAfterSave(&StoreContainer::syncLogToDisk);
         return heldUp->logDescription();
     }
-    // The log is in the file by now: a failed sync may have lost it, which is no hold-up.
-    syncFileToDisk();
+    // The log is in the file by now; a failed flush is owed, and the next save or the close tries again.
+    m_standAloneOwed = true;
+    syncAfterSave(&StoreContainer::syncFileToDisk);
     m_standAloneOwed = false;
     return std::nullopt;
+}
+
+void StoreContainer::syncAfterSave(void (StoreContainer::*sync)() const) const
+{
+    try {
+        (this->*sync)();
+    } catch (const UnflushedSaveError &) {
+        throw;
+    } catch (const StoreError &error) {
+        // The save is committed: no rollback undoes it, so it is not told as refused.
+        throw UnflushedSaveError(error);
+    }
 }
 
 void StoreContainer::finishOwedStandAlone()

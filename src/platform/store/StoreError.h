@@ -39,6 +39,17 @@ private:
     bool m_isNewerSchema = false;
 };
 
+// A save was committed, but the system refused to flush it to the disk: the data are in the store
+// and shown, yet may not be on the disk. Told in the words of the flush's cause; never as "not saved".
+class UnflushedSaveError : public StoreError
+{
+public:
+    explicit UnflushedSaveError(const StoreError &cause)
+        : StoreError(cause)
+    {
+    }
+};
+
 // A save met an insert whose `id` is already stored (or inserted twice). The offending inserts
 // were taken out of the context; nothing was written. The user is told an item is there already.
 class DuplicateRecordIdError : public StoreError
