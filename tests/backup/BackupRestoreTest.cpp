@@ -637,10 +637,11 @@ private slots:
         const BackupIO::Backup before = savedState(s);
         const QString path = *s.store().storeURL(s.store().registry().activeProfile());
         std::optional<QString> told;
+        BackupRestoreSummary summary;
         {
             const FailingFileSync refusing(QFileInfo(path).path(), systemError);
             try {
-                awaitTask(s.service.restore(documentBytes(replacement())));
+                summary = awaitTask(s.service.restore(documentBytes(replacement())));
             } catch (const AppError &error) {
                 told = error.localizedDescription();
             }
@@ -657,6 +658,8 @@ private slots:
         } else {
             QVERIFY2(after.entries.size() == 1, qPrintable(found));
             QVERIFY2(cachedProjectNames(s) == QStringList({"Replacement"}), qPrintable(found));
+            // Restored, but the disk may not hold it yet: the user is told so.
+            QVERIFY2(summary.notYetOnDisk && !summary.notYetOnDisk->isEmpty(), qPrintable(found));
         }
     }
 
