@@ -261,7 +261,15 @@ StoreError StoreContainer::engineError(const QString &description, const QSqlErr
 
 StoreError StoreContainer::writeError(const QString &description, const QSqlError &error) const
 {
-    return StoreError::writeFailure(description, engineCode(error));
+    const int code = engineCode(error);
+    if ((code & 0xff) != SQLITE_IOERR)
+        return StoreError::writeFailure(description, code);
+    // The engine's "I/O error" says nothing of the cause; the system's answer to its failed call does.
+    const int systemError = sqlite3_system_errno(m_sqlite);
+    const QString withCause =
+        systemError ? description + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)))
+                    : description;
+    return StoreError::writeFailure(withCause, code, systemError);
 }
 
 void StoreContainer::noteDamage(const QString &description)

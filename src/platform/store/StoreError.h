@@ -12,8 +12,9 @@ public:
     explicit StoreError(const QString &description, int engineCode = 0);
     // A read the engine refused: in the user's words whatever the engine answered.
     static StoreError readFailure(const QString &description, int engineCode);
-    // A write the engine refused: in the user's words whatever the engine answered.
-    static StoreError writeFailure(const QString &description, int engineCode);
+    // A write the engine refused: in the user's words whatever the engine answered. `systemError`
+    // (errno) is the system's answer beneath the engine's, when there was one.
+    static StoreError writeFailure(const QString &description, int engineCode, int systemError = 0);
     // A flush to the disk the system refused (`systemError` is its errno): in the same words as a
     // write the engine refused for the same cause.
     static StoreError flushFailure(const QString &description, int systemError);
