@@ -100,7 +100,11 @@ QCoro::Task<> AppModel::resetActiveProfile(bool offerOnboarding)
     // follow at once, so the switch's rebuild sees them. Only the keychain's part is awaited.
     profile = m_store->registry().profile(id);
     if (!profile || !storeFileBefore || profile->storeFileName() == *storeFileBefore) {
-        setErrorMessage(localizedText(QStringLiteral("store.error.reset")));
+        // Refused before the call returned: its end, and why, are there at once.
+        const auto reset = co_await std::move(credentials);
+        setErrorMessage(reset.refusal
+                            ? localizedText(QStringLiteral("store.error.reset_because"), {*reset.refusal})
+                            : localizedText(QStringLiteral("store.error.reset")));
         co_return;
     }
     m_prefs.inactivityReminder().removeSaved(id);

@@ -578,7 +578,8 @@ std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container,
     return record;
 }
 
-QCoro::Task<bool> awaitThen(QCoro::Task<> task, bool result)
+template <typename Result>
+QCoro::Task<Result> awaitThen(QCoro::Task<> task, Result result)
 {
     co_await std::move(task);
     co_return result;
@@ -1197,10 +1198,10 @@ QCoro::Task<> StoreCoordinator::deleteProfile(const QUuid &id)
     return credentials;
 }
 
-QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
+QCoro::Task<StoreCoordinator::ProfileReset> StoreCoordinator::resetActiveProfile()
 {
     if (!m_registry.profile(m_registry.activeID))
-        return awaitThen(awaitAll({}), false);
+        return awaitThen(awaitAll({}), ProfileReset{});
     const auto oldStore = storeURL(*m_registry.profile(m_registry.activeID));
     StoreProfile fresh = m_registry.activeProfile();
     fresh.storeFileID = QUuid::createUuid();
@@ -1218,7 +1219,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     if (opened.error) {
         opened.container.reset();
         removeStoreFiles(storeURL(fresh));
-        return awaitThen(awaitAll({}), false);
+        return awaitThen(awaitAll({}), ProfileReset{.refusal = opened.error});
     }
     // A file that failed to open may still hold what no backup does: it is kept aside, as a restore
     // keeps it, never deleted with the profile's data.
@@ -1243,7 +1244,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
             qCCritical(Log::store).noquote() << QStringLiteral("Clearing refused: %1").arg(error.logDescription());
             opened.container.reset();
             removeStoreFiles(storeURL(fresh));
-            return awaitThen(awaitAll({}), false);
+            return awaitThen(awaitAll({}), ProfileReset{.refusal = error.localizedDescription()});
         }
         toDelete.reset();
     }
@@ -1251,7 +1252,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     *m_registry.profile(m_registry.activeID) = fresh;
     writeRegistry();
     installContainer(std::move(opened.container), std::nullopt, toDelete);
-    return awaitThen(std::move(credentials), true);
+    return awaitThen(std::move(credentials), ProfileReset{.done = true});
 }
 
 QCoro::Task<> StoreCoordinator::eraseAllProfiles()

@@ -107,7 +107,9 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
         f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
         runQueuedSwitches();
-        QCOMPARE(f.model.pending().errorMessage, std::optional(localizedText(QStringLiteral("store.error.reset"))));
+        // Why it was refused follows.
+        const QString told = f.model.pending().errorMessage.value_or(QString());
+        QVERIFY2(told.startsWith(localizedText(QStringLiteral("store.error.reset"))), qPrintable(told));
         QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
         QCOMPARE(f.model.caches().clients().size(), size_t(1));
     }
