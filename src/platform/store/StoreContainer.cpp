@@ -307,7 +307,15 @@ StoreError StoreContainer::engineError(const QString &description, const QSqlErr
 
 StoreError StoreContainer::writeError(const QString &description, const QSqlError &error) const
 {
-    return StoreError::writeFailure(description, engineCode(error));
+    const int code = engineCode(error);
+    if ((code & 0xff) != SQLITE_IOERR)
+        return StoreError::writeFailure(description, code);
+    // The engine's "I/O error" says nothing of the cause; the system's answer to its failed call does.
+    const int systemError = sqlite3_system_errno(m_sqlite);
+    const QString withCause =
+        systemError ? description + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)))
+                    : description;
+    return StoreError::writeFailure(withCause, code, systemError);
 }
 
 void StoreContainer::noteDamage(const QString &description)
@@ -345,14 +353,27 @@ std::optional<QString> StoreContainer::makeFileStandAloneUnlessHeldUp()
         if (heldUp->isDamage() || m_damage)
             throw *heldUp;
         // What is told as saved is then held by the log alone, which no commit synced.
-        syncLogToDisk();
         m_standAloneOwed = true;
+        syncAfterSave(&StoreContainer::syncLogToDisk);
         return heldUp->logDescription();
     }
-    // The log is in the file by now: a failed sync may have lost it, which is no hold-up.
-    syncFileToDisk();
+    // The log is in the file by now; a failed flush is owed, and the next save or the close tries again.
+    m_standAloneOwed = true;
+    syncAfterSave(&StoreContainer::syncFileToDisk);
     m_standAloneOwed = false;
     return std::nullopt;
+}
+
+void StoreContainer::syncAfterSave(void (StoreContainer::*sync)() const) const
+{
+    try {
+        (this->*sync)();
+    } catch (const UnflushedSaveError &) {
+        throw;
+    } catch (const StoreError &error) {
+        // The save is committed: no rollback undoes it, so it is not told as refused.
+        throw UnflushedSaveError(error);
+    }
 }
 
 void StoreContainer::finishOwedStandAlone()

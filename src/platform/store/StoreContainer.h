@@ -135,7 +135,8 @@ public:
     // makeFileStandAlone after a save that holds whatever comes next. A failure that is no damage
     // (another program reading the file, a full disk) leaves the data saved in the log, which is then
     // synced to the disk and which a later checkpoint or the close writes into the file: its
-    // description is given, not thrown. Damage, a cut log and a failed sync to the disk still throw.
+    // description is given, not thrown. Damage and a cut log still throw; a sync to the disk that
+    // fails throws UnflushedSaveError, as the data are saved all the same.
     std::optional<QString> makeFileStandAloneUnlessHeldUp();
     // Writes into the file what a held-up makeFileStandAloneUnlessHeldUp, or an earlier run, left in
     // the log, as far as nothing holds it up now, without waiting for readers; called after each save
@@ -197,6 +198,8 @@ private:
     // Syncs the write-ahead log (and its entry in the folder, once made) to the disk, which commits
     // do not while synchronous is NORMAL; throws StoreError when that fails.
     void syncLogToDisk() const;
+    // Runs `sync` after a committed save: its failure is thrown as UnflushedSaveError.
+    void syncAfterSave(void (StoreContainer::*sync)() const) const;
 
     StoreSchema m_schema;
     QString m_path;

@@ -61,24 +61,31 @@ StoreError StoreError::readFailure(const QString &description, int engineCode)
     return StoreError(description, engineCode, userKey(engineCode, QStringLiteral("store.error.in_use.unreadable")));
 }
 
-StoreError StoreError::writeFailure(const QString &description, int engineCode)
+StoreError StoreError::writeFailure(const QString &description, int engineCode, int systemError)
 {
+    // The engine answers "I/O error" for a quota used up or a file system turned read-only: the
+    // system's answer says which, and so what the user can do.
+    if ((engineCode & 0xff) == SQLITE_IOERR) {
+        switch (systemError) {
+        case ENOSPC:
+        case EDQUOT:
+            engineCode = SQLITE_FULL;
+            break;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            engineCode = SQLITE_READONLY;
+            break;
+        default:
+            break;
+        }
+    }
     return StoreError(description, engineCode, userKey(engineCode, QStringLiteral("store.error.in_use.unwritable")));
 }
 
 StoreError StoreError::flushFailure(const QString &description, int systemError)
 {
-    switch (systemError) {
-    case ENOSPC:
-    case EDQUOT:
-        return writeFailure(description, SQLITE_FULL);
-    case EROFS:
-    case EACCES:
-    case EPERM:
-        return writeFailure(description, SQLITE_READONLY);
-    default:
-        return writeFailure(description, SQLITE_IOERR_FSYNC);
-    }
+    return writeFailure(description, SQLITE_IOERR_FSYNC, systemError);
 }
 
 StoreError StoreError::newerSchema(const QString &description)
