@@ -67,6 +67,24 @@ struct WorkScene {
     WorkScene(int day, int hour) : clock(local(day, hour)) { f.commit(); }
 };
 
+// Timer A from 08:00 asked at 12:00 about 10:00-12:00; with that question up, a pull brings
+// timer B from 12:05, shown from 12:10.
+std::pair<std::shared_ptr<StoredEntry>, std::shared_ptr<StoredEntry>> questionOnATimerAPullThenHides(WorkScene &s)
+{
+    const auto timerA = s.f.running(local(10, 8));
+    s.f.commit();
+    s.f.model.caches().loadRunning();
+    s.f.model.checkOvernightTimer();
+    s.f.model.noteUserAtWork(local(10, 10));
+    s.clock.set(local(10, 12));
+    s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+    s.clock.set(local(10, 12, 10));
+    const auto timerB = s.f.running(local(10, 12, 5));
+    s.f.commit();
+    s.f.model.reloadFromStore();
+    return {timerA, timerB};
+}
+
 // A timer on Acme/Design from Monday 21:00, carried over midnight by the clock: its part running
 // from Tuesday 00:00, the clock a second after; none if the timer did not start.
 std::shared_ptr<StoredEntry> timerCarriedOverMidnight(WorkScene &s)
@@ -3942,18 +3960,8 @@ private slots:
     {
         QFETCH(bool, asBreak);
         WorkScene s(10, 10);
-        const auto timerA = s.f.running(local(10, 8));
-        s.f.commit();
-        s.f.model.caches().loadRunning();
-        s.f.model.checkOvernightTimer();
-        s.f.model.noteUserAtWork(local(10, 10));
-        s.clock.set(local(10, 12));
-        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        const auto [timerA, timerB] = questionOnATimerAPullThenHides(s);
         QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
-        s.clock.set(local(10, 12, 10));
-        const auto timerB = s.f.running(local(10, 12, 5));
-        s.f.commit();
-        s.f.model.reloadFromStore();
         QCOMPARE(s.f.model.caches().runningEntry(), timerB);
         s.f.model.noteLeavingProfile();
         s.clock.set(local(10, 12, 30));
@@ -4066,18 +4074,8 @@ private slots:
     {
         QFETCH(QString, answer);
         WorkScene s(10, 10);
-        const auto timerA = s.f.running(local(10, 8));
-        s.f.commit();
-        s.f.model.caches().loadRunning();
-        s.f.model.checkOvernightTimer();
-        s.f.model.noteUserAtWork(local(10, 10));
-        s.clock.set(local(10, 12));
-        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        const auto [timerA, timerB] = questionOnATimerAPullThenHides(s);
         QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
-        s.clock.set(local(10, 12, 10));
-        const auto timerB = s.f.running(local(10, 12, 5));
-        s.f.commit();
-        s.f.model.reloadFromStore();
         QCOMPARE(s.f.model.caches().runningEntry(), timerB);
         s.clock.set(local(10, 13));
         s.f.model.noteUserAtWork(local(10, 13));
@@ -4109,18 +4107,8 @@ private slots:
     {
         QFETCH(bool, quit);
         WorkScene s(10, 10);
-        const auto timerA = s.f.running(local(10, 8));
-        s.f.commit();
-        s.f.model.caches().loadRunning();
-        s.f.model.checkOvernightTimer();
-        s.f.model.noteUserAtWork(local(10, 10));
-        s.clock.set(local(10, 12));
-        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        const auto [timerA, timerB] = questionOnATimerAPullThenHides(s);
         QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
-        s.clock.set(local(10, 12, 10));
-        const auto timerB = s.f.running(local(10, 12, 5));
-        s.f.commit();
-        s.f.model.reloadFromStore();
         QCOMPARE(s.f.model.caches().runningEntry(), timerB);
         s.clock.set(local(10, 13));
         s.f.model.noteUserAtWork(local(10, 13));
