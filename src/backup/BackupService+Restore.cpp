@@ -15,6 +15,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StoreError.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
 #include "prefs/Preferences.h"
@@ -126,13 +127,21 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     bool damagedLogHeldPart = false;
     std::optional<QString> damagedLogNotWrittenOut;
     std::optional<QString> heldUp;
+    std::optional<QString> unflushed;
     // Set once the records go in: a failure before that is the damaged store's, not the save's.
     bool rebuilding = false;
     try {
         bool damaged = m_app.storeIsStandIn();
         if (!damaged) {
             rebuilding = true;
-            damaged = !replaceStoreDataUnlessDamaged(document, heldUp);
+            try {
+                damaged = !replaceStoreDataUnlessDamaged(document, heldUp);
+            } catch (const UnflushedSaveError &error) {
+                // Saved and shown: told as restored, and that the disk may not hold it yet.
+                qCCritical(Log::io).noquote()
+                    << QStringLiteral("Restore saved, but not flushed to the disk: %1").arg(error.logDescription());
+                unflushed = error.localizedDescription();
+            }
             rebuilding = !damaged;
         }
         if (damaged) {
@@ -210,6 +219,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     summary.backupMadeAt = document.exportedAt;
     summary.serverReadAgain = syncsWithOwnServer();
     summary.notYetInFileAlone = heldUp.has_value();
+    summary.notYetOnDisk = unflushed;
     summary.settingsCarried = settingsCarried;
     summary.damagedDataInLogAlone = damagedDataInLogAlone && !summary.damagedFilesKept.isEmpty();
     summary.damagedLogHeldPart = damagedLogHeldPart && !summary.damagedFilesKept.isEmpty();

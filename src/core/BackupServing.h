@@ -26,6 +26,8 @@ struct BackupRestoreSummary {
     // The restored data are saved, but still partly in the store's log beside its file, which the
     // next checkpoint or the quit writes into the file.
     bool notYetInFileAlone = false;
+    // The restored data are saved, but the disk refused to flush them: why, in the user's words.
+    std::optional<QString> notYetOnDisk = std::nullopt;
     // The profile's goal and working days, which no backup holds, went over from the damaged file's
     // stand-in into the new store: as last read for the profile, not defaults made for want of them.
     bool settingsCarried = false;

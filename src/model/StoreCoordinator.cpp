@@ -575,7 +575,8 @@ std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container,
     return record;
 }
 
-QCoro::Task<bool> awaitThen(QCoro::Task<> task, bool result)
+template <typename Result>
+QCoro::Task<Result> awaitThen(QCoro::Task<> task, Result result)
 {
     co_await std::move(task);
     co_return result;
@@ -1262,10 +1263,10 @@ QCoro::Task<> StoreCoordinator::deleteProfile(const QUuid &id)
     return credentials;
 }
 
-QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
+QCoro::Task<StoreCoordinator::ProfileReset> StoreCoordinator::resetActiveProfile()
 {
     if (!m_registry.profile(m_registry.activeID))
-        return awaitThen(awaitAll({}), false);
+        return awaitThen(awaitAll({}), ProfileReset{});
     settleKeptCopies();
     const auto oldStore = storeURL(*m_registry.profile(m_registry.activeID));
     StoreProfile fresh = m_registry.activeProfile();
@@ -1284,7 +1285,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     if (opened.error) {
         opened.container.reset();
         removeStoreFiles(storeURL(fresh));
-        return awaitThen(awaitAll({}), false);
+        return awaitThen(awaitAll({}), ProfileReset{.refusal = opened.error});
     }
     // A file that failed to open may still hold what no backup does: it is kept aside, as a restore
     // keeps it, never deleted with the profile's data.
@@ -1309,7 +1310,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
             qCCritical(Log::store).noquote() << QStringLiteral("Clearing refused: %1").arg(error.logDescription());
             opened.container.reset();
             removeStoreFiles(storeURL(fresh));
-            return awaitThen(awaitAll({}), false);
+            return awaitThen(awaitAll({}), ProfileReset{.refusal = error.localizedDescription()});
         }
         toDelete.reset();
     }
@@ -1317,7 +1318,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     *m_registry.profile(m_registry.activeID) = fresh;
     writeRegistry();
     installContainer(std::move(opened.container), std::nullopt, toDelete);
-    return awaitThen(std::move(credentials), true);
+    return awaitThen(std::move(credentials), ProfileReset{.done = true});
 }
 
 QCoro::Task<> StoreCoordinator::eraseAllProfiles()

@@ -83,10 +83,16 @@ public:
     // Throws AppError when a store file exists and cannot be removed; then nothing else changes.
     // The task ends when the profile's credentials are deleted.
     QCoro::Task<> deleteProfile(const QUuid &id);
-    // Ends with false when the new store could not be opened (nothing changed), else with true once
-    // the profile's credentials are deleted. The files of a store that failed to open are kept as
+    // How a reset ended: false with why, in the user's words where there are any.
+    struct ProfileReset {
+        bool done = false;
+        std::optional<QString> refusal = std::nullopt;
+        explicit operator bool() const { return done; }
+    };
+    // Ends refused when the new store could not be opened (nothing changed), else done once the
+    // profile's credentials are deleted. The files of a store that failed to open are kept as
     // "<name>.damaged", not deleted; when they cannot be moved, nothing changes either.
-    QCoro::Task<bool> resetActiveProfile();
+    QCoro::Task<ProfileReset> resetActiveProfile();
     // Closes every store, then removes every profile's store files, connection settings and keychain
     // items, the stores folder and the registry. An empty in-memory store stays open. The task ends
     // when the keychain items are deleted.

@@ -6,11 +6,12 @@
 #include <QString>
 #include <QUuid>
 
-// An entry held by the own server whose project and task the deletion of its project here cleared:
-// the clearing is that deletion's, not the user's edit. Another client may have moved the entry
-// onto another project meanwhile: the server then holds it there, and the clearing gives way. Kept
-// under the key of the entry's bookkeeping row until the server takes a change of the entry or the
-// feed settles it; removed with the store's sync bookkeeping.
+// An entry of the own server's profile whose project and task the deletion of its project here
+// cleared: the clearing is that deletion's, not the user's edit. Another client may have moved the
+// entry onto another project meanwhile (the server may hold it though no answer said so): the
+// server then holds it there, and the clearing gives way. Kept under the key of the entry's
+// bookkeeping row until the clearing is settled (an answer after which nothing of the entry waits,
+// or the feed); removed with the store's sync bookkeeping.
 class StoredTevraEntryClearedWithProject final : public Record
 {
 public:

@@ -232,6 +232,8 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
         sentences << localizedText(QStringLiteral("settings.data.restore.server_read_again"));
     if (summary.notYetInFileAlone)
         sentences << localizedText(QStringLiteral("settings.data.restore.not_yet_in_file"), {appDisplayName()});
+    if (summary.notYetOnDisk)
+        sentences << localizedText(QStringLiteral("settings.data.restore.not_yet_on_disk"), {*summary.notYetOnDisk});
     // The goal and the working days live in the profile's settings, which no backup holds.
     if (!summary.settingsCarried)
         sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));

@@ -2,6 +2,7 @@
 #include "AwaitTask.h"
 #include "BackupFixtures.h"
 #include "BackupServiceScene.h"
+#include "FailingFileSync.h"
 #include "FakeHarvestServer.h"
 #include "FakeSyncServer.h"
 #include "LogCapture.h"
@@ -616,6 +617,49 @@ private slots:
         } else {
             QCOMPARE(after.entries.size(), qsizetype(1));
             QCOMPARE(cachedProjectNames(s), QStringList({"Replacement"}));
+        }
+    }
+
+    // The restore's records are saved and written into the store file, but the disk refuses to
+    // flush the file. What the user is told matches what the profile then holds and the views show.
+    void aRestoreWhoseFlushTheDiskRefusesIsToldAsWhatTheStoreHolds_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::newRow("disk full") << ENOSPC;
+        QTest::newRow("the disk failing") << EIO;
+    }
+    void aRestoreWhoseFlushTheDiskRefusesIsToldAsWhatTheStoreHolds()
+    {
+        QFETCH(int, systemError);
+        BackupServiceScene s;
+        populate(s);
+        checkpoint(s);
+        const BackupIO::Backup before = savedState(s);
+        const QString path = *s.store().storeURL(s.store().registry().activeProfile());
+        std::optional<QString> told;
+        BackupRestoreSummary summary;
+        {
+            const FailingFileSync refusing(QFileInfo(path).path(), systemError);
+            try {
+                summary = awaitTask(s.service.restore(documentBytes(replacement())));
+            } catch (const AppError &error) {
+                told = error.localizedDescription();
+            }
+        }
+        const BackupIO::Backup after = savedState(s);
+        const QString found = QStringLiteral("told \"%1\"; the profile holds %2 entries (%3 before), the views show %4")
+                                  .arg(told.value_or(QStringLiteral("restored")))
+                                  .arg(after.entries.size())
+                                  .arg(before.entries.size())
+                                  .arg(cachedProjectNames(s).join(QStringLiteral(", ")));
+        if (told) {
+            QVERIFY2(after.entries == before.entries, qPrintable(found));
+            QVERIFY2(cachedProjectNames(s) == QStringList({"Site"}), qPrintable(found));
+        } else {
+            QVERIFY2(after.entries.size() == 1, qPrintable(found));
+            QVERIFY2(cachedProjectNames(s) == QStringList({"Replacement"}), qPrintable(found));
+            // Restored, but the disk may not hold it yet: the user is told so.
+            QVERIFY2(summary.notYetOnDisk && !summary.notYetOnDisk->isEmpty(), qPrintable(found));
         }
     }
 

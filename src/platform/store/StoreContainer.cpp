@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -58,8 +59,9 @@ void syncToDisk(const QString &path, bool folder)
     if (descriptor >= 0)
         ::close(descriptor);
     if (!synced)
-        throw StoreError(
-            QStringLiteral("Syncing %1 to the disk failed: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        throw StoreError::flushFailure(
+            QStringLiteral("Syncing %1 to the disk failed: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))),
+            error);
 }
 
 // The engine makes a log and its index with the file's permissions, and one read-only while the
@@ -242,6 +244,16 @@ std::unique_ptr<StoreContext> StoreContainer::makeReadOnlyContext()
 
 StatementUse StoreContainer::prepared(const QString &sql)
 {
+    return prepared(sql, &StoreContainer::engineError);
+}
+
+StatementUse StoreContainer::preparedForSave(const QString &sql)
+{
+    return prepared(sql, &StoreContainer::writeError);
+}
+
+StatementUse StoreContainer::prepared(const QString &sql, FailureOf failure)
+{
     auto found = m_statements.find(sql);
     if (found != m_statements.end())
         return StatementUse(*found);
@@ -251,7 +263,8 @@ StatementUse StoreContainer::prepared(const QString &sql)
     auto query = std::make_shared<QSqlQuery>(m_database);
     query->setForwardOnly(true);
     if (!query->prepare(sql))
-        throw engineError(QStringLiteral("Preparing a statement failed: %1").arg(query->lastError().text()),
+        throw std::invoke(failure, this,
+                          QStringLiteral("Preparing a statement failed: %1").arg(query->lastError().text()),
                           query->lastError());
     m_statements.insert(sql, query);
     return StatementUse(query);
@@ -294,7 +307,15 @@ StoreError StoreContainer::engineError(const QString &description, const QSqlErr
 
 StoreError StoreContainer::writeError(const QString &description, const QSqlError &error) const
 {
-    return StoreError::writeFailure(description, engineCode(error));
+    const int code = engineCode(error);
+    if ((code & 0xff) != SQLITE_IOERR)
+        return StoreError::writeFailure(description, code);
+    // The engine's "I/O error" says nothing of the cause; the system's answer to its failed call does.
+    const int systemError = sqlite3_system_errno(m_sqlite);
+    const QString withCause =
+        systemError ? description + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)))
+                    : description;
+    return StoreError::writeFailure(withCause, code, systemError);
 }
 
 void StoreContainer::noteDamage(const QString &description)
@@ -332,14 +353,27 @@ std::optional<QString> StoreContainer::makeFileStandAloneUnlessHeldUp()
         if (heldUp->isDamage() || m_damage)
             throw *heldUp;
         // What is told as saved is then held by the log alone, which no commit synced.
-        syncLogToDisk();
         m_standAloneOwed = true;
+        syncAfterSave(&StoreContainer::syncLogToDisk);
         return heldUp->logDescription();
     }
-    // The log is in the file by now: a failed sync may have lost it, which is no hold-up.
-    syncFileToDisk();
+    // The log is in the file by now; a failed flush is owed, and the next save or the close tries again.
+    m_standAloneOwed = true;
+    syncAfterSave(&StoreContainer::syncFileToDisk);
     m_standAloneOwed = false;
     return std::nullopt;
+}
+
+void StoreContainer::syncAfterSave(void (StoreContainer::*sync)() const) const
+{
+    try {
+        (this->*sync)();
+    } catch (const UnflushedSaveError &) {
+        throw;
+    } catch (const StoreError &error) {
+        // The save is committed: no rollback undoes it, so it is not told as refused.
+        throw UnflushedSaveError(error);
+    }
 }
 
 void StoreContainer::finishOwedStandAlone()
@@ -397,10 +431,16 @@ void StoreContainer::syncLogToDisk() const
     int code = sqlite3_file_control(m_sqlite, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
     if (code == SQLITE_OK)
         code = log && log->pMethods ? log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) : SQLITE_NOTFOUND;
-    if (code != SQLITE_OK)
-        throw StoreError(QStringLiteral("Syncing %1-wal to the disk failed: %2")
-                             .arg(m_path, QString::fromUtf8(sqlite3_errstr(code))),
-                         code);
+    // The engine's answer to a failed flush says only "I/O error": the system's says why.
+    const int systemError = errno;
+    if (code == SQLITE_OK)
+        return;
+    const QString description =
+        QStringLiteral("Syncing %1-wal to the disk failed: %2").arg(m_path, QString::fromUtf8(sqlite3_errstr(code)));
+    if ((code & 0xff) == SQLITE_IOERR)
+        throw StoreError::flushFailure(
+            description + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError))), systemError);
+    throw StoreError::writeFailure(description, code);
 }
 
 bool StoreContainer::logWasCut() const

@@ -135,7 +135,8 @@ public:
     // makeFileStandAlone after a save that holds whatever comes next. A failure that is no damage
     // (another program reading the file, a full disk) leaves the data saved in the log, which is then
     // synced to the disk and which a later checkpoint or the close writes into the file: its
-    // description is given, not thrown. Damage, a cut log and a failed sync to the disk still throw.
+    // description is given, not thrown. Damage and a cut log still throw; a sync to the disk that
+    // fails throws UnflushedSaveError, as the data are saved all the same.
     std::optional<QString> makeFileStandAloneUnlessHeldUp();
     // Writes into the file what a held-up makeFileStandAloneUnlessHeldUp, or an earlier run, left in
     // the log, as far as nothing holds it up now, without waiting for readers; called after each save
@@ -167,6 +168,8 @@ public:
 
     // A prepared statement for `sql`, kept for reuse.
     StatementUse prepared(const QString &sql);
+    // The same for a save: a statement that cannot be prepared is told as the save's refusal.
+    StatementUse preparedForSave(const QString &sql);
     // The rows of the SELECT `sql`, its statement kept for reuse; `operation` names it in errors.
     RowReader readRows(const QString &sql, const QString &operation);
 
@@ -185,6 +188,8 @@ private:
     void exec(const QString &sql);
     // The engine's code for a failed driver call.
     int engineCode(const QSqlError &error) const;
+    using FailureOf = StoreError (StoreContainer::*)(const QString &, const QSqlError &) const;
+    StatementUse prepared(const QString &sql, FailureOf failure);
     // The committed log written into the file and emptied; the engine's refusal when it could not
     // be (another reader, a full disk). Throws for a cut log.
     std::optional<StoreError> checkpointIntoFile();
@@ -193,6 +198,8 @@ private:
     // Syncs the write-ahead log (and its entry in the folder, once made) to the disk, which commits
     // do not while synchronous is NORMAL; throws StoreError when that fails.
     void syncLogToDisk() const;
+    // Runs `sync` after a committed save: its failure is thrown as UnflushedSaveError.
+    void syncAfterSave(void (StoreContainer::*sync)() const) const;
 
     StoreSchema m_schema;
     QString m_path;

@@ -1,5 +1,6 @@
 #include "StoreError.h"
 
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace {
@@ -60,9 +61,31 @@ StoreError StoreError::readFailure(const QString &description, int engineCode)
     return StoreError(description, engineCode, userKey(engineCode, QStringLiteral("store.error.in_use.unreadable")));
 }
 
-StoreError StoreError::writeFailure(const QString &description, int engineCode)
+StoreError StoreError::writeFailure(const QString &description, int engineCode, int systemError)
 {
+    // The engine answers "I/O error" for a quota used up or a file system turned read-only: the
+    // system's answer says which, and so what the user can do.
+    if ((engineCode & 0xff) == SQLITE_IOERR) {
+        switch (systemError) {
+        case ENOSPC:
+        case EDQUOT:
+            engineCode = SQLITE_FULL;
+            break;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            engineCode = SQLITE_READONLY;
+            break;
+        default:
+            break;
+        }
+    }
     return StoreError(description, engineCode, userKey(engineCode, QStringLiteral("store.error.in_use.unwritable")));
+}
+
+StoreError StoreError::flushFailure(const QString &description, int systemError)
+{
+    return writeFailure(description, SQLITE_IOERR_FSYNC, systemError);
 }
 
 StoreError StoreError::newerSchema(const QString &description)
@@ -74,7 +97,8 @@ StoreError StoreError::newerSchema(const QString &description)
 
 DuplicateRecordIdError::DuplicateRecordIdError(const QString &recordType, int count)
     : StoreError(
-        QStringLiteral("Save rejected %1 insert(s) of %2 whose id is already stored").arg(count).arg(recordType)),
+        QStringLiteral("Save rejected %1 insert(s) of %2 whose id is already stored").arg(count).arg(recordType), 0,
+        QStringLiteral("store.error.in_use.already_stored")),
       m_recordType(recordType),
       m_count(count)
 {

@@ -15,6 +15,7 @@
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraConfirmedDeletion.h"
 #include "model/StoredTevraDeletedProject.h"
 #include "model/StoredTevraEntryClearedWithProject.h"
 #include "model/StoredTevraKeptRecord.h"
@@ -137,6 +138,9 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
         m_pending.insert(reference->id(), reference);
     for (auto &sent : context.fetch<StoredTevraSentChange>(FetchDescriptor(field("connectionID") == profileID)))
         m_sent.insert(sent->id(), sent);
+    for (auto &confirmed :
+         context.fetch<StoredTevraConfirmedDeletion>(FetchDescriptor(field("connectionID") == profileID)))
+        m_confirmedDeletions.insert(confirmed->id(), confirmed);
 }
 
 void PullApplier::apply(const ChangesResponse &batch, bool complete)
@@ -491,6 +495,9 @@ std::optional<PullApplier::Frame> PullApplier::begin(SyncRecordKind kind, const 
         return std::nullopt;
     const auto row = bookkeeping(kind, *id);
     if (record.deletedAt) {
+        // Read back: later pages show only later revisions. Kept for the rest of this one.
+        if (const auto confirmed = m_confirmedDeletions.value(row->id()))
+            m_context.deleteRecord(confirmed);
         applyDeletion(kind, *id);
         return std::nullopt;
     }
@@ -537,7 +544,7 @@ std::optional<DTO> PullApplier::settle(StoredTevraSyncRecord &row, const DTO &re
     }
     if (sent) {
         const QJsonObject pulled = feedData(record);
-        const QJsonObject values = settleUnanswered(row, *local, *sent, pulled);
+        const QJsonObject values = settleUnanswered(row, *local, *sent, pulled, record.rev);
         if (values != pulled) {
             if (const auto merged = withValues(record, values)) {
                 m_goingOutAgain.insert(row.id(), pulled);
@@ -660,22 +667,28 @@ bool stoppedTimer(const std::shared_ptr<StoredTevraChangeBase> &base, const QJso
 } // namespace
 
 QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
-                                          const StoredTevraSentChange &sent, const QJsonObject &pulled)
+                                          const StoredTevraSentChange &sent, const QJsonObject &pulled, qint64 rev)
 {
     // A create the server holds is this device's own (the id is its own): taken as sent.
     const SyncMutation mutation = SyncMutation::fromText(sent.mutationJSON());
     if (!mutation.baseRev || !mutation.data)
         return pulled;
-    const QJsonObject sentData = SyncMutation::dataJson(*mutation.data);
+    QJsonObject sentData = SyncMutation::dataJson(*mutation.data);
     const auto *entry = dynamic_cast<const StoredEntry *>(&local);
     const auto base = m_bases.value(row.id());
+    const QJsonObject before = base ? QJsonDocument::fromJson(base->dataJSON().toUtf8()).object() : QJsonObject();
+    // An entry's project and task its project's deletion here cleared, which another client has
+    // moved since, are no write of the user's: they read as found.
+    if (m_clearingsGivenWay.contains(row.id())) {
+        for (const QString &key : {QStringLiteral("projectId"), QStringLiteral("taskId")})
+            sentData.insert(key, (base ? before : pulled).value(key));
+    }
     if (!base) {
         // Without the values it started from, only the whole record tells.
         if (entry && pulled != sentData)
             StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now);
         return pulled;
     }
-    const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
     // A reference the change moved, which the server cleared as the record it left was deleted, is
     // of the deletion's making, not a write: it reads as the value the change started from, and the
     // clearing shows the change had not arrived by then. A move to a record deleted too is not
@@ -689,7 +702,8 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
             continue;
         const auto left = uuidFromText(from.toString());
         const auto chosen = to.isString() ? uuidFromText(to.toString()) : std::nullopt;
-        if (left && m_deleted.contains(*left) && !(chosen && m_deleted.contains(*chosen))) {
+        if (left && deletedByFeed(row, key, *left) && clearedAfterDeletion(key, *left, rev)
+            && !(chosen && deletedByFeed(row, key, *chosen))) {
             seen.insert(key, from);
             clearedByDeletion = true;
         }
@@ -729,6 +743,36 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
         StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now, names,
                                                       stoppedTimer(base, sentData, *entry, m_context));
     return pulled;
+}
+
+bool PullApplier::deletedByFeed(const StoredTevraSyncRecord &row, const QString &fieldName, const QUuid &id)
+{
+    if (m_deleted.contains(id))
+        return true;
+    // A record the change named was held here. Gone with its bookkeeping, it was deleted: on an
+    // earlier page, or in a run cut short since. The store tells it across pages and restarts.
+    // One the record waits for from the feed, or deleted here and not out yet, is not.
+    const auto kept =
+        m_pending.value(StoredTevraPendingReference::makeID(m_profileID, row.kind(), row.localID(), fieldName));
+    if (kept && kept->targetID() == id)
+        return false;
+    const SyncRecordKind kind = targetKind(fieldName);
+    const QString key = StoredTevraSyncRecord::makeID(m_profileID, kind, id);
+    if (m_tables.tevraRecords.contains(key)
+        || !fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).isEmpty())
+        return false;
+    return !fetchLocalRecords(m_context, kind, {id}).contains(id);
+}
+
+bool PullApplier::clearedAfterDeletion(const QString &fieldName, const QUuid &id, qint64 rev) const
+{
+    // The server clears what names a deleted record at a revision after the deletion's. Of a
+    // deletion from here, a clearing at its revision or before it was another writer's, made
+    // without it. Another device's deletion goes out after its own clearings, so there the
+    // revisions tell nothing, and the clearing reads as the deletion's.
+    const auto confirmed =
+        m_confirmedDeletions.value(StoredTevraSyncRecord::makeID(m_profileID, targetKind(fieldName), id));
+    return !confirmed || rev > confirmed->revision();
 }
 
 template <typename DTO>
@@ -1091,6 +1135,13 @@ void PullApplier::giveWayToMove(const TaskDTO &record)
     const auto row = m_tables.tevraRecords.value(key);
     if (!projectID || *projectID == noted->projectID() || !row || !row->isDeletionPending())
         return;
+    // Moved onto a project deleted too (here, or by the feed after this device deleted it): the task
+    // goes as that one does, and its deletion is that project's now. What it had of the user's stays
+    // kept, so it comes back with them should the server hold it on yet another project.
+    if (projectDeleted(*projectID)) {
+        noted->setProjectID(*projectID);
+        return;
+    }
     // Another client moved the task off the project deleted here before this device read it: it
     // was not that project's to take. Only the deletion gives way: the task comes back as pulled,
     // with the user's own rename where it stands and the favourite the deletion took.
@@ -1150,11 +1201,22 @@ void PullApplier::applyEntry(const EntryDTO &record)
         m_context.insert(local);
         m_tables.entries.insert(frame->id, local);
     }
-    const auto moved =
-        existed && frame->row->isDirty() ? takeMoveOffProjectGone(*local, *frame->row, record) : std::nullopt;
+    const auto later = existed ? takeMoveOffProjectGone(*local, *frame->row, record) : QJsonObject();
     auto values = settle(*frame->row, record, existed ? local.get() : nullptr);
-    if (values && moved)
-        values = moved;
+    // The clearing gave way: settled.
+    if (m_clearingsGivenWay.remove(frame->row->id()))
+        dropClearingNote(*frame->row);
+    if (values && !later.isEmpty()) {
+        // What the user changed after the last sending goes out over what the settling kept.
+        QJsonObject merged = feedData(*values);
+        for (auto field = later.begin(); field != later.end(); ++field)
+            merged.insert(field.key(), *field);
+        if (const QJsonObject pulled = feedData(record); merged != pulled) {
+            if (!m_goingOutAgain.contains(frame->row->id()))
+                m_goingOutAgain.insert(frame->row->id(), pulled);
+            values = withValues(record, merged);
+        }
+    }
     if (!values)
         return;
     const auto ownProject = local->project();
@@ -1177,44 +1239,55 @@ void PullApplier::applyEntry(const EntryDTO &record)
         local->setTask(ownTask);
     if (keepsProject || keepsTask)
         keepOwnReference(*frame->row, feedData(record));
+    // Nothing of the entry waits: the server holds the clearing, or the feed settled it.
+    if (!frame->row->isDirty())
+        dropClearingNote(*frame->row);
 }
 
-std::optional<EntryDTO> PullApplier::takeMoveOffProjectGone(StoredEntry &entry, StoredTevraSyncRecord &row,
-                                                            const EntryDTO &record)
+void PullApplier::dropClearingNote(const StoredTevraSyncRecord &row)
+{
+    if (const auto noted = m_clearedWithProject.take(row.id()))
+        m_context.deleteRecord(noted);
+}
+
+QJsonObject PullApplier::takeMoveOffProjectGone(StoredEntry &entry, StoredTevraSyncRecord &row, const EntryDTO &record)
 {
     const auto noted = m_clearedWithProject.value(row.id());
+    const auto sent = m_sent.value(row.id());
     const auto pulled = record.projectId ? uuidFromText(*record.projectId) : std::nullopt;
     // A project the feed deleted leaves the entry a reference kept to clear on the server: the
     // entry's change, made with that project, stands as made.
-    if (!noted || entry.project() || !pulled || *pulled == noted->projectID() || projectDeleted(*pulled)
+    if (!noted || !(row.isDirty() || sent) || entry.project() || !pulled || *pulled == noted->projectID()
+        || projectDeleted(*pulled)
         || m_pending.contains(StoredTevraPendingReference::makeID(m_profileID, SyncRecordKind::entry, entry.id(),
                                                                   QStringLiteral("projectId"))))
-        return std::nullopt;
-    m_clearedWithProject.remove(row.id());
-    m_context.deleteRecord(noted);
+        return {};
     // Deleting the project here cleared the entry, not the user, while another client moved it onto
-    // a live one: the move stands for project and task.
+    // a live one: the move stands for project and task, and the settling of a change sent reads the
+    // clearing as the values it started from.
+    m_clearingsGivenWay.insert(row.id());
     applyEntryReferences(entry, record);
-    const auto base = m_bases.value(row.id());
-    if (!base)
-        return std::nullopt;
-    // Only what the user changed of the values the change started from goes out, on the pulled
-    // revision; the rest is the feed's. Nothing changed: the row is settled as pulled.
-    const QJsonObject before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
+    // A change made after the last sending is compared with what that sending held; one made with
+    // nothing out, with the values it started from.
+    QJsonObject before;
+    if (sent) {
+        if (const auto data = SyncMutation::fromText(sent->mutationJSON()).data)
+            before = SyncMutation::dataJson(*data);
+    } else if (const auto base = m_bases.value(row.id())) {
+        before = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
+    } else {
+        return {};
+    }
     const QJsonObject own = SyncMutation::dataJson(pushData(entry));
-    const QJsonObject pulledData = feedData(record);
-    QJsonObject values = pulledData;
+    QJsonObject later;
     for (const ChangedGroup &group : alteredFields(SyncRecordKind::entry, before, own)) {
         if (group.keys.contains(QLatin1String("projectId")))
             continue;
         for (const QString &key : group.keys)
-            values.insert(key, own.value(key));
+            later.insert(key, own.value(key));
     }
     row.setIsDirty(false);
-    if (values == pulledData)
-        return std::nullopt;
-    m_goingOutAgain.insert(row.id(), pulledData);
-    return withValues(record, values);
+    return later;
 }
 
 void PullApplier::applyEntryReferences(StoredEntry &entry, const EntryDTO &record)

@@ -22,6 +22,7 @@ class StoredProject;
 class StoredTask;
 class Record;
 class StoredTevraChangeBase;
+class StoredTevraConfirmedDeletion;
 class StoredTevraEntryClearedWithProject;
 class StoredTevraPendingReference;
 class StoredTevraSentChange;
@@ -126,7 +127,14 @@ private:
     // At those values and nothing else changed: another device put them back, which stands (an
     // entry's change kept).
     QJsonObject settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
-                                 const StoredTevraSentChange &sent, const QJsonObject &pulled);
+                                 const StoredTevraSentChange &sent, const QJsonObject &pulled, qint64 rev);
+    // The record this reference of the row's record named was deleted by the feed: in this batch, or
+    // before it (neither it nor its bookkeeping held here any more).
+    bool deletedByFeed(const StoredTevraSyncRecord &row, const QString &fieldName, const QUuid &id);
+    // A reference that names the deleted record `id`, pulled empty on a record at revision `rev`,
+    // can have been cleared by that deletion: unless the deletion went from here, and the server
+    // confirmed it at that revision or a later one.
+    bool clearedAfterDeletion(const QString &fieldName, const QUuid &id, qint64 rev) const;
     // The record with these values (as a push sends them); none when they do not read as one.
     template <typename DTO>
     static std::optional<DTO> withValues(const DTO &record, const QJsonObject &values);
@@ -205,11 +213,13 @@ private:
     }
     // The record goes out again with the reference it keeps, based on the pulled values.
     void keepOwnReference(StoredTevraSyncRecord &row, const QJsonObject &pulled);
-    // An entry whose project's deletion here cleared its project and task, which the server holds on
-    // another live project: it takes that project and task, and the row is settled at the pulled
-    // values but for fields the user changed, which go out again (the values returned).
-    std::optional<EntryDTO> takeMoveOffProjectGone(StoredEntry &entry, StoredTevraSyncRecord &row,
-                                                   const EntryDTO &record);
+    // An entry whose project's deletion here cleared its project and task, the clearing due or sent
+    // unanswered, which the server holds on another live project: it takes that project and task, and the row is clean
+    // for the settling of a change sent, which reads the clearing as no write. Returns the fields
+    // the user changed after the last sending, which go out again on the pulled values.
+    QJsonObject takeMoveOffProjectGone(StoredEntry &entry, StoredTevraSyncRecord &row, const EntryDTO &record);
+    // The entry's clearing by its project's deletion here is settled.
+    void dropClearingNote(const StoredTevraSyncRecord &row);
     // The entry's project and task as the pulled record names them: held here, kept while not held
     // yet, or dropped (a task outside its project, which then goes out without it).
     void applyEntryReferences(StoredEntry &entry, const EntryDTO &record);
@@ -245,6 +255,11 @@ private:
     QHash<QString, std::shared_ptr<StoredTevraTaskDeletedWithProject>> m_deletedWithProject;
     // Entries whose project and task a project's deletion here cleared, by bookkeeping row.
     QHash<QString, std::shared_ptr<StoredTevraEntryClearedWithProject>> m_clearedWithProject;
+    // Of those, the ones another client moved onto a live project while the entry was read, by
+    // bookkeeping row.
+    QSet<QString> m_clearingsGivenWay;
     // Whether a project's deletion is kept from an earlier page, by its bookkeeping row id.
     QHash<QString, bool> m_deletedProjects;
+    // Deletions from here the server confirmed that the feed has not named yet, by bookkeeping row id.
+    QHash<QString, std::shared_ptr<StoredTevraConfirmedDeletion>> m_confirmedDeletions;
 };

@@ -13,6 +13,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraConfirmedDeletion.h"
 #include "model/StoredTevraEntryClearedWithProject.h"
 #include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraOwnCreate.h"
@@ -433,8 +434,10 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
         m_runRejections.removeIf([&sent](const auto &rejection) { return rejection.first == sent->rowID; });
         if (result.status == QLatin1String("applied")) {
             answered(*sent, *row, true);
-            // The server holds the entry as sent: a clearing its project's deletion made here is out.
-            if (const auto noted = clearedWithProject.value(sent->rowID); noted && !noted->isDeleted())
+            // The server holds every change of the entry: a clearing its project's deletion made here
+            // is out. One made after this sending (a repeat's) waits for its own.
+            if (const auto noted = clearedWithProject.value(sent->rowID);
+                noted && !noted->isDeleted() && !row->isDirty())
                 ctx.deleteRecord(noted);
             // A change made since is based on the values just taken.
             const SyncMutation *mutation = mutations.value(sent.key());
@@ -443,6 +446,9 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
             else if (const auto base = bases.value(sent->rowID); base && !base->isDeleted())
                 ctx.deleteRecord(base);
             if (sent->isDeletion) {
+                // Until the feed names it: what it shows at this revision or before was not cleared by it.
+                if (result.rev)
+                    StoredTevraConfirmedDeletion::note(ctx, sent->kind, sent->rowID, row->connectionID(), *result.rev);
                 forget(row);
                 continue;
             }

@@ -60,6 +60,7 @@ void TevraServerSyncProvider::recordChange(const QSet<SyncRecordReference> &refe
     StoreContext &ctx = context();
     // Opened for the first row that needs it: most saves change records already due.
     std::unique_ptr<StoreContext> saved;
+    dropClearingsRewritten(profileID, rows, saved);
     const WaitingTasks waiting = waitingTasksOf(profileID, references, saved);
     qsizetype position = 0;
     for (const SyncRecordReference &reference : references) {
@@ -79,6 +80,49 @@ void TevraServerSyncProvider::recordChange(const QSet<SyncRecordReference> &refe
     // After the bases above, which hold the project the server has.
     for (const auto &kept : waiting.movedByUser)
         ctx.deleteRecord(kept);
+}
+
+void TevraServerSyncProvider::dropClearingsRewritten(const QUuid &profileID,
+                                                     const QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> &rows,
+                                                     std::unique_ptr<StoreContext> &saved)
+{
+    // Only an entry with a row can have one noted.
+    QHash<QString, QUuid> entries;
+    for (const auto &row : rows) {
+        if (row->kind() == SyncRecordKind::entry)
+            entries.insert(row->id(), row->localID());
+    }
+    if (entries.isEmpty())
+        return;
+    // Few and short-lived: one read of them all costs less than a lookup of a large save's entries.
+    std::vector<std::shared_ptr<StoredTevraEntryClearedWithProject>> noted;
+    for (auto &note :
+         context().fetch<StoredTevraEntryClearedWithProject>(FetchDescriptor(field("connectionID") == profileID))) {
+        if (entries.contains(note->id()))
+            noted.push_back(std::move(note));
+    }
+    if (noted.empty())
+        return;
+    if (!saved)
+        saved = context().container().makeReadOnlyContext();
+    QList<QUuid> ids;
+    for (const auto &note : noted)
+        ids.append(entries.value(note->id()));
+    const auto now = fetchLocalRecords(context(), SyncRecordKind::entry, ids);
+    const auto before = fetchLocalRecords(*saved, SyncRecordKind::entry, ids);
+    const auto placeOf = [](const std::shared_ptr<Record> &record) {
+        const auto *entry = dynamic_cast<const StoredEntry *>(record.get());
+        return std::pair(entry && entry->project() ? entry->project()->id() : QUuid(),
+                         entry && entry->task() ? entry->task()->id() : QUuid());
+    };
+    for (const auto &note : noted) {
+        const QUuid id = entries.value(note->id());
+        const auto place = placeOf(now.value(id)), last = placeOf(before.value(id));
+        // The save of the deletion itself takes the entry off the project noted, and its task with it.
+        const bool clearing = last.first == note->projectID() && place == std::pair(QUuid(), QUuid());
+        if (place != last && !clearing)
+            context().deleteRecord(note);
+    }
 }
 
 TevraServerSyncProvider::WaitingTasks
@@ -161,6 +205,12 @@ void TevraServerSyncProvider::recordDeletion(const SyncRecordReference &referenc
             context().deleteRecord(noted);
         if (const auto kept = fetchMapByIDs<StoredTevraTaskKeptValues>(context(), QStringList{key}).value(key))
             context().deleteRecord(kept);
+    }
+    // The user's own deletion of the entry: a clearing of it waits for nothing more.
+    if (reference.kind == SyncRecordKind::entry) {
+        if (const auto noted =
+                fetchMapByIDs<StoredTevraEntryClearedWithProject>(context(), QStringList{key}).value(key))
+            context().deleteRecord(noted);
     }
     if (reference.kind == SyncRecordKind::project) {
         const auto record =
@@ -253,11 +303,12 @@ void TevraServerSyncProvider::noteEntriesClearedWith(const QUuid &profileID, con
         keys.append(StoredTevraSyncRecord::makeID(profileID, SyncRecordKind::entry, entry->id()));
     if (keys.isEmpty())
         return;
-    // Only entries the server holds: another client can have moved only those.
+    // Whatever their send state: a create or move sent without an answer may be held by the server,
+    // and moved there by another client, as much as a change it confirmed.
     const auto rows = rowsByID(keys);
     const auto noted = fetchMapByIDs<StoredTevraEntryClearedWithProject>(context(), keys);
     for (const auto &row : rows) {
-        if (row->serverRev() == 0 || row->isDeletionPending())
+        if (row->isDeletionPending())
             continue;
         if (const auto existing = noted.value(row->id()))
             existing->setProjectID(project.id());

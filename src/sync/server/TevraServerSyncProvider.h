@@ -328,6 +328,12 @@ private:
         // The kept projects of those the user put on a project in this save, which replaces them.
         std::vector<std::shared_ptr<StoredTevraPendingReference>> movedByUser;
     };
+    // An entry of the save's `rows` whose project and task the user changed in it, after its
+    // project's deletion here cleared them: the clearing no longer stands for the user's word, and
+    // its note goes. Throws the store's error.
+    void dropClearingsRewritten(const QUuid &profileID,
+                                const QHash<QString, std::shared_ptr<StoredTevraSyncRecord>> &rows,
+                                std::unique_ptr<StoreContext> &saved);
     // A task waiting here under its old project keeps the one the server holds it on through the
     // user's edits, unless the user chose a project.
     WaitingTasks waitingTasksOf(const QUuid &profileID, const QSet<SyncRecordReference> &references,
@@ -340,8 +346,7 @@ private:
     // The deletions of the project's tasks recorded before its own are noted as made with it: one
     // the server refuses, holding the task on another project, gives way. Throws the store's error.
     void noteTasksDeletedWith(const QUuid &profileID, const StoredProject &project);
-    // The entries a project's deletion here clears of it, held by the server: that clearing is not
-    // the user's edit.
+    // The entries a project's deletion here clears of it: that clearing is not the user's edit.
     void noteEntriesClearedWith(const QUuid &profileID, const StoredProject &project);
     // Of those tasks, what they come back with if their deletion gives way: a rename of the user's
     // the server may not hold, and their favourite. Throws the store's error.

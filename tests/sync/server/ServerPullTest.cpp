@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
 #include "model/StoredFavorite.h"
+#include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraDeletedProject.h"
 #include "model/StoredTevraPendingReference.h"
 #include "model/StoredTevraTaskKeptValues.h"
@@ -54,6 +55,19 @@ QJsonObject projectFields(const QUuid &id)
 {
     return {{"id", uuidUpper(id)},      {"clientId", QJsonValue::Null}, {"name", "P"},
             {"code", QJsonValue::Null}, {"colorHex", QJsonValue::Null}, {"isActive", true}};
+}
+
+// Between two runs: a restart ("restart"), a reconnect keeping the data ("reconnect": as pairing
+// again with the same server does, the feed read from its start), or nothing (anything else).
+void restartOrReconnect(ServerSyncScene &s, const QString &between)
+{
+    if (between == QLatin1String("restart"))
+        s.makeProvider();
+    if (between == QLatin1String("reconnect")) {
+        SyncConfig{s.host.profileID}.setCursor(std::nullopt);
+        QVERIFY(awaitTask(s.provider->prepareFirstSync(false, true)));
+        awaitTask(s.provider->runFirstSync(false));
+    }
 }
 
 // The next run's first page is answered, its second fails.
@@ -977,14 +991,7 @@ private slots:
         else
             s.provider->recordDeletion({SyncRecordKind::task, taskID});
         s.remove(projects.front());
-        if (between == QLatin1String("restart"))
-            s.makeProvider();
-        // As pairing again with the same server does: the feed read from its start.
-        if (between == QLatin1String("reconnect")) {
-            SyncConfig{s.host.profileID}.setCursor(std::nullopt);
-            QVERIFY(awaitTask(s.provider->prepareFirstSync(false, true)));
-            awaitTask(s.provider->runFirstSync(false));
-        }
+        restartOrReconnect(s, between);
         s.sync();
         s.sync();
 
@@ -1093,11 +1100,15 @@ private slots:
     void anEntryClearedByHandStaysClearedWhenItsOldProjectGoes_data()
     {
         QTest::addColumn<bool>("replay");
-        QTest::addColumn<int>("oldProjectGoes"); // 0 stays, 1 deleted here, 2 deleted by the other client
+        // 0 stays, 1 deleted here, 2 deleted by the other client, 3 deleted here before the user
+        // put the entry on a project of this device and took it off again
+        QTest::addColumn<int>("oldProjectGoes");
         QTest::newRow("the old project stays") << false << 0;
         QTest::newRow("deleted here") << false << 1;
         QTest::newRow("deleted here, replay") << true << 1;
         QTest::newRow("deleted by the other client") << false << 2;
+        QTest::newRow("deleted here first, then cleared by hand") << false << 3;
+        QTest::newRow("deleted here first, then cleared by hand, replay") << true << 3;
     }
     void anEntryClearedByHandStaysClearedWhenItsOldProjectGoes()
     {
@@ -1117,9 +1128,11 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredEntry>(), 1);
 
         const auto held = s.context().fetch<StoredEntry>().front();
-        held->setTask(nullptr);
-        held->setProject(nullptr);
-        s.save();
+        if (oldProjectGoes != 3) {
+            held->setTask(nullptr);
+            held->setProject(nullptr);
+            s.save();
+        }
 
         s.server.serverUpsert(QStringLiteral("project"), projectFields(newProject));
         task.insert("projectId", uuidUpper(newProject));
@@ -1128,11 +1141,20 @@ private slots:
         s.server.serverUpsert(QStringLiteral("entry"), entry);
         if (oldProjectGoes == 2)
             s.server.serverDelete(QStringLiteral("project"), uuidUpper(oldProject));
-        if (oldProjectGoes == 1) {
+        if (oldProjectGoes == 1 || oldProjectGoes == 3) {
             const auto projects = s.context().fetch<StoredProject>();
             QCOMPARE(projects.size(), size_t(1));
             s.provider->recordDeletion({SyncRecordKind::task, taskID});
             s.remove(projects.front());
+        }
+        if (oldProjectGoes == 3) {
+            const auto mine =
+                StoredProject::init(QUuid::createUuid(), QStringLiteral("Mine"), std::nullopt, nullptr, true, std::nullopt);
+            s.context().insert(mine);
+            held->setProject(mine);
+            s.save();
+            held->setProject(nullptr);
+            s.save();
         }
         s.sync();
         s.sync();
@@ -1159,13 +1181,26 @@ private slots:
         QTest::addColumn<bool>("withTask");
         QTest::addColumn<bool>("homeSetHere");
         QTest::addColumn<bool>("restarted");
-        QTest::newRow("with its task") << false << true << false << false;
-        QTest::newRow("with its task, replay") << true << true << false << false;
-        QTest::newRow("the entry alone") << false << false << false << false;
-        QTest::newRow("home set here") << false << true << true << false;
-        QTest::newRow("the entry alone, home set here, replay") << true << false << true << false;
-        QTest::newRow("with its task, restarted") << false << true << false << true;
-        QTest::newRow("home set here, restarted") << true << true << true << true;
+        QTest::addColumn<int>("firstPushStatus"); // 0: answered, -1: answer lost
+        // The home flag set after that push went unanswered, while its change is still out.
+        QTest::addColumn<bool>("homeSetAfterPush");
+        QTest::newRow("with its task") << false << true << false << false << 0 << false;
+        QTest::newRow("with its task, replay") << true << true << false << false << 0 << false;
+        QTest::newRow("the entry alone") << false << false << false << false << 0 << false;
+        QTest::newRow("home set here") << false << true << true << false << 0 << false;
+        QTest::newRow("the entry alone, home set here, replay") << true << false << true << false << 0 << false;
+        QTest::newRow("with its task, restarted") << false << true << false << true << 0 << false;
+        QTest::newRow("home set here, restarted") << true << true << true << true << 0 << false;
+        // The push with the deletion met a 503 from a proxy in front of a server that took nothing of
+        // it: the changes stay unanswered, and the feed settles them.
+        QTest::newRow("first push 503") << false << true << false << false << 503 << false;
+        QTest::newRow("first push 503, home set here") << false << true << true << false << 503 << false;
+        QTest::newRow("first push 503, replay") << true << false << false << false << 503 << false;
+        // The server took what it could of that push, and its answer was lost.
+        QTest::newRow("first push's answer lost, home set here") << false << true << true << false << -1 << false;
+        QTest::newRow("first push 503, home set after it") << false << true << true << false << 503 << true;
+        QTest::newRow("first push's answer lost, home set after it, replay")
+            << true << false << true << false << -1 << true;
     }
     void anEntryMovedOffAProjectDeletedHereKeepsTheOtherClientsNotes()
     {
@@ -1173,6 +1208,8 @@ private slots:
         QFETCH(bool, withTask);
         QFETCH(bool, homeSetHere);
         QFETCH(bool, restarted);
+        QFETCH(int, firstPushStatus);
+        QFETCH(bool, homeSetAfterPush);
         ServerSyncScene s;
         s.server.replay = replay;
         const QUuid oldProject = QUuid::createUuid(), newProject = QUuid::createUuid(), taskID = QUuid::createUuid();
@@ -1197,16 +1234,28 @@ private slots:
         entry.insert("notes", QStringLiteral("Edited elsewhere"));
         s.server.serverUpsert(QStringLiteral("entry"), entry);
 
-        if (homeSetHere) {
+        const auto setHome = [&s] {
             s.context().fetch<StoredEntry>().front()->setFromHome(true);
             s.save();
-        }
+        };
+        if (homeSetHere && !homeSetAfterPush)
+            setHome();
         const auto projects = s.context().fetch<StoredProject>();
         QCOMPARE(projects.size(), size_t(1));
         s.provider->recordDeletion({SyncRecordKind::task, taskID});
         s.remove(projects.front());
         if (restarted)
             s.makeProvider();
+        if (firstPushStatus == -1)
+            s.server.applyThenLoseAnswerNext();
+        else if (firstPushStatus != 0)
+            s.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(firstPushStatus, "{}"));
+        if (firstPushStatus != 0) {
+            s.sync();
+            QVERIFY(s.provider->lastError());
+        }
+        if (homeSetAfterPush)
+            setHome();
         s.sync();
         s.sync();
 
@@ -1221,6 +1270,8 @@ private slots:
         QCOMPARE(held.front()->fromHome(), homeSetHere);
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
+        // The clearing was the deletion's: no change of the user's was replaced.
+        QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), 0);
     }
 
     // The user renames a task here, then deletes its project; before this device read it, another
@@ -1288,6 +1339,104 @@ private slots:
         QCOMPARE(onServer->fields.value("name").toString(), expected);
         QCOMPARE(s.context().fetchCount<StoredTevraTaskKeptValues>(), 0);
         QString why;
+        QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // The user renames a task here, makes it a favourite and deletes its project, and another project
+    // too; before this device read it, another client had moved the task onto that other project.
+    // The task's deletion gives way to the move, and the task lands on a project deleted here (the
+    // server has taken that deletion, or refused it as the project changed meanwhile): it goes as
+    // that project does, its deletion noted as the project's, with what the user gave it kept. The
+    // run's last push fails, and another client moves the task on again: it comes back there with
+    // the rename and the favourite, as after the first giving way; across a restart or a reconnect
+    // keeping the data too. Left where it is, it goes everywhere with that project, and nothing of it
+    // stays kept.
+    void aTaskThatGaveWayOntoAProjectDeletedHereComesBackWithItsValues_data()
+    {
+        QTest::addColumn<bool>("secondDeletionRefused");
+        QTest::addColumn<bool>("replay");
+        // Before the next run: nothing, a restart, or a reconnect keeping the data.
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<bool>("movedOnAgain");
+        for (const bool refused : {false, true}) {
+            for (const bool replay : {false, true}) {
+                for (const char *between : {"running on", "restart", "reconnect"}) {
+                    for (const bool moved : {true, false})
+                        QTest::addRow("%s, %s, %s, %s", refused ? "its deletion refused" : "its deletion taken",
+                                      replay ? "replay" : "no replay", between, moved ? "moved on again" : "left there")
+                            << refused << replay << QString::fromLatin1(between) << moved;
+                }
+            }
+        }
+    }
+    void aTaskThatGaveWayOntoAProjectDeletedHereComesBackWithItsValues()
+    {
+        QFETCH(bool, secondDeletionRefused);
+        QFETCH(bool, replay);
+        QFETCH(QString, between);
+        QFETCH(bool, movedOnAgain);
+        ServerSyncScene s;
+        s.server.replay = replay;
+        const QUuid first = QUuid::createUuid(), second = QUuid::createUuid(), last = QUuid::createUuid();
+        const QUuid taskID = QUuid::createUuid();
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(first));
+        s.server.serverUpsert(QStringLiteral("project"), projectFields(second));
+        QJsonObject task{{"id", uuidUpper(taskID)}, {"projectId", uuidUpper(first)}, {"name", "T"}};
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        s.sync(false);
+        const auto held = s.context().fetch<StoredTask>();
+        QCOMPARE(held.size(), size_t(1));
+        const auto favorite = s.insert(StoredFavorite::init(QUuid::createUuid(), held.front()));
+        held.front()->setName(QStringLiteral("Renamed here"));
+        s.save();
+
+        task.insert("projectId", uuidUpper(second));
+        s.server.serverUpsert(QStringLiteral("task"), task);
+        if (secondDeletionRefused) {
+            QJsonObject renamed = projectFields(second);
+            renamed.insert("name", "Renamed elsewhere");
+            s.server.serverUpsert(QStringLiteral("project"), renamed);
+        }
+        s.provider->recordDeletion({SyncRecordKind::task, taskID});
+        for (const QUuid &id : {first, second})
+            s.remove(s.context().fetch<StoredProject>(FetchDescriptor(field("id") == id)).front());
+        // The run's first push is answered, the one after its feed fails.
+        s.server.delayNext(QStringLiteral("v1/sync/push"), 0);
+        s.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
+        s.sync();
+        QVERIFY(s.provider->lastError());
+        QVERIFY(s.context().fetch<StoredTask>().empty());
+
+        if (movedOnAgain) {
+            s.server.serverUpsert(QStringLiteral("project"), projectFields(last));
+            task.insert("projectId", uuidUpper(last));
+            s.server.serverUpsert(QStringLiteral("task"), task);
+        }
+        restartOrReconnect(s, between);
+        s.sync();
+        s.sync();
+
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        QVERIFY(s.server.record(QStringLiteral("project"), uuidUpper(second))->deleted);
+        const auto onServer = s.server.record(QStringLiteral("task"), uuidUpper(taskID));
+        QString why;
+        if (!movedOnAgain) {
+            QVERIFY(onServer->deleted);
+            QVERIFY(s.context().fetch<StoredTask>().empty());
+            QVERIFY(s.context().fetch<StoredFavorite>().empty());
+            QCOMPARE(s.context().fetchCount<StoredTevraTaskKeptValues>(), 0);
+            QVERIFY2(s.converged(&why), qPrintable(why));
+            return;
+        }
+        QVERIFY(!onServer->deleted);
+        QCOMPARE(onServer->fields.value("projectId").toString(), uuidUpper(last));
+        QCOMPARE(onServer->fields.value("name").toString(), QStringLiteral("Renamed here"));
+        const auto favorites = s.context().fetch<StoredFavorite>();
+        QCOMPARE(favorites.size(), size_t(1));
+        QCOMPARE(favorites.front()->id(), favorite->id());
+        QVERIFY(favorites.front()->task());
+        QCOMPARE(favorites.front()->task()->id(), taskID);
+        QCOMPARE(s.context().fetchCount<StoredTevraTaskKeptValues>(), 0);
         QVERIFY2(s.converged(&why), qPrintable(why));
     }
 

@@ -870,9 +870,23 @@ private:
         const bool taskLeftUnderAnother = kind == QLatin1String("task")
                                           && edit.fields.value(QStringLiteral("projectId")).isString()
                                           && wrote.value(QStringLiteral("projectId")).isNull();
+        // A project's deletion that cleared an entry gives way to another device's move of the
+        // entry, which the deleting device had not seen: the entry stays where it was moved.
+        const bool clearingGaveWay = kind == QLatin1String("entry") && edit.label.startsWith(QLatin1String("delete "))
+                                     && wrote.value(QStringLiteral("projectId")).isNull()
+                                     && holds.value(QStringLiteral("projectId")).isString()
+                                     && std::any_of(written.cbegin(), written.cend(), [&](const Written &other) {
+                                            return other.device != edit.device && !edit.seenBefore.contains(other.label)
+                                                   && other.changed.contains(QStringLiteral("projectId"))
+                                                   && comparable(other.fields).value(QStringLiteral("projectId"))
+                                                          == holds.value(QStringLiteral("projectId"));
+                                        });
         QStringList differing;
         for (auto field = wrote.begin(); field != wrote.end(); ++field) {
             if (taskLeftUnderAnother && field.key() == QLatin1String("projectId"))
+                continue;
+            if (clearingGaveWay
+                && (field.key() == QLatin1String("projectId") || field.key() == QLatin1String("taskId")))
                 continue;
             // Another client's value of a field beside the value, which the edit's device never held.
             if (std::any_of(written.cbegin(), written.cend(), [&](const Written &other) {
@@ -1838,6 +1852,10 @@ private slots:
         // project by another client: the task's deletion, refused, went out again on the move's
         // revision and took the task from the project it was moved to (12102412).
         seeds.append({12102412, ServerMode::lenient, true, false});
+        // An entry moved onto a project by one device while the other, not having seen it, deleted
+        // the project the entry was on there: the move stands, which the walk took for the deletion's
+        // clearing lost (7120600296).
+        seeds.append({7120600296, ServerMode::refusing, true, true, true});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay, otherFields] : std::as_const(seeds)) {

@@ -967,6 +967,194 @@ private slots:
         verifyConverged(a, b);
     }
 
+    // A deleted a record while the server could not take the push (a 500 reply, or a 503 from a
+    // proxy in front of a server that was down), and B changed another field of it meanwhile. The
+    // feed shows the record alive at B's later revision, so the deletion never arrived: it must
+    // still reach the server and B, as a deletion refused outright does.
+    void aDeletionWhosePushFailedStillReachesTheServer_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("replay");
+        for (const QString kind : {"client", "project", "entry", "break", "dayOff"}) {
+            for (const int status : {400, 500, 503}) {
+                for (const bool replay : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(kind)
+                                                 .arg(status)
+                                                 .arg(replay ? "a server replaying retries" : "no replay")))
+                        << kind << status << replay;
+            }
+        }
+    }
+    void aDeletionWhosePushFailedStillReachesTheServer()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        a.sync();
+        b.sync();
+        a.remove(record.held(a.context()));
+        a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(status, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        QVERIFY(!a.server.record(kind, uuidUpper(record.id))->deleted);
+
+        editAnotherField(b, record);
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        QVERIFY2(a.server.record(kind, uuidUpper(record.id))->deleted,
+                 qPrintable(QStringLiteral("the deletion A made is not on the server; A holds it: %1")
+                                .arg(record.held(a.context()) ? "yes" : "no")));
+        QVERIFY(!record.held(a.context()));
+        QVERIFY(!record.held(b.context()));
+        verifyConverged(a, b);
+    }
+
+    // A made a record and its push met a 5xx or a 303, the server having taken it or not; A edited
+    // it again before the next run. The record is made once, and A's later edit stands everywhere,
+    // with or without a server that replays retries.
+    void aNewRecordWhosePushLeftItOpenIsMadeOnceAndTakesTheNextEdit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<bool>("replay");
+        for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const int status : {503, 303}) {
+                for (const bool applied : {true, false}) {
+                    for (const bool replay : {true, false})
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3, %4")
+                                                     .arg(kind)
+                                                     .arg(status)
+                                                     .arg(applied ? "taken" : "not taken")
+                                                     .arg(replay ? "replaying retries" : "no replay")))
+                            << kind << status << applied << replay;
+                }
+            }
+        }
+    }
+    void aNewRecordWhosePushLeftItOpenIsMadeOnceAndTakesTheNextEdit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(bool, applied);
+        QFETCH(bool, replay);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        const int before = a.server.recordCount(kind);
+        const QUrl result = a.server.baseURL().resolved(QUrl("api/v1/sync/result"));
+        const auto reply = status == 303 ? FakeHttpServer::Reply::redirect(status, result)
+                                         : FakeHttpServer::Reply::json(status, "{}");
+        if (applied)
+            a.server.applyThenReplyNext(reply);
+        else
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), reply);
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        record.write(a.context(), QStringLiteral("Again"));
+        a.save();
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Again")));
+        QCOMPARE(record.read(a.context()), record.expected(QStringLiteral("Again")));
+        QCOMPARE(record.read(b.context()), record.expected(QStringLiteral("Again")));
+        QCOMPARE(a.server.recordCount(kind), before + 1);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+        verifyConverged(a, b);
+    }
+
+    // A made an entry on a project, or moved one onto it, and the server took it without its answer
+    // reaching A (a lost connection, or a 503 from the proxy in front of it). B pulled it, moved the
+    // entry onto another project and wrote its notes. A then deleted the project, which cleared the
+    // entry here, and changed nothing else of it. That clearing is the deletion's, not A's edit: B's
+    // move and notes stand everywhere, and nothing is told as replaced; across a restart of A's
+    // application after the deletion too.
+    void anEntryWhoseAnswerWasLostKeepsAnotherDevicesMoveWhenItsProjectIsDeletedHere_data()
+    {
+        QTest::addColumn<bool>("made"); // made on the project, or moved onto it
+        QTest::addColumn<int>("status"); // 0: the connection dropped
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("restarted");
+        for (const bool made : {true, false}) {
+            for (const int status : {0, 503}) {
+                for (const bool replay : {true, false}) {
+                    for (const bool restarted : {false, true})
+                        QTest::newRow(qPrintable(
+                            QStringLiteral("%1, %2, %3%4")
+                                .arg(made ? "made" : "moved",
+                                     status == 0 ? QStringLiteral("answer lost") : QStringLiteral("503"),
+                                     replay ? "replaying retries" : "no replay", restarted ? ", restarted" : "")))
+                            << made << status << replay << restarted;
+                }
+            }
+        }
+    }
+    void anEntryWhoseAnswerWasLostKeepsAnotherDevicesMoveWhenItsProjectIsDeletedHere()
+    {
+        QFETCH(bool, made);
+        QFETCH(int, status);
+        QFETCH(bool, replay);
+        QFETCH(bool, restarted);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const auto from = a.project(QStringLiteral("From"));
+        const auto to = a.project(QStringLiteral("To"));
+        a.save();
+        a.sync();
+        b.sync();
+        const auto entry = a.entry(QStringLiteral("made"), made ? from : nullptr);
+        a.save();
+        if (!made) {
+            a.sync();
+            entry->setProject(from);
+            a.save();
+        }
+        if (status == 0)
+            a.server.applyThenLoseAnswerNext();
+        else
+            a.server.applyThenReplyNext(FakeHttpServer::Reply::json(status, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        const auto onB = b.entry(entry->id());
+        QVERIFY(onB);
+        onB->setProject(b.local<StoredProject>(to->id()));
+        onB->setNotes(QStringLiteral("B's notes"));
+        b.save();
+        b.sync();
+
+        a.remove(from);
+        if (restarted)
+            a.makeProvider();
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        const auto held = a.server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields;
+        QCOMPARE(held.value("notes").toString(), QStringLiteral("B's notes"));
+        QCOMPARE(held.value("projectId").toString(), uuidUpper(to->id()));
+        QCOMPARE(entry->notes().value_or(QString()), QStringLiteral("B's notes"));
+        verifyConverged(a, b);
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+    }
+
     // The server took A's change, and the gateway in front of it answered the push with 502, 504 or
     // 524, or with 503 as a proxy does for a server that reset after reading the request: the
     // server's answer came too late or broke off. A 303 sees the client on to a result it cannot
@@ -1022,25 +1210,35 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
-    // A moved a project to another client, or an entry to another project, in a push the server
-    // never read (its gateway answered 502); B, not having seen it, deleted the client or project A
-    // moved away from. A server clearing references to a deleted record writes the reference empty:
-    // a value of the deletion's making, not another device's choice, so A's move still stands.
+    // A moved a project to another client, or an entry to another project and task, in a push the
+    // server never read (its gateway answered 502); B, not having seen it, deleted the client or
+    // project A moved away from. A server clearing references to a deleted record writes the
+    // reference empty: a value of the deletion's making, not another device's choice, so A's move
+    // still stands. Also where the feed brings the deletion on a page before the record it cleared
+    // (another client deleted it on the server, which cleared the reference after), and where A's
+    // run fails between those pages and A restarts, or connects again keeping its data, before the next.
     void aMoveAwayFromARecordDeletedElsewhereStands_data()
     {
         QTest::addColumn<bool>("ofEntry");
         QTest::addColumn<bool>("replay");
+        QTest::addColumn<QString>("pages");
         for (const bool ofEntry : {false, true}) {
-            for (const bool replay : {true, false})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(ofEntry ? "an entry's project" : "a project's client",
-                                                                      replay ? "replaying retries" : "no replay")))
-                    << ofEntry << replay;
+            for (const bool replay : {true, false}) {
+                for (const QString pages :
+                     {"one page, deleted on B", "one page, deleted on the server", "the deletion a page earlier",
+                      "a restart between the pages", "a reconnect between the pages"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(ofEntry ? "an entry's project" : "a project's client",
+                                                      replay ? "replaying retries" : "no replay", pages)))
+                        << ofEntry << replay << pages;
+            }
         }
     }
     void aMoveAwayFromARecordDeletedElsewhereStands()
     {
         QFETCH(bool, ofEntry);
         QFETCH(bool, replay);
+        QFETCH(QString, pages);
         ServerSyncScene a;
         a.server.replay = replay;
         a.server.cascadeDeletions = true;
@@ -1049,38 +1247,179 @@ private slots:
         const auto chosen = a.client(QStringLiteral("Chosen"));
         const auto from = a.project(QStringLiteral("From"), ofEntry ? nullptr : left);
         const auto to = a.project(QStringLiteral("To"));
+        const auto leftTask = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Left task"), from));
+        const auto chosenTask = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Chosen task"), to));
         const auto entry = a.entry(QStringLiteral("made"), from);
+        entry->setTask(leftTask);
         a.save();
         a.sync();
         b.sync();
 
-        if (ofEntry)
+        if (ofEntry) {
             entry->setProject(to);
-        else
+            entry->setTask(chosenTask);
+        } else {
             from->setClient(chosen);
+        }
         a.save();
         a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(502, "{}"));
         a.sync();
         QVERIFY(a.provider->lastError());
 
-        b.remove(ofEntry ? std::shared_ptr<Record>(b.local<StoredProject>(from->id()))
-                         : std::shared_ptr<Record>(b.local<StoredClient>(left->id())));
+        const QString deletedKind = ofEntry ? QStringLiteral("project") : QStringLiteral("client");
+        const QUuid deletedID = ofEntry ? from->id() : left->id();
+        if (pages == QLatin1String("one page, deleted on B")) {
+            b.remove(ofEntry ? std::shared_ptr<Record>(b.local<StoredProject>(deletedID))
+                             : std::shared_ptr<Record>(b.local<StoredClient>(deletedID)));
+        } else {
+            a.server.serverDelete(deletedKind, uuidUpper(deletedID));
+        }
         b.sync();
+        const auto held = [&a, &ofEntry](const QUuid &id) {
+            return !(ofEntry ? a.context().fetch<StoredProject>(FetchDescriptor(field("id") == id)).empty()
+                             : a.context().fetch<StoredClient>(FetchDescriptor(field("id") == id)).empty());
+        };
+        if (!pages.startsWith(QLatin1String("one page")))
+            a.server.pageSize = 1;
+        if (pages.endsWith(QLatin1String("between the pages"))) {
+            // The deletion's page is read and stored; the next page fails.
+            a.server.delayNext(QStringLiteral("v1/sync/changes"), 0);
+            a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+            QVERIFY(!held(deletedID));
+            if (pages.startsWith(QLatin1String("a restart")))
+                a.makeProvider();
+            else
+                connectKeepingTheData(a);
+        }
         for (int round = 0; round < 2; ++round) {
             a.sync();
             b.sync();
         }
         verifySettled(a, b);
+        QVERIFY(!held(deletedID));
         QCOMPARE(recoverableNotes(a.context()), QStringList());
         if (ofEntry) {
-            QCOMPARE(a.server.record("entry", uuidUpper(entry->id()))->fields.value("projectId").toString(),
-                     uuidUpper(to->id()));
+            const auto fields = a.server.record("entry", uuidUpper(entry->id()))->fields;
+            QCOMPARE(fields.value("projectId").toString(), uuidUpper(to->id()));
+            QCOMPARE(fields.value("taskId").toString(), uuidUpper(chosenTask->id()));
             QCOMPARE(idOf(b.entry(entry->id())->project()), to->id());
+            QVERIFY(b.entry(entry->id())->task());
+            QCOMPARE(b.entry(entry->id())->task()->id(), chosenTask->id());
         } else {
             QCOMPARE(a.server.record("project", uuidUpper(from->id()))->fields.value("clientId").toString(),
                      uuidUpper(chosen->id()));
             QVERIFY(b.local<StoredProject>(from->id())->client());
             QCOMPARE(b.local<StoredProject>(from->id())->client()->id(), chosen->id());
+        }
+    }
+
+    // A moved a project to another client, or an entry to another project and task, in a push the
+    // server never read; B, not having seen it, took the client or project off the record itself,
+    // and later A's own user deleted the record A moved away from. The emptied reference is B's
+    // write: the record's revision is older than the deletion, which cleared nothing of it. It
+    // stands, and A's entry change is kept for recovery, not sent again over it. Also where the
+    // deletion is confirmed in a run whose pull fails, and the next reads the feed a record a page,
+    // B's clearing before the deletion, after nothing, a restart or a reconnect keeping the data.
+    void anotherDevicesClearingIsNotTheDeletions_data()
+    {
+        QTest::addColumn<bool>("ofEntry");
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("between");
+        for (const bool ofEntry : {false, true}) {
+            const QString record = ofEntry ? "an entry's project" : "a project's client";
+            for (const bool replay : {true, false}) {
+                // Kept, the record leaves the clearing standing already: the deletion alone turns it.
+                for (const QString deleted : {"by A's user", "nowhere"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, deleted %3")
+                                                 .arg(record, replay ? "replaying retries" : "no replay", deleted)))
+                        << ofEntry << replay << deleted << QString();
+            }
+            for (const QString between : {"nothing", "restart", "reconnect"})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, deleted by A's user, pull cut short, then %2").arg(record, between)))
+                    << ofEntry << false << QStringLiteral("by A's user") << between;
+        }
+    }
+    void anotherDevicesClearingIsNotTheDeletions()
+    {
+        QFETCH(bool, ofEntry);
+        QFETCH(bool, replay);
+        QFETCH(QString, deleted);
+        QFETCH(QString, between);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const auto left = a.client(QStringLiteral("Left"));
+        const auto chosen = a.client(QStringLiteral("Chosen"));
+        const auto from = a.project(QStringLiteral("From"), ofEntry ? nullptr : left);
+        const auto to = a.project(QStringLiteral("To"));
+        const auto leftTask = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Left task"), from));
+        const auto chosenTask = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Chosen task"), to));
+        const auto entry = a.entry(QStringLiteral("made"), from);
+        entry->setTask(leftTask);
+        a.save();
+        a.sync();
+        b.sync();
+
+        if (ofEntry) {
+            entry->setProject(to);
+            entry->setTask(chosenTask);
+        } else {
+            from->setClient(chosen);
+        }
+        a.save();
+        a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(502, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+
+        // B's user takes the reference off the record, seeing it still where A found it.
+        if (ofEntry) {
+            b.entry(entry->id())->setProject(nullptr);
+            b.entry(entry->id())->setTask(nullptr);
+        } else {
+            b.local<StoredProject>(from->id())->setClient(nullptr);
+        }
+        b.save();
+        b.sync();
+        const QUuid deletedID = ofEntry ? from->id() : left->id();
+        if (deleted == QLatin1String("by A's user")) {
+            // A's user deletes it; the deletion goes out and is confirmed, with the refused repeat.
+            a.remove(ofEntry ? std::shared_ptr<Record>(
+                         a.context().fetch<StoredProject>(FetchDescriptor(field("id") == deletedID)).front())
+                             : std::shared_ptr<Record>(
+                                 a.context().fetch<StoredClient>(FetchDescriptor(field("id") == deletedID)).front()));
+        }
+        if (!between.isEmpty()) {
+            // The deletion is confirmed; the feed is not read.
+            a.server.scriptNext("v1/sync/changes", FakeHttpServer::Reply::json(502, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+            a.server.pageSize = 1;
+            if (between == QLatin1String("restart"))
+                a.makeProvider();
+            else if (between == QLatin1String("reconnect"))
+                connectKeepingTheData(a);
+        }
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifySettled(a, b);
+        if (ofEntry) {
+            const auto fields = a.server.record("entry", uuidUpper(entry->id()))->fields;
+            QVERIFY2(fields.value("projectId").isNull(), qPrintable(fields.value("projectId").toString()));
+            QVERIFY(fields.value("taskId").isNull());
+            QVERIFY(!b.entry(entry->id())->project());
+            // A's move did not stand: it is kept for recovery.
+            QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("made")});
+        } else {
+            const auto fields = a.server.record("project", uuidUpper(from->id()))->fields;
+            QVERIFY2(fields.value("clientId").isNull(), qPrintable(fields.value("clientId").toString()));
+            QVERIFY(!b.local<StoredProject>(from->id())->client());
         }
     }
 
