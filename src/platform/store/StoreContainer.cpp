@@ -219,7 +219,12 @@ void StoreContainer::reopenIfWritableAgain()
 bool StoreContainer::logBesideEmptyFile(const QString &path)
 {
     const QFileInfo file(path);
-    return (!file.exists() || file.size() == 0) && QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+    if (file.exists() && file.size() > 0)
+        return false;
+    // A log holding no commit (its header alone, a first frame cut short) holds no data either; one
+    // the engine would not read whole may, and is kept as if it did.
+    const WriteAheadLogScan log(path);
+    return log.committedFrames() > 0 || log.damage().has_value();
 }
 
 void StoreContainer::checkPagesInBackground()

@@ -77,7 +77,7 @@ public:
 
     static QString inMemoryPath() { return QStringLiteral(":memory:"); }
     // The store file at `path` is missing or empty beside a log that is not: a partial copy, a sync
-    // tool or a crash during a move left the file's data in the log alone. Told by sizes alone.
+    // tool or a crash during a move left the file's data in the log alone. Told by the log's commits.
     static bool logBesideEmptyFile(const QString &path);
 
     const StoreSchema &schema() const { return m_schema; }
