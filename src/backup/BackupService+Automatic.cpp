@@ -30,15 +30,18 @@ QCoro::Task<std::optional<BackupIO::Backup>> BackupService::profileDocument(Stor
     if (profile.id == m_app.activeProfileID())
         co_return makeBackup(store.context(), includesProjectsAndClients);
     const auto path = store.storeURL(profile);
-    if (!path || !QFileInfo::exists(*path))
+    if (!path)
         co_return std::nullopt;
-    // An emptied file beside its log holds nothing to save, as a stand-in does; its log, the data's
-    // only copy, is told of when the profile is opened.
+    // An emptied or missing file beside its log holds nothing to save, as a stand-in does; its log,
+    // the data's only copy, is told of when the profile is opened.
     if (StoreContainer::logBesideEmptyFile(*path)) {
-        qCCritical(Log::io).noquote() << QStringLiteral("Backup skipped: the store file of %1 is empty beside its write-ahead log")
-                                             .arg(profileLogName(profile.id, profile.name));
+        qCCritical(Log::io).noquote()
+            << QStringLiteral("Backup skipped: the store file of %1 is empty or missing beside its write-ahead log")
+                   .arg(profileLogName(profile.id, profile.name));
         co_return std::nullopt;
     }
+    if (!QFileInfo::exists(*path))
+        co_return std::nullopt;
     co_return co_await m_fileWriter.readStoreDocument(store.container().schema(), *path, includesProjectsAndClients);
 }
 
@@ -74,6 +77,8 @@ QCoro::Task<> BackupService::backUpProfiles(QList<StoreProfile> profiles, QDateT
     const QPointer<BackupService> self(this);
     QList<BackupJob> jobs;
     QList<QUuid> unreadable;
+    // Profiles the run has no document of: nothing of theirs is written.
+    QList<QUuid> leftOut;
     for (const StoreProfile &profile : profiles) {
         const auto folder = backupFolder(profile.id);
         if (!folder)
@@ -92,6 +97,8 @@ QCoro::Task<> BackupService::backUpProfiles(QList<StoreProfile> profiles, QDateT
             co_return;
         if (document)
             jobs.append({*folder, std::move(*document), profile.id, profile.name});
+        else if (!unreadable.contains(profile.id))
+            leftOut.append(profile.id);
     }
     if (jobs.isEmpty() && unreadable.isEmpty())
         co_return;
@@ -111,14 +118,15 @@ QCoro::Task<> BackupService::backUpProfiles(QList<StoreProfile> profiles, QDateT
             failed.append(profile.id);
     }
     outcome.failedProfileIDs = failed;
-    // A profile the run left out (the one on its stand-in) was not written: an earlier failure of
-    // its backup is still true.
+    // A profile the run left out (the one on its stand-in, a file emptied beside its log) was not
+    // written: an earlier failure of its backup is still true.
     QList<QUuid> stillFailed;
     const QStringList failedBefore = m_app.prefs().lastAutomaticBackupFailedProfileIDs();
     for (const StoreProfile &profile : m_app.store().registry().profiles) {
-        const bool leftOut =
-            std::ranges::none_of(profiles, [&](const StoreProfile &run) { return run.id == profile.id; });
-        if (leftOut && failedBefore.contains(uuidUpper(profile.id)))
+        const bool notWritten =
+            leftOut.contains(profile.id)
+            || std::ranges::none_of(profiles, [&](const StoreProfile &run) { return run.id == profile.id; });
+        if (notWritten && failedBefore.contains(uuidUpper(profile.id)))
             stillFailed.append(profile.id);
     }
     recordAutomaticBackupResult(outcome, stillFailed, now);
