@@ -15,6 +15,7 @@
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
 #include "StoredTevraChangeBase.h"
+#include "StoredTevraConfirmedDeletion.h"
 #include "StoredTevraDeletedProject.h"
 #include "StoredTevraEntryClearedWithProject.h"
 #include "StoredTevraKeptRecord.h"
@@ -75,6 +76,7 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
     deleteAllRecords(StoredTevraTaskDeletedWithProject::recordDescriptor(), context);
     deleteAllRecords(StoredTevraEntryClearedWithProject::recordDescriptor(), context);
     deleteAllRecords(StoredTevraTaskKeptValues::recordDescriptor(), context);
+    deleteAllRecords(StoredTevraConfirmedDeletion::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestRecordLink::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestDurationEntry::recordDescriptor(), context);
     deleteAllRecords(StoredHarvestPendingDay::recordDescriptor(), context);

@@ -15,6 +15,7 @@
 #include "StoredRecoverableEntry.h"
 #include "StoredTask.h"
 #include "StoredTevraChangeBase.h"
+#include "StoredTevraConfirmedDeletion.h"
 #include "StoredTevraDeletedProject.h"
 #include "StoredTevraEntryClearedWithProject.h"
 #include "StoredTevraKeptRecord.h"
@@ -57,6 +58,7 @@ const StoreSchema &tevraSchemaV3()
             &StoredTevraTaskDeletedWithProject::recordDescriptor(),
             &StoredTevraTaskKeptValues::recordDescriptor(),
             &StoredTevraEntryClearedWithProject::recordDescriptor(),
+            &StoredTevraConfirmedDeletion::recordDescriptor(),
         },
         {},
         // Client through HarvestPendingDay: the tables version 3 was first written with.

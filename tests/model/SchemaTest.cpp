@@ -39,6 +39,7 @@ private slots:
             "StoredTevraTaskDeletedWithProject",
             "StoredTevraTaskKeptValues",
             "StoredTevraEntryClearedWithProject",
+            "StoredTevraConfirmedDeletion",
         };
         QStringList names;
         for (const RecordDescriptor *type : tevraSchemaV3().types)
@@ -76,6 +77,7 @@ private slots:
         QTest::newRow("task deleted with its project") << "StoredTevraTaskDeletedWithProject" << 3;
         QTest::newRow("what such a task comes back with") << "StoredTevraTaskKeptValues" << 7;
         QTest::newRow("entry cleared with its project") << "StoredTevraEntryClearedWithProject" << 3;
+        QTest::newRow("deletion confirmed, not read back") << "StoredTevraConfirmedDeletion" << 3;
     }
     void tablesHoldEveryField()
     {

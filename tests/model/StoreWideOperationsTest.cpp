@@ -11,6 +11,7 @@
 #include "model/StoredProfileSettings.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraConfirmedDeletion.h"
 #include "model/StoredTevraDeletedProject.h"
 #include "model/StoredTevraEntryClearedWithProject.h"
 #include "model/StoredTevraKeptRecord.h"
@@ -69,6 +70,8 @@ struct FullStore : StoreFixture {
         context.insert(StoredTevraTaskDeletedWithProject::init(profile, build->id(), site->id()));
         context.insert(StoredTevraTaskKeptValues::init(profile, build->id()));
         context.insert(StoredTevraEntryClearedWithProject::init(profile, work->id(), site->id()));
+        context.insert(StoredTevraConfirmedDeletion::init(
+            StoredTevraSyncRecord::makeID(profile, SyncRecordKind::client, QUuid::createUuid()), profile, 6));
         StoredHarvestPendingDay::enqueue(context, profile, QStringLiteral("2024-03-04"));
         context.insert(StoredHarvestDurationEntry::init(profile, 9, {}));
         StoredRecoverableEntry::archive(*work, *link, EntryRecoveryReason::duplicateRepair, context, later);

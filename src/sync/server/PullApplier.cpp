@@ -15,6 +15,7 @@
 #include "model/StoredRecoverableEntry.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraConfirmedDeletion.h"
 #include "model/StoredTevraDeletedProject.h"
 #include "model/StoredTevraEntryClearedWithProject.h"
 #include "model/StoredTevraKeptRecord.h"
@@ -137,6 +138,9 @@ PullApplier::PullApplier(StoreContext &context, const QUuid &profileID, const Ch
         m_pending.insert(reference->id(), reference);
     for (auto &sent : context.fetch<StoredTevraSentChange>(FetchDescriptor(field("connectionID") == profileID)))
         m_sent.insert(sent->id(), sent);
+    for (auto &confirmed :
+         context.fetch<StoredTevraConfirmedDeletion>(FetchDescriptor(field("connectionID") == profileID)))
+        m_confirmedDeletions.insert(confirmed->id(), confirmed);
 }
 
 void PullApplier::apply(const ChangesResponse &batch, bool complete)
@@ -491,6 +495,9 @@ std::optional<PullApplier::Frame> PullApplier::begin(SyncRecordKind kind, const 
         return std::nullopt;
     const auto row = bookkeeping(kind, *id);
     if (record.deletedAt) {
+        // Read back: later pages show only later revisions. Kept for the rest of this one.
+        if (const auto confirmed = m_confirmedDeletions.value(row->id()))
+            m_context.deleteRecord(confirmed);
         applyDeletion(kind, *id);
         return std::nullopt;
     }
@@ -537,7 +544,7 @@ std::optional<DTO> PullApplier::settle(StoredTevraSyncRecord &row, const DTO &re
     }
     if (sent) {
         const QJsonObject pulled = feedData(record);
-        const QJsonObject values = settleUnanswered(row, *local, *sent, pulled);
+        const QJsonObject values = settleUnanswered(row, *local, *sent, pulled, record.rev);
         if (values != pulled) {
             if (const auto merged = withValues(record, values)) {
                 m_goingOutAgain.insert(row.id(), pulled);
@@ -660,7 +667,7 @@ bool stoppedTimer(const std::shared_ptr<StoredTevraChangeBase> &base, const QJso
 } // namespace
 
 QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
-                                          const StoredTevraSentChange &sent, const QJsonObject &pulled)
+                                          const StoredTevraSentChange &sent, const QJsonObject &pulled, qint64 rev)
 {
     // A create the server holds is this device's own (the id is its own): taken as sent.
     const SyncMutation mutation = SyncMutation::fromText(sent.mutationJSON());
@@ -695,7 +702,8 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
             continue;
         const auto left = uuidFromText(from.toString());
         const auto chosen = to.isString() ? uuidFromText(to.toString()) : std::nullopt;
-        if (left && deletedByFeed(row, key, *left) && !(chosen && deletedByFeed(row, key, *chosen))) {
+        if (left && deletedByFeed(row, key, *left) && clearedAfterDeletion(key, *left, rev)
+            && !(chosen && deletedByFeed(row, key, *chosen))) {
             seen.insert(key, from);
             clearedByDeletion = true;
         }
@@ -754,6 +762,17 @@ bool PullApplier::deletedByFeed(const StoredTevraSyncRecord &row, const QString 
         || !fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).isEmpty())
         return false;
     return !fetchLocalRecords(m_context, kind, {id}).contains(id);
+}
+
+bool PullApplier::clearedAfterDeletion(const QString &fieldName, const QUuid &id, qint64 rev) const
+{
+    // The server clears what names a deleted record at a revision after the deletion's. Of a
+    // deletion from here, a clearing at its revision or before it was another writer's, made
+    // without it. Another device's deletion goes out after its own clearings, so there the
+    // revisions tell nothing, and the clearing reads as the deletion's.
+    const auto confirmed =
+        m_confirmedDeletions.value(StoredTevraSyncRecord::makeID(m_profileID, targetKind(fieldName), id));
+    return !confirmed || rev > confirmed->revision();
 }
 
 template <typename DTO>

@@ -22,6 +22,7 @@ class StoredProject;
 class StoredTask;
 class Record;
 class StoredTevraChangeBase;
+class StoredTevraConfirmedDeletion;
 class StoredTevraEntryClearedWithProject;
 class StoredTevraPendingReference;
 class StoredTevraSentChange;
@@ -126,10 +127,14 @@ private:
     // At those values and nothing else changed: another device put them back, which stands (an
     // entry's change kept).
     QJsonObject settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
-                                 const StoredTevraSentChange &sent, const QJsonObject &pulled);
+                                 const StoredTevraSentChange &sent, const QJsonObject &pulled, qint64 rev);
     // The record this reference of the row's record named was deleted by the feed: in this batch, or
     // before it (neither it nor its bookkeeping held here any more).
     bool deletedByFeed(const StoredTevraSyncRecord &row, const QString &fieldName, const QUuid &id);
+    // A reference that names the deleted record `id`, pulled empty on a record at revision `rev`,
+    // can have been cleared by that deletion: unless the deletion went from here, and the server
+    // confirmed it at that revision or a later one.
+    bool clearedAfterDeletion(const QString &fieldName, const QUuid &id, qint64 rev) const;
     // The record with these values (as a push sends them); none when they do not read as one.
     template <typename DTO>
     static std::optional<DTO> withValues(const DTO &record, const QJsonObject &values);
@@ -255,4 +260,6 @@ private:
     QSet<QString> m_clearingsGivenWay;
     // Whether a project's deletion is kept from an earlier page, by its bookkeeping row id.
     QHash<QString, bool> m_deletedProjects;
+    // Deletions from here the server confirmed that the feed has not named yet, by bookkeeping row id.
+    QHash<QString, std::shared_ptr<StoredTevraConfirmedDeletion>> m_confirmedDeletions;
 };

@@ -12,6 +12,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraConfirmedDeletion.h"
 #include "model/StoredTevraDeletedProject.h"
 #include "model/StoredTevraEntryClearedWithProject.h"
 #include "model/StoredTevraKeptRecord.h"
@@ -319,6 +320,11 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
         for (const auto &gone : ctx.fetch<StoredTevraDeletedProject>()) {
             if (waiting.isEmpty() || gone->connectionID() != profileID)
                 ctx.deleteRecord(gone);
+        }
+        // Revisions another server gave tell nothing of this one's.
+        for (const auto &confirmed : ctx.fetch<StoredTevraConfirmedDeletion>()) {
+            if (!sameServer || confirmed->connectionID() != profileID)
+                ctx.deleteRecord(confirmed);
         }
         // A task deleted with its project stays so: the server may hold it on another one.
         QSet<QString> deletionKeys;

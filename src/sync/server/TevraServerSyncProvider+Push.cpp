@@ -13,6 +13,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "model/StoredTevraChangeBase.h"
+#include "model/StoredTevraConfirmedDeletion.h"
 #include "model/StoredTevraEntryClearedWithProject.h"
 #include "model/StoredTevraKeptRecord.h"
 #include "model/StoredTevraOwnCreate.h"
@@ -445,6 +446,9 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
             else if (const auto base = bases.value(sent->rowID); base && !base->isDeleted())
                 ctx.deleteRecord(base);
             if (sent->isDeletion) {
+                // Until the feed names it: what it shows at this revision or before was not cleared by it.
+                if (result.rev)
+                    StoredTevraConfirmedDeletion::note(ctx, sent->kind, sent->rowID, row->connectionID(), *result.rev);
                 forget(row);
                 continue;
             }

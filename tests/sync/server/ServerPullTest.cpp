@@ -57,6 +57,19 @@ QJsonObject projectFields(const QUuid &id)
             {"code", QJsonValue::Null}, {"colorHex", QJsonValue::Null}, {"isActive", true}};
 }
 
+// Between two runs: a restart ("restart"), a reconnect keeping the data ("reconnect": as pairing
+// again with the same server does, the feed read from its start), or nothing (anything else).
+void restartOrReconnect(ServerSyncScene &s, const QString &between)
+{
+    if (between == QLatin1String("restart"))
+        s.makeProvider();
+    if (between == QLatin1String("reconnect")) {
+        SyncConfig{s.host.profileID}.setCursor(std::nullopt);
+        QVERIFY(awaitTask(s.provider->prepareFirstSync(false, true)));
+        awaitTask(s.provider->runFirstSync(false));
+    }
+}
+
 // The next run's first page is answered, its second fails.
 void failTheSecondPage(FakeSyncServer &server)
 {
@@ -978,14 +991,7 @@ private slots:
         else
             s.provider->recordDeletion({SyncRecordKind::task, taskID});
         s.remove(projects.front());
-        if (between == QLatin1String("restart"))
-            s.makeProvider();
-        // As pairing again with the same server does: the feed read from its start.
-        if (between == QLatin1String("reconnect")) {
-            SyncConfig{s.host.profileID}.setCursor(std::nullopt);
-            QVERIFY(awaitTask(s.provider->prepareFirstSync(false, true)));
-            awaitTask(s.provider->runFirstSync(false));
-        }
+        restartOrReconnect(s, between);
         s.sync();
         s.sync();
 
@@ -1342,22 +1348,23 @@ private slots:
     // server has taken that deletion, or refused it as the project changed meanwhile): it goes as
     // that project does, its deletion noted as the project's, with what the user gave it kept. The
     // run's last push fails, and another client moves the task on again: it comes back there with
-    // the rename and the favourite, as after the first giving way; across a restart too. Left where
-    // it is, it goes everywhere with that project, and nothing of it stays kept.
+    // the rename and the favourite, as after the first giving way; across a restart or a reconnect
+    // keeping the data too. Left where it is, it goes everywhere with that project, and nothing of it
+    // stays kept.
     void aTaskThatGaveWayOntoAProjectDeletedHereComesBackWithItsValues_data()
     {
         QTest::addColumn<bool>("secondDeletionRefused");
         QTest::addColumn<bool>("replay");
-        QTest::addColumn<bool>("restart");
+        // Before the next run: nothing, a restart, or a reconnect keeping the data.
+        QTest::addColumn<QString>("between");
         QTest::addColumn<bool>("movedOnAgain");
         for (const bool refused : {false, true}) {
             for (const bool replay : {false, true}) {
-                for (const bool restart : {false, true}) {
+                for (const char *between : {"running on", "restart", "reconnect"}) {
                     for (const bool moved : {true, false})
                         QTest::addRow("%s, %s, %s, %s", refused ? "its deletion refused" : "its deletion taken",
-                                      replay ? "replay" : "no replay", restart ? "restarted" : "running on",
-                                      moved ? "moved on again" : "left there")
-                            << refused << replay << restart << moved;
+                                      replay ? "replay" : "no replay", between, moved ? "moved on again" : "left there")
+                            << refused << replay << QString::fromLatin1(between) << moved;
                 }
             }
         }
@@ -1366,7 +1373,7 @@ private slots:
     {
         QFETCH(bool, secondDeletionRefused);
         QFETCH(bool, replay);
-        QFETCH(bool, restart);
+        QFETCH(QString, between);
         QFETCH(bool, movedOnAgain);
         ServerSyncScene s;
         s.server.replay = replay;
@@ -1405,8 +1412,7 @@ private slots:
             task.insert("projectId", uuidUpper(last));
             s.server.serverUpsert(QStringLiteral("task"), task);
         }
-        if (restart)
-            s.makeProvider();
+        restartOrReconnect(s, between);
         s.sync();
         s.sync();
 

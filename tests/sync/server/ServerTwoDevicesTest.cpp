@@ -1216,7 +1216,7 @@ private slots:
     // reference empty: a value of the deletion's making, not another device's choice, so A's move
     // still stands. Also where the feed brings the deletion on a page before the record it cleared
     // (another client deleted it on the server, which cleared the reference after), and where A's
-    // run fails between those pages and A restarts before the next.
+    // run fails between those pages and A restarts, or connects again keeping its data, before the next.
     void aMoveAwayFromARecordDeletedElsewhereStands_data()
     {
         QTest::addColumn<bool>("ofEntry");
@@ -1224,8 +1224,9 @@ private slots:
         QTest::addColumn<QString>("pages");
         for (const bool ofEntry : {false, true}) {
             for (const bool replay : {true, false}) {
-                for (const QString pages : {"one page, deleted on B", "one page, deleted on the server",
-                                            "the deletion a page earlier", "a restart between the pages"})
+                for (const QString pages :
+                     {"one page, deleted on B", "one page, deleted on the server", "the deletion a page earlier",
+                      "a restart between the pages", "a reconnect between the pages"})
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                                  .arg(ofEntry ? "an entry's project" : "a project's client",
                                                       replay ? "replaying retries" : "no replay", pages)))
@@ -1280,14 +1281,17 @@ private slots:
         };
         if (!pages.startsWith(QLatin1String("one page")))
             a.server.pageSize = 1;
-        if (pages == QLatin1String("a restart between the pages")) {
+        if (pages.endsWith(QLatin1String("between the pages"))) {
             // The deletion's page is read and stored; the next page fails.
             a.server.delayNext(QStringLiteral("v1/sync/changes"), 0);
             a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
             a.sync();
             QVERIFY(a.provider->lastError());
             QVERIFY(!held(deletedID));
-            a.makeProvider();
+            if (pages.startsWith(QLatin1String("a restart")))
+                a.makeProvider();
+            else
+                connectKeepingTheData(a);
         }
         for (int round = 0; round < 2; ++round) {
             a.sync();
@@ -1308,6 +1312,114 @@ private slots:
                      uuidUpper(chosen->id()));
             QVERIFY(b.local<StoredProject>(from->id())->client());
             QCOMPARE(b.local<StoredProject>(from->id())->client()->id(), chosen->id());
+        }
+    }
+
+    // A moved a project to another client, or an entry to another project and task, in a push the
+    // server never read; B, not having seen it, took the client or project off the record itself,
+    // and later A's own user deleted the record A moved away from. The emptied reference is B's
+    // write: the record's revision is older than the deletion, which cleared nothing of it. It
+    // stands, and A's entry change is kept for recovery, not sent again over it. Also where the
+    // deletion is confirmed in a run whose pull fails, and the next reads the feed a record a page,
+    // B's clearing before the deletion, after nothing, a restart or a reconnect keeping the data.
+    void anotherDevicesClearingIsNotTheDeletions_data()
+    {
+        QTest::addColumn<bool>("ofEntry");
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("between");
+        for (const bool ofEntry : {false, true}) {
+            const QString record = ofEntry ? "an entry's project" : "a project's client";
+            for (const bool replay : {true, false}) {
+                // Kept, the record leaves the clearing standing already: the deletion alone turns it.
+                for (const QString deleted : {"by A's user", "nowhere"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, deleted %3")
+                                                 .arg(record, replay ? "replaying retries" : "no replay", deleted)))
+                        << ofEntry << replay << deleted << QString();
+            }
+            for (const QString between : {"nothing", "restart", "reconnect"})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, deleted by A's user, pull cut short, then %2").arg(record, between)))
+                    << ofEntry << false << QStringLiteral("by A's user") << between;
+        }
+    }
+    void anotherDevicesClearingIsNotTheDeletions()
+    {
+        QFETCH(bool, ofEntry);
+        QFETCH(bool, replay);
+        QFETCH(QString, deleted);
+        QFETCH(QString, between);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        a.server.cascadeDeletions = true;
+        SecondDevice b(a);
+        const auto left = a.client(QStringLiteral("Left"));
+        const auto chosen = a.client(QStringLiteral("Chosen"));
+        const auto from = a.project(QStringLiteral("From"), ofEntry ? nullptr : left);
+        const auto to = a.project(QStringLiteral("To"));
+        const auto leftTask = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Left task"), from));
+        const auto chosenTask = a.insert(StoredTask::init(QUuid::createUuid(), QStringLiteral("Chosen task"), to));
+        const auto entry = a.entry(QStringLiteral("made"), from);
+        entry->setTask(leftTask);
+        a.save();
+        a.sync();
+        b.sync();
+
+        if (ofEntry) {
+            entry->setProject(to);
+            entry->setTask(chosenTask);
+        } else {
+            from->setClient(chosen);
+        }
+        a.save();
+        a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(502, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+
+        // B's user takes the reference off the record, seeing it still where A found it.
+        if (ofEntry) {
+            b.entry(entry->id())->setProject(nullptr);
+            b.entry(entry->id())->setTask(nullptr);
+        } else {
+            b.local<StoredProject>(from->id())->setClient(nullptr);
+        }
+        b.save();
+        b.sync();
+        const QUuid deletedID = ofEntry ? from->id() : left->id();
+        if (deleted == QLatin1String("by A's user")) {
+            // A's user deletes it; the deletion goes out and is confirmed, with the refused repeat.
+            a.remove(ofEntry ? std::shared_ptr<Record>(
+                         a.context().fetch<StoredProject>(FetchDescriptor(field("id") == deletedID)).front())
+                             : std::shared_ptr<Record>(
+                                 a.context().fetch<StoredClient>(FetchDescriptor(field("id") == deletedID)).front()));
+        }
+        if (!between.isEmpty()) {
+            // The deletion is confirmed; the feed is not read.
+            a.server.scriptNext("v1/sync/changes", FakeHttpServer::Reply::json(502, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+            a.server.pageSize = 1;
+            if (between == QLatin1String("restart"))
+                a.makeProvider();
+            else if (between == QLatin1String("reconnect"))
+                connectKeepingTheData(a);
+        }
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifySettled(a, b);
+        if (ofEntry) {
+            const auto fields = a.server.record("entry", uuidUpper(entry->id()))->fields;
+            QVERIFY2(fields.value("projectId").isNull(), qPrintable(fields.value("projectId").toString()));
+            QVERIFY(fields.value("taskId").isNull());
+            QVERIFY(!b.entry(entry->id())->project());
+            // A's move did not stand: it is kept for recovery.
+            QCOMPARE(recoverableNotes(a.context()), QStringList{QStringLiteral("made")});
+        } else {
+            const auto fields = a.server.record("project", uuidUpper(from->id()))->fields;
+            QVERIFY2(fields.value("clientId").isNull(), qPrintable(fields.value("clientId").toString()));
+            QVERIFY(!b.local<StoredProject>(from->id())->client());
         }
     }
 
