@@ -32,6 +32,13 @@ QCoro::Task<std::optional<BackupIO::Backup>> BackupService::profileDocument(Stor
     const auto path = store.storeURL(profile);
     if (!path || !QFileInfo::exists(*path))
         co_return std::nullopt;
+    // An emptied file beside its log holds nothing to save, as a stand-in does; its log, the data's
+    // only copy, is told of when the profile is opened.
+    if (StoreContainer::logBesideEmptyFile(*path)) {
+        qCCritical(Log::io).noquote() << QStringLiteral("Backup skipped: the store file of %1 is empty beside its write-ahead log")
+                                             .arg(profileLogName(profile.id, profile.name));
+        co_return std::nullopt;
+    }
     co_return co_await m_fileWriter.readStoreDocument(store.container().schema(), *path, includesProjectsAndClients);
 }
 

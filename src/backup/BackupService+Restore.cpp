@@ -15,6 +15,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StoreError.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
 #include "prefs/Preferences.h"
@@ -124,14 +125,23 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     bool damagedFileHeldNothing = false;
     bool damagedDataInLogAlone = false;
     bool damagedLogHeldPart = false;
+    std::optional<QString> damagedLogNotWrittenOut;
     std::optional<QString> heldUp;
+    std::optional<QString> unflushed;
     // Set once the records go in: a failure before that is the damaged store's, not the save's.
     bool rebuilding = false;
     try {
         bool damaged = m_app.storeIsStandIn();
         if (!damaged) {
             rebuilding = true;
-            damaged = !replaceStoreDataUnlessDamaged(document, heldUp);
+            try {
+                damaged = !replaceStoreDataUnlessDamaged(document, heldUp);
+            } catch (const UnflushedSaveError &error) {
+                // Saved and shown: told as restored, and that the disk may not hold it yet.
+                qCCritical(Log::io).noquote()
+                    << QStringLiteral("Restore saved, but not flushed to the disk: %1").arg(error.logDescription());
+                unflushed = error.localizedDescription();
+            }
             rebuilding = !damaged;
         }
         if (damaged) {
@@ -143,12 +153,13 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
             const auto path = m_app.store().storeURL(m_app.store().registry().activeProfile());
             // The stand-in lives in memory only: restored there, the data would be gone at the next
             // launch, which opens the damaged file again.
+            std::optional<QString> logNotWrittenOut;
             damagedFilesKept = co_await m_app.replaceDamagedStore(
                 [this, &document, &rebuilding](StoreContext &context) {
                     rebuilding = true;
                     rebuildStore(context, document);
                 },
-                &settingsCarried);
+                &settingsCarried, &logNotWrittenOut);
             // An empty or missing file is no place to read the data from: what holds them is named
             // first. The log keeps no name pairing it with that file, as the engine throws such a log
             // away; when it held a whole store, that store was written out of it, and is named first.
@@ -165,7 +176,9 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
                     const auto written =
                         damagedFilesKept.indexOf(StoreCoordinator::storeWrittenOutOf(damagedFilesKept.first()));
                     damagedDataInLogAlone = written > 0;
-                    damagedLogHeldPart = !damagedDataInLogAlone;
+                    // A whole store that could not be written out stays whole in the log.
+                    damagedLogNotWrittenOut = damagedDataInLogAlone ? std::nullopt : logNotWrittenOut;
+                    damagedLogHeldPart = !damagedDataInLogAlone && !damagedLogNotWrittenOut;
                     if (damagedDataInLogAlone)
                         damagedFilesKept.move(written, 0);
                 }
@@ -206,9 +219,12 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     summary.backupMadeAt = document.exportedAt;
     summary.serverReadAgain = syncsWithOwnServer();
     summary.notYetInFileAlone = heldUp.has_value();
+    summary.notYetOnDisk = unflushed;
     summary.settingsCarried = settingsCarried;
     summary.damagedDataInLogAlone = damagedDataInLogAlone && !summary.damagedFilesKept.isEmpty();
     summary.damagedLogHeldPart = damagedLogHeldPart && !summary.damagedFilesKept.isEmpty();
+    if (!summary.damagedFilesKept.isEmpty())
+        summary.damagedLogNotWrittenOut = damagedLogNotWrittenOut;
     co_return summary;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StoreError.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/Log.h"
 #include "sync/SyncProvider.h"
@@ -99,7 +100,11 @@ QCoro::Task<> AppModel::resetActiveProfile(bool offerOnboarding)
     // follow at once, so the switch's rebuild sees them. Only the keychain's part is awaited.
     profile = m_store->registry().profile(id);
     if (!profile || !storeFileBefore || profile->storeFileName() == *storeFileBefore) {
-        setErrorMessage(localizedText(QStringLiteral("store.error.reset")));
+        // Refused before the call returned: its end, and why, are there at once.
+        const auto reset = co_await std::move(credentials);
+        setErrorMessage(reset.refusal
+                            ? localizedText(QStringLiteral("store.error.reset_because"), {*reset.refusal})
+                            : localizedText(QStringLiteral("store.error.reset")));
         co_return;
     }
     m_prefs.inactivityReminder().removeSaved(id);
@@ -117,6 +122,10 @@ bool AppModel::clearLocalData()
     try {
         // The safety copy and backups leave out the edits sync replaced and kept: the wipe keeps them.
         deleteAllStoreData(context(), KeptArchives::replacedEdits);
+    } catch (const UnflushedSaveError &error) {
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("Local data cleared, but not flushed to the disk: %1").arg(error.logDescription());
+        setErrorMessage(localizedText(QStringLiteral("store.error.cleared_not_on_disk"), {error.localizedDescription()}));
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote()
             << QStringLiteral("Clearing local data failed: %1").arg(error.logDescription());

@@ -1,6 +1,7 @@
 // The selected day's title, the day rows, the goal figures and the figures of the summary card.
 #include "AppModel.h"
 
+#include "DayFiling.h"
 #include "DayRowSweep.h"
 #include "EntryDaySeconds.h"
 #include "GoalStatusColors.h"
@@ -173,11 +174,21 @@ double AppModel::weekExpectedSeconds()
     const double weeklyTotal = std::max(0.0, math.settings.weeklyGoalHours * 3600 - dayOffSeconds(current.days()));
 
     const QList<QDateTime> days = Week(m_now).days();
+    // Each entry counts on the days it ran, as the parts of a timer stopped then are filed.
+    const auto partsOf = [&](const StoredEntry &entry) {
+        return dayParts(entry, entry.isRunning() ? m_now : entry.endedAt().value_or(m_now));
+    };
     QSet<QDateTime> workedDays;
     const WeekData currentData = weekData(current);
     for (const auto &entry : currentData.entries) {
-        if (const auto start = dateFromDayKey(entry->spentDate()))
-            workedDays.insert(*start);
+        const auto parts = partsOf(*entry);
+        for (const DayPart &part : parts) {
+            // A part before this week is last week's work.
+            if (const auto day = dateFromDayKey(part.day); day && days.contains(*day))
+                workedDays.insert(*day);
+        }
+        if (const auto day = dateFromDayKey(entry->spentDate()); parts.empty() && day)
+            workedDays.insert(*day);
     }
     // A day a timer ran on is a day worked, wherever the timer is stored.
     for (const QDateTime &day : days) {
@@ -189,12 +200,19 @@ double AppModel::weekExpectedSeconds()
         timeOff.insert(day, weekData(Week(day)).timeOffSeconds(day));
     std::optional<QDateTime> firstStart;
     const QDateTime startOfToday = LocalCalendar::startOfDay(m_now);
+    const QString today = dayKey(startOfToday);
     for (const auto &entry : todayListedEntries(*this)) {
+        // An entry since before midnight began today's work at midnight, however it is stored (a start
+        // typed after midnight files it under today, a range typed then too).
         auto start = entry->startedAt();
-        // A timer running since before midnight began today's work at midnight, however it is stored
-        // (a start typed after midnight files it under today).
-        if (start && (entry->isRunning() || entry->spentDate() != dayKey(startOfToday)))
+        if (start)
             start = std::max(*start, startOfToday);
+        for (const DayPart &part : partsOf(*entry)) {
+            if (part.day == today) {
+                start = part.span.start;
+                break;
+            }
+        }
         if (start && (!firstStart || *start < *firstStart))
             firstStart = start;
     }

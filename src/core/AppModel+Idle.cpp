@@ -11,6 +11,7 @@
 #include "model/SyncRecordReference.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContext.h"
+#include "prefs/Log.h"
 #include "prefs/Preferences.h"
 #include "prefs/ProfileLastSeen.h"
 #include "time/AppClock.h"
@@ -21,6 +22,8 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,24 @@ IdleEvent::Reason reasonFromText(const QString &text)
     return IdleEvent::Reason::idle;
 }
 
+// The parts of the span from `from` to `until` that no stored break covers yet, in order: one spell
+// answered as a break for two timers (the one shown and one behind it) is one break.
+std::vector<std::pair<QDateTime, QDateTime>> spansNoBreakCovers(StoreContext &context, const QDateTime &from,
+                                                                const QDateTime &until)
+{
+    std::vector<std::pair<QDateTime, QDateTime>> spans;
+    QDateTime uncoveredFrom = from;
+    for (const auto &rest : context.fetch<StoredBreak>(
+             FetchDescriptor(field("startedAt") < until && field("endedAt") > from, {ascending("startedAt")}))) {
+        if (rest->startedAt() > uncoveredFrom)
+            spans.emplace_back(uncoveredFrom, rest->startedAt());
+        uncoveredFrom = std::max(uncoveredFrom, rest->endedAt());
+    }
+    if (uncoveredFrom < until)
+        spans.emplace_back(uncoveredFrom, until);
+    return spans;
+}
+
 } // namespace
 
 void AppModel::checkOvernightTimer()
@@ -110,7 +131,10 @@ void AppModel::checkOvernightTimer()
     if (!m_erased)
         ProfileLastSeen::notePartsNamedSince(m_activeProfileID, now);
     const auto running = caches().runningEntry();
-    if (!running || m_pending.idle)
+    if (!running)
+        return;
+    keepNightsBehindShown(now);
+    if (m_pending.idle)
         return;
     // A timer the clock carried over midnight ran from the day its first part started.
     const auto run = firstPartOfRun(context(), running, partsNamedSince());
@@ -173,21 +197,51 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
         overnightAwayStart(run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
     if (unanswered->awayUntil && !holdsTimeAway(heldFrom(unanswered->awayFrom, run), *unanswered->awayUntil)) {
         // Set aside by a start moved past it: asked again once the start moves back into it.
-        m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, unanswered->awayFrom, *unanswered->awayUntil, reason};
+        m_timeAwayAsked = IdleEvent{QUuid::createUuid(),    running, unanswered->awayFrom,
+                                    *unanswered->awayUntil, reason,  unanswered->backBesideAnother};
         return false;
     }
-    // Left unanswered: asked again whole, from where it began, whatever the idle threshold says now.
-    // Kept while another timer was shown, the user was seen at work with this one where it ended:
-    // the work after it is none of it, unless a night came since.
-    const auto seen = lastSeenWithRun(running, run, now);
-    const bool seenSinceToday = unanswered->awayUntil && *unanswered->awayUntil <= now && seen
-                                && *seen >= *unanswered->awayUntil && *seen <= now
-                                && LocalCalendar::localDate(*seen) == LocalCalendar::localDate(now);
-    askAboutTimeAway(unanswered->awayFrom, seenSinceToday ? *unanswered->awayUntil : now, reason);
+    // Left unanswered: asked again whole, from where it began up to now, whatever the idle threshold
+    // says now. Kept while another timer was shown, the user came back where it ended and worked on
+    // beside it: the work after it is none of it, unless they were away over a night since. Set aside
+    // by a start moved past it, the user seen at work with the timer since, today, came back there.
+    const bool backBeside = unanswered->backBesideAnother && seenBackSince(*unanswered->awayUntil, now);
+    const auto seenWithIt = lastSeenWithRun(running, run, now);
+    const bool seenSince = backBeside
+                           || (unanswered->awayUntil && *unanswered->awayUntil <= now && seenWithIt
+                               && *seenWithIt >= *unanswered->awayUntil && *seenWithIt <= now
+                               && LocalCalendar::localDate(*seenWithIt) == LocalCalendar::localDate(now));
+    askAboutTimeAway(unanswered->awayFrom, seenSince ? *unanswered->awayUntil : now, reason,
+                     backBeside && *unanswered->awayUntil < now);
     if (m_pending.idle)
         return true;
     forgetQuestionKeptFor(*running);
     return false;
+}
+
+bool AppModel::seenBackSince(const QDateTime &awayUntil, const QDateTime &now) const
+{
+    // The kept end is itself where the user was seen back: it holds over a quit, a switch or a crash
+    // also when nothing later was written (another timer's question was up meanwhile).
+    auto seen = lastSeenInProfile();
+    if (!seen || *seen < awayUntil)
+        seen = awayUntil;
+    return awayUntil <= now && *seen <= now && !isNightBetween(*seen, now);
+}
+
+std::optional<QDateTime> AppModel::lastSeenInProfile() const
+{
+    auto seen = ProfileLastSeen::read(m_activeProfileID);
+    if (const auto latest = m_lastSeen.latest(); latest && (!seen || *latest > *seen))
+        seen = latest;
+    return seen;
+}
+
+bool AppModel::isNightBetween(const QDateTime &seen, const QDateTime &now) const
+{
+    // Seen a moment before midnight and again after it, the user was there.
+    return LocalCalendar::localDate(seen) < LocalCalendar::localDate(now)
+           && !isShorterThanIdleThreshold(m_prefs, seen, now);
 }
 
 void AppModel::askQuestionKeptForRunningTimer()
@@ -227,6 +281,7 @@ void AppModel::noteLeavingProfile()
     keepTimeAwayNotAskedYet();
     // Nothing more is noted for the profile left, also while a quit tears the windows down.
     m_lastSeen.reset();
+    m_questionsAwayOverANight.clear();
     m_timeAwayAsked.reset();
     m_timeAwayChecked = false;
 }
@@ -239,10 +294,14 @@ void AppModel::keepTimeAwayNotAskedYet()
     // have done on their return: the question is kept as one left unanswered, asked whole next time.
     const auto awayFrom = m_services.idleMonitor->idleStart();
     const auto running = caches().runningEntry();
-    if (awayFrom && stillRuns(running.get()))
-        ProfileLastSeen::noteUnanswered(m_activeProfileID,
-                                        {running->id(), *awayFrom, reasonText(IdleEvent::Reason::idle), std::nullopt},
-                                        runsIn(context(), partsNamedSince()));
+    if (!awayFrom || !stillRuns(running.get()))
+        return;
+    ProfileLastSeen::noteUnanswered(m_activeProfileID,
+                                    {running->id(), *awayFrom, reasonText(IdleEvent::Reason::idle), std::nullopt},
+                                    runsIn(context(), partsNamedSince()));
+    // The timers behind it ran through the same spell, up to where the user is seen again.
+    keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return awayFrom; }, std::nullopt,
+                            IdleEvent::Reason::idle);
 }
 
 bool AppModel::keepsNotes() const
@@ -273,7 +332,10 @@ bool AppModel::maySeeAtWorkWith(const StoredEntry &timer)
 void AppModel::writeLastSeen()
 {
     const auto latest = m_lastSeen.latest();
-    if (!latest || !mayWriteLastSeen())
+    if (!latest)
+        return;
+    seeUserBackBehindShown(*latest);
+    if (!mayWriteLastSeen())
         return;
     // Only ever written while a timer runs (see above), for each timer running: the user at work is at
     // work with every one, also those a sync pull brought beside the one shown, which may be shown
@@ -300,8 +362,6 @@ void AppModel::writeLastSeen()
         const bool keptForTimer = pastMidnight || timer != shown;
         if (keptForTimer && !stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
-        if (timer != shown && pastMidnight)
-            keepTimeAwayBesideShown(timer, *run, *latest, stillRuns);
         ProfileLastSeen::note(m_activeProfileID, *latest, timer->id(), keptForTimer,
                               keptForTimer ? stillRuns : std::function<bool(const QUuid &)>());
         noted = true;
@@ -310,53 +370,143 @@ void AppModel::writeLastSeen()
         m_lastSeen.markWritten(*latest);
 }
 
-void AppModel::keepTimeAwayBesideShown(const std::shared_ptr<StoredEntry> &timer, const StoredEntry &run,
-                                       const QDateTime &seen, const std::function<bool(const QUuid &)> &stillRuns)
+void AppModel::keepNightsBehindShown(const QDateTime &now)
 {
-    // Nobody asked about the time away of a timer behind the one shown; noted over, it would be kept as
-    // work once the timer shows again. It is kept as its question instead, up to where the user came back.
-    // One never seen with the user here (a pull brought it) has no time away here before this moment.
-    const auto before = lastSeenWithRun(timer, run, seen);
-    if (!before || *before > seen || isShorterThanIdleThreshold(m_prefs, *before, seen))
+    if (!keepsNotes())
         return;
-    // A night lies in it, or a spell on one day.
-    auto reason = IdleEvent::Reason::overnight;
-    auto awayFrom = LocalCalendar::localDate(*before) < LocalCalendar::localDate(seen)
-                        ? overnightAwayStart(run, seen, *before)
-                        : std::nullopt;
-    // A spell without input, as the idle monitor watched it up to this return.
-    const auto idleFrom = m_services.idleMonitor ? m_services.idleMonitor->idleStart() : std::nullopt;
-    if (!awayFrom && idleFrom && *idleFrom < seen) {
-        reason = IdleEvent::Reason::idle;
-        awayFrom = std::max(*idleFrom, *before);
+    // A question behind the one shown, left unanswered before the user went away over a night, holds
+    // that night too: it is asked whole, up to where it is asked.
+    // (The user came back where it ended, at the latest.)
+    const auto seenInProfile = lastSeenInProfile();
+    std::function<bool(const QUuid &)> stillRuns;
+    for (const auto &timer : caches().runningEntries()) {
+        auto question = timer != caches().runningEntry() ? questionKeptFor(*timer) : std::nullopt;
+        if (!question)
+            continue;
+        auto seen = seenInProfile;
+        if (question->awayUntil && (!seen || *question->awayUntil > *seen))
+            seen = question->awayUntil;
+        if (!seen || *seen > now || !isNightBetween(*seen, now))
+            continue;
+        m_questionsAwayOverANight.insert(question->entryID);
+        if (!question->awayUntil)
+            continue;
+        if (!stillRuns)
+            stillRuns = runsIn(context(), partsNamedSince());
+        question->awayUntil.reset();
+        question->backBesideAnother = false;
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, stillRuns);
     }
-    if (!awayFrom)
+    // The launch's (or the switch's) check asks the timer shown about its night; each timer behind it
+    // keeps its own, from where the user was last seen with it, up to where they are seen again.
+    keepTimeAwayBehindShown(
+        [&](const StoredEntry &run, const QDateTime &seen) -> std::optional<QDateTime> {
+            if (seen > now || !isNightBetween(seen, now))
+                return std::nullopt;
+            return overnightAwayStart(run, now, seen);
+        },
+        std::nullopt, IdleEvent::Reason::overnight);
+}
+
+void AppModel::seeUserBackBehindShown(const QDateTime &seen)
+{
+    if (!keepsNotes() || !m_timeAwayChecked)
         return;
-    const QDateTime from = heldFrom(*awayFrom, run);
-    if (holdsTimeAway(from, seen))
-        ProfileLastSeen::noteUnanswered(m_activeProfileID, {timer->id(), from, reasonText(reason), seen}, stillRuns);
+    // A spell without input the idle monitor watched up to this return, before the question about it
+    // reaches the timer shown.
+    if (const auto idleFrom = m_services.idleMonitor ? m_services.idleMonitor->idleStart() : std::nullopt;
+        idleFrom && *idleFrom < seen)
+        keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return idleFrom; }, seen,
+                                IdleEvent::Reason::idle);
+    // Questions kept behind the timer shown up to where the user is seen again end here, except the
+    // one asked now. The shown timer's own runs up to where it is asked. One asked about a timer while
+    // it was shown, left unanswered and hidden since, ends where the user came back then, unless a
+    // night lies between: seen at work beside it now, they worked with it since.
+    const auto asked = m_timeAwayAsked && m_timeAwayAsked->entry ? m_timeAwayAsked->entry->id() : QUuid();
+    std::function<bool(const QUuid &)> stillRuns;
+    for (const auto &timer : caches().runningEntries()) {
+        auto question = timer != caches().runningEntry() ? questionKeptFor(*timer) : std::nullopt;
+        if (!question || question->backBesideAnother || question->entryID == asked || timer->id() == asked
+            || m_questionsAwayOverANight.contains(question->entryID) || seen <= question->awayFrom
+            || (question->awayUntil && seen < *question->awayUntil))
+            continue;
+        if (!stillRuns)
+            stillRuns = runsIn(context(), partsNamedSince());
+        if (!question->awayUntil || isNightBetween(*question->awayUntil, seen))
+            question->awayUntil = seen;
+        question->backBesideAnother = true;
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, stillRuns);
+    }
+}
+
+void AppModel::keepTimeAwayBehindShown(
+    const std::function<std::optional<QDateTime>(const StoredEntry &run, const QDateTime &seen)> &awayFromFor,
+    const std::optional<QDateTime> &awayUntil, IdleEvent::Reason reason)
+{
+    if (!keepsNotes() || !m_timeAwayChecked)
+        return;
+    // Nobody asks a timer behind the one shown about its time away; seen at work beside it, the user
+    // would make that time its work once it shows. It is kept as its question instead, asked then.
+    const QDateTime until = awayUntil.value_or(AppClock::now());
+    const auto &shown = caches().runningEntry();
+    std::function<bool(const QUuid &)> stillRuns;
+    for (const auto &timer : caches().runningEntries()) {
+        // One kept already holds its own spell: never two for a timer.
+        if (timer == shown || questionKeptFor(*timer))
+            continue;
+        const auto run = firstPartOfRun(context(), timer, partsNamedSince());
+        // One never seen with the user here (a pull brought it) has no time away here.
+        const auto seen = lastSeenWithRun(timer, *run, until);
+        const auto awayFrom = seen ? awayFromFor(*run, *seen) : std::nullopt;
+        if (!awayFrom)
+            continue;
+        // Only the time it ran, and none the user was seen at work with it.
+        QDateTime from = heldFrom(*awayFrom, *run);
+        if (*seen <= until)
+            from = std::max(from, *seen);
+        if (!holdsTimeAway(from, until)
+            || (reason != IdleEvent::Reason::overnight && isShorterThanIdleThreshold(m_prefs, from, until)))
+            continue;
+        if (!stillRuns)
+            stillRuns = runsIn(context(), partsNamedSince());
+        ProfileLastSeen::noteUnanswered(
+            m_activeProfileID, {timer->id(), from, reasonText(reason), awayUntil, awayUntil.has_value()}, stillRuns);
+    }
 }
 
 void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
 {
     const auto running = caches().runningEntry();
-    if (!running || m_pending.idle)
+    if (!running)
+        return;
+    keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return std::optional(start); }, end, reason);
+    if (m_pending.idle && m_pending.idle->entry == running)
         return;
     // Where the time away began, as far as it is this timer's run.
     const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince()));
     // An overnight run is always worth asking about.
     if (reason != IdleEvent::Reason::overnight && isShorterThanIdleThreshold(m_prefs, awayFrom, end))
         return;
+    if (m_pending.idle) {
+        // Another timer's question is up: this spell waits as the shown timer's own, left unanswered,
+        // the user back at work at its end, asked once that one is answered. One kept already holds
+        // its own spell.
+        if (keepsNotes() && m_timeAwayChecked && !questionKeptFor(*running) && holdsTimeAway(awayFrom, end))
+            ProfileLastSeen::noteUnanswered(m_activeProfileID, {running->id(), awayFrom, reasonText(reason), end, true},
+                                            runsIn(context(), partsNamedSince()));
+        return;
+    }
     askAboutTimeAway(awayFrom, end, reason);
 }
 
-void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
+void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
+                                bool workedAfter)
 {
     const auto running = caches().runningEntry();
     if (!running || m_pending.idle
         || !holdsTimeAway(heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince())), end))
         return;
-    m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason};
+    m_timeAwayAsked = IdleEvent{QUuid::createUuid(), running, start, end, reason, workedAfter};
     followTimeAwayAsked();
     if (!isRunningUnitTests(launch()))
         emit mainWindowRequested();
@@ -398,14 +548,27 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     }
     if (!isEntryEditable(*asked.entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
+    std::vector<std::pair<QDateTime, QDateTime>> breakSpans;
+    if (asBreak) {
+        try {
+            breakSpans = spansNoBreakCovers(context(), asked.idleStart, asked.idleEnd);
+        } catch (const AppError &error) {
+            // Unread, a break stored already for the same spell would be stored twice.
+            qCCritical(Log::store).noquote()
+                << QStringLiteral("Reading the breaks of a time away failed: %1").arg(error.logDescription());
+            return Outcome::refused(textKey("store.refusal.not_saved"));
+        }
+    }
     std::optional<QScopedValueRollback<bool>> answering(std::in_place, m_answeringTimeAway, true);
 
-    if (asBreak) {
-        // Not clamped to the day: the break covers exactly the away period, filed under its first day.
-        context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(asked.idleStart)),
-                                           asked.idleStart, asked.idleEnd, std::nullopt, BreakKind::regular));
-    }
+    // Not clamped to the day: the break covers exactly the away period, filed under its first day.
+    for (const auto &[from, until] : breakSpans)
+        context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(from)), from, until,
+                                           std::nullopt, BreakKind::regular));
     const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart, asked.idleEnd).inside;
+    // Back at work since, the user lets go of the time away alone: the run goes on from their return.
+    if (asked.workedAfter && asked.idleEnd < AppClock::now())
+        resumeRun(context(), *asked.entry, asked.idleEnd, std::nullopt, AppClock::now());
     Outcome outcome = Outcome::done();
     if (!inside.empty()) {
         outcome = deleteAndSave(
@@ -494,6 +657,10 @@ std::optional<QDateTime> AppModel::awayLeftUnanswered(const std::shared_ptr<Stor
         return std::nullopt;
     const QDateTime from = heldFrom(question->awayFrom, *firstPartOfRun(context(), timer, partsNamedSince()));
     if (question->awayUntil && !holdsTimeAway(from, *question->awayUntil))
+        return std::nullopt;
+    // Seen back at work since it ended, the user worked with the timer up to the stop: only a time away
+    // running up to the stop ends it where that began.
+    if (question->backBesideAnother && *question->awayUntil < now && seenBackSince(*question->awayUntil, now))
         return std::nullopt;
     return from < now ? std::optional(from) : std::nullopt;
 }
@@ -596,7 +763,8 @@ void AppModel::followTimeAwayAsked(bool dataReplaced)
     // restore or a crash before then asks again about all of it the timer holds.
     ProfileLastSeen::noteUnanswered(m_activeProfileID,
                                     {m_timeAwayAsked->entry->id(), m_timeAwayAsked->idleStart,
-                                     reasonText(m_timeAwayAsked->reason), m_timeAwayAsked->idleEnd},
+                                     reasonText(m_timeAwayAsked->reason), m_timeAwayAsked->idleEnd,
+                                     m_timeAwayAsked->workedAfter},
                                     runsIn(context(), partsNamedSince()));
 }
 

@@ -53,6 +53,9 @@ QCoro::Task<bool> AppModel::deleteProfile(QUuid id, bool deleteBackups)
     try {
         if (folder)
             co_await backups->retireFolder(*folder);
+        // No file goes while copies of the open stand-in's log are being kept.
+        if (model)
+            co_await m_store->awaitKeptCopies();
         if (!model)
             co_return false;
         // The store files and the registry change at once; then the keychain items go.

@@ -98,4 +98,5 @@ void AppModel::reloadFromStore()
     // about as at a launch, from the midnight after its start unless this device saw the user with it.
     if (const auto running = caches().runningEntry(); running && running->id() != runningBefore && m_timeAwayChecked)
         checkOvernightTimer();
+    emit storeChangesKept();
 }

@@ -72,6 +72,9 @@ void AppModel::applyActiveProfileSettings()
 
 void AppModel::adoptStoreOpenError()
 {
+    // A file whose log is being kept is told of once the copies are kept (damagedFilesKept).
+    if (m_store->isKeepingCopies())
+        return;
     if (const auto &error = m_store->openError()) {
         PendingState pending = m_pending;
         pending.storeRecovery = StoreRecovery{*error};

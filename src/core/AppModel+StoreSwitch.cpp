@@ -56,7 +56,10 @@ QCoro::Task<> AppModel::runStoreSwitches()
 QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindows)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (m_erased)
+    // Copies still being kept of the open stand-in's log are waited for before any file moves.
+    const QPointer<AppModel> model(this);
+    co_await m_store->awaitKeptCopies();
+    if (!model || m_erased)
         co_return;
     if (SyncProvider *provider = syncProvider())
         provider->stop();
@@ -78,8 +81,10 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     // The model follows the open store at once, so nothing meanwhile reads the old one's records.
     PendingState pending = m_pending;
     pending.idle.reset();
+    // The alert of a file whose log is being kept waits for the copies it names (damagedFilesKept).
     const auto &openError = m_store->openError();
-    pending.storeRecovery = openError ? std::optional(StoreRecovery{*openError}) : std::nullopt;
+    pending.storeRecovery =
+        openError && !m_store->isKeepingCopies() ? std::optional(StoreRecovery{*openError}) : std::nullopt;
     setPending(pending);
 
     copyRegistry();
@@ -94,7 +99,6 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     setDataVersion(m_dataVersion + 1);
 
     // The provider reads its tokens: it comes back only once they are loaded.
-    const QPointer<AppModel> model(this);
     if (keychain) {
         try {
             co_await std::move(*keychain);
@@ -119,11 +123,17 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     }
 }
 
-QCoro::Task<QStringList> AppModel::replaceDamagedStore(std::function<void(StoreContext &)> fill, bool *settingsCarried)
+QCoro::Task<QStringList> AppModel::replaceDamagedStore(std::function<void(StoreContext &)> fill, bool *settingsCarried,
+                                                       std::optional<QString> *logNotWrittenOut)
 {
+    // The copies being kept of the damaged file's log are kept before it moves aside.
+    const QPointer<AppModel> model(this);
+    co_await m_store->awaitKeptCopies();
+    if (!model)
+        co_return {};
     // The stand-in is gone once the new store is in place.
     const bool madeUp = m_standInSettingsMadeUp;
-    const QStringList kept = m_store->replaceDamagedStore(fill, settingsCarried);
+    const QStringList kept = m_store->replaceDamagedStore(fill, settingsCarried, logNotWrittenOut);
     // Defaults nobody read are no settings of the profile's: the user is asked to check them.
     if (settingsCarried && madeUp)
         *settingsCarried = false;

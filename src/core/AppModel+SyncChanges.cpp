@@ -46,7 +46,7 @@ bool AppModel::save(const QString &label)
 {
     const auto before = caches().runningEntry();
     const std::optional<QUuid> runningBefore = before ? std::optional(before->id()) : std::nullopt;
-    const bool saved = commitSave(label, [this, &runningBefore] {
+    return commitSave(label, [this, &runningBefore] {
         // The weeks last: views that redraw on them then read the running entry and today as saved.
         runningEntryDidChange();
         if (const auto running = caches().runningEntry(); running && running->id() != runningBefore)
@@ -55,17 +55,6 @@ bool AppModel::save(const QString &label)
         caches().reloadWeeks();
         startClock();
     });
-    // Told once kept: a failed save brought the parts back.
-    const auto cuts = std::exchange(m_unsavedRunCuts, {});
-    if (saved) {
-        for (const RunCut &cut : cuts) {
-            QList<QUuid> removed;
-            for (const auto &part : cut.inside)
-                removed.append(part->id());
-            emit runCutWhereAwayBegan(removed, cut.ended, cut.endsIn, cut.awayFrom, cut.awayUntil);
-        }
-    }
-    return saved;
 }
 
 bool AppModel::saveThenRefresh(const QString &label, const std::function<void(StoreCaches &)> &refresh)
@@ -108,6 +97,8 @@ bool AppModel::commitSave(const QString &label, const std::function<void()> &aft
     };
     bool syncRelevant = false;
     std::optional<QDateTime> firstEntryMade;
+    // Told once kept: a failed save brings the parts back.
+    const auto cuts = std::exchange(m_unsavedRunCuts, {});
     try {
         stampUpdatedTimestamps(ctx, AppClock::now());
         for (const auto &record : ctx.insertedRecords()) {
@@ -140,6 +131,13 @@ bool AppModel::commitSave(const QString &label, const std::function<void()> &aft
         if (SyncProvider *provider = syncProvider())
             provider->scheduleSync();
     }
+    for (const RunCut &cut : cuts) {
+        QList<QUuid> removed;
+        for (const auto &part : cut.inside)
+            removed.append(part->id());
+        emit runCutWhereAwayBegan(removed, cut.ended, cut.endsIn, cut.awayFrom, cut.awayUntil);
+    }
+    emit storeChangesKept();
     return true;
 }
 

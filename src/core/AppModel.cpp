@@ -36,6 +36,7 @@ AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, 
     connect(m_store.get(), &StoreCoordinator::storeDamaged, this, &AppModel::followStoreDamage, Qt::QueuedConnection);
     connect(m_store.get(), &StoreCoordinator::containerInstalled, this, &AppModel::followStandIn);
     connect(m_store.get(), &StoreCoordinator::emptiedStoreIsNew, this, &AppModel::followEmptiedStoreIsNew);
+    connect(m_store.get(), &StoreCoordinator::damagedFilesKept, this, &AppModel::adoptStoreOpenError);
     // Work the last session still held on a stand-in when it ended went with it; kept apart before
     // this session's stand-in is followed.
     StandInWorkNote(appDefaults()).foldAtRisk();

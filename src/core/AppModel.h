@@ -292,9 +292,11 @@ public:
     // stands in for, and follows it as after a switch. Throws AppError when it could not: the
     // stand-in stays, the damaged file in its place. Gives the damaged files, kept under new names;
     // `settingsCarried`, when given, tells whether the new store took the profile's settings from the
-    // stand-in; not when the stand-in held only defaults, no settings of the profile having been read.
+    // stand-in; not when the stand-in held only defaults, no settings of the profile having been read;
+    // `logNotWrittenOut` as StoreCoordinator::replaceDamagedStore gives it.
     QCoro::Task<QStringList> replaceDamagedStore(std::function<void(StoreContext &)> fill,
-                                                 bool *settingsCarried = nullptr);
+                                                 bool *settingsCarried = nullptr,
+                                                 std::optional<QString> *logNotWrittenOut = nullptr);
     // A read or a write while the application runs found the open store's file damaged: a switch
     // puts it aside as a store that failed to open. Nothing when it is not (or no longer) open.
     void followStoreDamage();
@@ -662,6 +664,9 @@ signals:
     void runCutWhereAwayBegan(const QList<QUuid> &removed, const QList<QUuid> &ended,
                               const std::shared_ptr<StoredEntry> &endsIn, const QDateTime &awayFrom,
                               const QDateTime &awayUntil);
+    // A save or a reload (a pull) is done and what it did was told: a record a view holds may have
+    // been stopped, split or carried on since, here or on another device.
+    void storeChangesKept();
 
 private:
     // The pending state becomes `next`: once the work-lost notice was closed, its note is forgotten.
@@ -740,10 +745,25 @@ private:
     // Whether the moment the user was seen at work may be noted with that running timer.
     bool maySeeAtWorkWith(const StoredEntry &timer);
     void writeLastSeen();
-    // Keeps the time away of `timer`, running behind the one shown, that seeing the user at `seen` would
-    // note over, as its question left unanswered.
-    void keepTimeAwayBesideShown(const std::shared_ptr<StoredEntry> &timer, const StoredEntry &run,
-                                 const QDateTime &seen, const std::function<bool(const QUuid &)> &stillRuns);
+    // Keeps a time away found while another timer is shown as the question left unanswered of each
+    // timer running behind it that the user was seen at work with here: from where `awayFromFor` says it
+    // began for that run (given where the user was last seen with it), to `awayUntil`, or to where the
+    // user is seen again when none.
+    void keepTimeAwayBehindShown(
+        const std::function<std::optional<QDateTime>(const StoredEntry &run, const QDateTime &seen)> &awayFromFor,
+        const std::optional<QDateTime> &awayUntil, IdleEvent::Reason reason);
+    // Each timer behind the one shown keeps its own night at the launch's (or the switch's) check.
+    void keepNightsBehindShown(const QDateTime &now);
+    // The user seen at work at `seen`: the idle monitor's spell ending there is kept for the timers
+    // behind the one shown, and the questions kept up to the user's return end there.
+    void seeUserBackBehindShown(const QDateTime &seen);
+    // The last moment the user was seen at work in the profile, with any timer.
+    std::optional<QDateTime> lastSeenInProfile() const;
+    // Whether the user, seen back at `awayUntil`, was at work since, up to `now`, with no night away
+    // after the last moment seen: the work after it is none of that time away.
+    bool seenBackSince(const QDateTime &awayUntil, const QDateTime &now) const;
+    // Whether the user, last seen at `seen` and back at `now`, was away over a night.
+    bool isNightBetween(const QDateTime &seen, const QDateTime &now) const;
     // The last moment the user was seen at work with the run `run` that `running` is the running part of.
     std::optional<QDateTime> lastSeenWithRun(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run,
                                              const QDateTime &now);
@@ -752,8 +772,10 @@ private:
     // brings back running was not seen by this.
     void noteTimerStarted();
     // Asks about the part of the time away from `start` to `end` that the running timer holds, when
-    // there is any and no other question is pending.
-    void askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason);
+    // there is any and no other question is pending; `workedAfter` when the user came back at `end`
+    // and worked on before being asked.
+    void askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
+                          bool workedAfter = false);
     // Asks again, whole, the question kept unanswered for the running timer `running` (of the run
     // `run`); sets it aside while its timer's start lies past it. True when it is asked.
     bool askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run, const QDateTime &now);
@@ -855,6 +877,9 @@ private:
     // The open profile's time away was checked (at launch or at the switch into it) and the profile
     // not left since.
     bool m_timeAwayChecked = false;
+    // Timers behind the one shown whose question, left unanswered before a night away, is asked up to
+    // whenever it is asked, not up to where the user is seen again.
+    QSet<QUuid> m_questionsAwayOverANight;
     // The question about the running timer's time away as first asked, whole, until it is answered
     // or closed: a start moved into it and back again asks about all of it once more.
     std::optional<IdleEvent> m_timeAwayAsked;

@@ -26,6 +26,8 @@ struct BackupRestoreSummary {
     // The restored data are saved, but still partly in the store's log beside its file, which the
     // next checkpoint or the quit writes into the file.
     bool notYetInFileAlone = false;
+    // The restored data are saved, but the disk refused to flush them: why, in the user's words.
+    std::optional<QString> notYetOnDisk = std::nullopt;
     // The profile's goal and working days, which no backup holds, went over from the damaged file's
     // stand-in into the new store: as last read for the profile, not defaults made for want of them.
     bool settingsCarried = false;
@@ -35,6 +37,10 @@ struct BackupRestoreSummary {
     // The damaged file was empty or gone beside its write-ahead log, which held only some of its
     // changes and is no store alone: the first file kept is that log.
     bool damagedLogHeldPart = false;
+    // The damaged file was empty or gone beside its write-ahead log, which held a whole store that
+    // could not be written out as one: why, in the user's words. The first file kept is that log,
+    // which holds the data whole.
+    std::optional<QString> damagedLogNotWrittenOut = {};
 
     bool operator==(const BackupRestoreSummary &) const = default;
 };

@@ -5,6 +5,7 @@
 #include "platform/store/StoreContext.h"
 #include "time/DayKey.h"
 #include "time/DaySpans.h"
+#include "time/LocalCalendar.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -157,6 +158,22 @@ std::shared_ptr<StoredEntry> continueOnDay(StoreContext &context, StoredEntry &r
     auto continued = sameWork(context, running, last, newDay, day, std::nullopt);
     context.insert(continued);
     return continued;
+}
+
+std::shared_ptr<StoredEntry> resumeRun(StoreContext &context, const StoredEntry &entry, const QDateTime &start,
+                                       const std::optional<QDateTime> &end, const QDateTime &now)
+{
+    auto resumed = sameWork(context, entry, QUuid::createUuid(), dayKey(start), start, end);
+    context.insert(resumed);
+    if (end) {
+        endOnEachDay(context, *resumed, *end);
+        return resumed;
+    }
+    const QDateTime today = LocalCalendar::startOfDay(now);
+    if (today > start)
+        if (auto continued = continueOnDay(context, *resumed, today))
+            return continued;
+    return resumed;
 }
 
 std::shared_ptr<StoredEntry> firstPartOfRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry,

@@ -32,6 +32,10 @@ QUuid endOnEachDay(StoreContext &context, StoredEntry &entry, const QDateTime &e
 // continuation running from `day` under that day. Nothing when the entry is already filed under
 // `day` or a later one; returns the continuation.
 std::shared_ptr<StoredEntry> continueOnDay(StoreContext &context, StoredEntry &running, const QDateTime &day);
+// Inserts a new entry of the same work as `entry` from `start`, running or to `end`, each day on its
+// own up to `now`: the run going on after a time away let go.
+std::shared_ptr<StoredEntry> resumeRun(StoreContext &context, const StoredEntry &entry, const QDateTime &start,
+                                       const std::optional<QDateTime> &end, const QDateTime &now);
 // The part of the run that ended where `entry` starts, when the clock's carry-over made `entry` (the
 // continuation, or a day's part it split off), whatever work either names now. `namedSince` is when
 // the clock began naming its parts in the store: an entry made since is linked by its id alone, one

@@ -15,6 +15,9 @@ struct IdleEvent {
     QDateTime idleStart;
     QDateTime idleEnd;
     Reason reason = Reason::idle;
+    // The user came back at idleEnd and worked on before being asked (kept behind another timer): an
+    // answer lets go of the time away alone, and the run goes on from there.
+    bool workedAfter = false;
 
     bool operator==(const IdleEvent &) const = default;
 };

@@ -164,6 +164,10 @@ QCoro::Task<> MenuContentModel::restoreFromStandInBar()
     if (!m_app.store().openError())
         co_return;
     const QPointer<MenuContentModel> self(this);
+    // The alert names the copies being kept of the file's log.
+    co_await m_app.store().awaitKeptCopies();
+    if (!self)
+        co_return;
     const bool offered = (co_await newestBackupToOffer()).has_value();
     // The store may have been restored or left meanwhile.
     if (!self)

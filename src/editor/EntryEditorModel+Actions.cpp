@@ -13,9 +13,8 @@
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
 #include "prefs/Preferences.h"
-#include "time/AppClock.h"
-#include "time/DateFormatter.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -120,41 +119,15 @@ bool EntryEditorModel::stopTimer()
 {
     if (!checkEntryStillExists() || !editedEntry())
         return false;
-    // Held: a stop that takes the part with its time away turns the editor to another.
-    const auto entry = m_target.entry();
     // Cleared first: a stop where the time away began says so while it is carried out.
     m_refusalText.reset();
-    const Baseline shown = *m_baseline;
-    const QDateTime stoppedAt = AppClock::now();
+    // The save follows the stop as any other (followStoredRun, followRunCut): the editor shows the
+    // stop's end, turns to the part the run ends in, or says that nothing of it is left.
+    const QScopedValueRollback stopping(m_stopping, true);
+    // Held: a stop that takes the part with its time away turns the editor to another.
+    const auto entry = m_target.entry();
     if (const Outcome stopped = m_app.stopEntry(entry); !stopped)
         return refuse(stopped);
-    // Away since its first minute, the part went with the time away, or the run now ends in a part
-    // after a midnight: the editor shows the part the run ends in, or that nothing of it is left, with
-    // what the user typed.
-    if (entry->isDeleted() || m_target.entry() != entry)
-        return true;
-    // Ended where its time away began, the editor took that end already, keeping a typed end that
-    // fits it.
-    if (m_baseline->endedAt != shown.endedAt)
-        return true;
-    m_endText = shortTimeFormatter().format(entry->endedAt().value_or(m_app.now()));
-    // The stopped entry is what an untouched save keeps from now on. Stopped over a midnight, it keeps
-    // its first part, filed under the day that part ran: an untouched day goes with it, or its times
-    // would be read on the other day.
-    m_baseline = baselineOf(*entry);
-    if (m_day == shown.day)
-        m_day = m_baseline->day;
-    // Stopped past a midnight, the run now ends in a part of the next day: the editor shows that
-    // part, as after an answer's split, so an end typed for the run is read where the run ended.
-    const std::size_t known = m_runSplitOff.size();
-    noteSplitOff(*entry, stoppedAt);
-    if (m_runSplitOff.size() > known) {
-        const auto endsIn = m_runSplitOff.back();
-        m_runSplitOff.resize(known);
-        turnToPartWhereRunEnds(endsIn, RunTurn::stoppedAfterMidnight);
-        return true;
-    }
-    emit changed();
     return true;
 }
 

@@ -57,6 +57,14 @@ bool EntryEditorModel::timesUntouched() const
            && m_endText == m_baseline->endText;
 }
 
+std::optional<QDateTime> EntryEditorModel::stoppedSinceShown() const
+{
+    const StoredEntry *entry = editedEntry();
+    if (!entry || entry->isDeleted() || entry->isRunning() || !m_baseline || m_baseline->endedAt)
+        return std::nullopt;
+    return entry->endedAt();
+}
+
 EntryTimeRange EntryEditorModel::composedTimes() const
 {
     return composedTimes(m_startText, m_endText);
@@ -75,6 +83,8 @@ EntryTimeRange EntryEditorModel::composedTimes(const QString &startText, const Q
     std::optional<EntryTimeRange::Time> end;
     if (!SmartTimeFieldReading::isEmpty(endText))
         end = given(endText, kept.endText, kept.endedAt);
+    else if (const auto stopped = stoppedSinceShown())
+        end = EntryTimeRange::Time{*stopped, true};
     // Typed times go on the day of the kept start: another local day than the entry's day when it
     // was recorded in another time zone.
     return EntryTimeRange(kept.startedAt.value_or(dayStart()), start, end);
@@ -118,7 +128,7 @@ EntryEditorModel::TimeProblem EntryEditorModel::timeProblem() const
 std::optional<QString> EntryEditorModel::modelRefusal() const
 {
     const StoredEntry *entry = editedEntry();
-    const bool leavesRunning = timesUntouched() ? entry->isRunning() : isEndEmpty();
+    const bool leavesRunning = timesUntouched() ? entry->isRunning() : !composedTimes().endedAt;
     const auto task = m_picker->selectedTask();
     return m_app.changeRefusal(m_picker->selectedProject(), task.get(), leavesRunning,
                                entry && !entry->isDeleted() ? entry : nullptr);

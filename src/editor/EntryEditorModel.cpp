@@ -19,6 +19,7 @@
 #include "time/LocalCalendar.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +50,7 @@ EntryEditorModel::EntryEditorModel(AppModel &app, EditTarget target, Presentatio
     // Another profile's store: nothing the editor holds belongs to it.
     connect(&m_app, &AppModel::storeGenerationChanged, this, &EntryEditorModel::closeRequested);
     connect(&m_app, &AppModel::runCutWhereAwayBegan, this, &EntryEditorModel::followRunCut);
+    connect(&m_app, &AppModel::storeChangesKept, this, &EntryEditorModel::followStoredRun);
 }
 
 EntryEditorModel::~EntryEditorModel() = default;
@@ -149,6 +151,155 @@ void EntryEditorModel::followRunCut(const QList<QUuid> &removed, const QList<QUu
     turnToPartWhereRunEnds(endsIn, RunTurn::partWentWithTimeAway);
 }
 
+void EntryEditorModel::followStoredRun()
+{
+    const StoredEntry *entry = editedEntry();
+    if (entry && entry->isDeleted() && m_baseline) {
+        turnToEntryMadeAnew(*entry);
+        return;
+    }
+    if (!entry || !m_baseline)
+        return;
+    // A timer shown running may have been stopped, split or carried on under the editor: by its own
+    // Stop, the tray, a switch, the clock or a pull.
+    if (!entry->isRunning() && entry->endedAt() && !m_baseline->endedAt) {
+        if (const auto endsIn = partWhereRunEnds(*entry)) {
+            turnToPartWhereRunEnds(endsIn,
+                                   endsIn->isRunning() ? RunTurn::carriedOverMidnight : RunTurn::stoppedAfterMidnight);
+            return;
+        }
+        takeStoredEnd();
+        return;
+    }
+    // Moved or run again by a pull: the fields the user never typed in show what is stored now.
+    const Baseline stored = baselineOf(*entry);
+    if (stored.day != m_baseline->day || stored.startedAt != m_baseline->startedAt
+        || stored.endedAt != m_baseline->endedAt)
+        takeStoredEnd();
+}
+
+void EntryEditorModel::turnToEntryMadeAnew(const StoredEntry &gone)
+{
+    // A pull may delete the entry and bring it back as a new one: saved anew, what the user typed
+    // would be stored beside it. The same times and work shown are taken as the same entry.
+    if (!gone.startedAt())
+        return;
+    std::vector<std::shared_ptr<StoredEntry>> same;
+    try {
+        same = m_app.store().context().fetch<StoredEntry>(FetchDescriptor(field("startedAt") == *gone.startedAt()));
+    } catch (const AppError &) {
+        return;
+    }
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    std::erase_if(same, [&](const std::shared_ptr<StoredEntry> &other) {
+        return other->isDeleted() || other->id() == gone.id() || other->endedAt() != gone.endedAt()
+               || other->spentDate() != gone.spentDate() || idOf(other->project()) != m_detailsShown.projectId
+               || idOf(other->task()) != m_detailsShown.taskId || other->notes() != m_detailsShown.notes
+               || other->fromHome() != m_detailsShown.fromHome;
+    });
+    if (same.size() != 1)
+        return;
+    m_target = EditTarget::existing(same.front());
+    m_baseline = baselineOf(*same.front());
+    emit changed();
+}
+
+std::shared_ptr<StoredEntry> EntryEditorModel::partWhereRunEnds(const StoredEntry &part) const
+{
+    // A split names each new part after the one before it, and each starts where that one ended.
+    std::shared_ptr<StoredEntry> last;
+    for (const StoredEntry *before = &part; before->endedAt();) {
+        std::vector<std::shared_ptr<StoredEntry>> next;
+        try {
+            next = m_app.store().context().fetch<StoredEntry>(
+                FetchDescriptor(field("id") == StoredEntry::carriedOnID(before->id()), {}, 1));
+        } catch (const AppError &) {
+            break;
+        }
+        if (next.empty() || next.front()->isDeleted() || next.front()->startedAt() != before->endedAt())
+            break;
+        last = next.front();
+        before = last.get();
+    }
+    return last;
+}
+
+void EntryEditorModel::takeStoredEnd()
+{
+    const Baseline before = *m_baseline;
+    const Baseline after = baselineOf(*m_target.entry());
+    // An end typed for the timer is the user's to save; the editor's own Stop shows its moment.
+    const bool endTyped = m_endText != before.endText && !m_stopping;
+    const bool startTyped = m_startText != before.startText;
+    if (!endTyped)
+        m_endText = after.endText;
+    if (!startTyped)
+        m_startText = after.startText;
+    // Stopped over a midnight, it keeps its first part, filed under the day that part ran: an untouched
+    // day goes with it, or its times would be read on the other day.
+    if (m_day == before.day)
+        m_day = after.day;
+    m_baseline = after;
+    // It runs no more: an end typed no longer stops it.
+    QStringList said;
+    if (m_refusalText) {
+        const QString running = localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight"));
+        const QString left = QString(*m_refusalText).remove(running).simplified();
+        if (!left.isEmpty())
+            said.append(left);
+    }
+    said.append(typedTimesNotFittingStop(before, after, startTyped, endTyped));
+    m_refusalText = said.isEmpty() ? std::nullopt : std::optional(said.join(QLatin1Char(' ')));
+    emit changed();
+}
+
+QStringList EntryEditorModel::typedTimesNotFittingStop(const Baseline &before, const Baseline &after, bool startTyped,
+                                                       bool endTyped)
+{
+    // Saved against the stored times, a typed time that no longer fits them would run the entry into
+    // a day never worked, or over the timer that began at the stop.
+    QStringList said;
+    if (startTyped && !endTyped && after.endedAt && !isStartEmpty() && isTimeTextValid(m_startText)) {
+        const EntryTimeRange typed = composedTimes();
+        const EntryTimeRange own = composedTimes(after.startText, after.endText);
+        if (typed.endedAt != own.endedAt || !typed.endedAt || typed.startedAt >= *typed.endedAt) {
+            said.append(localizedText(QStringLiteral("entry.editor.typed_start_after_new_end"), {m_startText}));
+            m_startText = after.startText;
+        }
+    }
+    if (!endTyped || isEndEmpty() || !SmartTimeFieldReading::resolve(m_endText) || !isTimeTextValid(m_startText))
+        return said;
+    const EntryTimeRange typed = composedTimes();
+    // An end typed after the start shown, that the stored start has moved past: only the next day
+    // would reach it. One typed for after midnight was meant so.
+    const QDateTime endAlone = composedTimes(m_endText, QString()).startedAt;
+    const bool movedPast = !startTyped && before.startedAt && after.startedAt && endAlone > *before.startedAt
+                           && endAlone <= *after.startedAt;
+    if (movedPast) {
+        said.append(localizedText(QStringLiteral("entry.editor.typed_end_before_start"), {m_endText}));
+        m_endText = after.endText;
+    } else if (after.endedAt && typed.endedAt && *typed.endedAt > *after.endedAt && timerBeganAt(*after.endedAt)) {
+        said.append(
+            localizedText(QStringLiteral("entry.editor.typed_end_over_next_timer"), {m_endText, after.endText}));
+        m_endText = after.endText;
+    }
+    return said;
+}
+
+bool EntryEditorModel::timerBeganAt(const QDateTime &at) const
+{
+    const StoredEntry *entry = editedEntry();
+    std::vector<std::shared_ptr<StoredEntry>> began;
+    try {
+        began = m_app.store().context().fetch<StoredEntry>(FetchDescriptor(field("startedAt") == at));
+    } catch (const AppError &) {
+        return false;
+    }
+    return std::any_of(began.begin(), began.end(), [&](const std::shared_ptr<StoredEntry> &other) {
+        return !other->isDeleted() && (!entry || other->id() != entry->id());
+    });
+}
+
 void EntryEditorModel::takeEndWhereAwayBegan(const QDateTime &awayUntil)
 {
     const Baseline before = *m_baseline;
@@ -213,18 +364,31 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     const bool readable = isTimeTextValid(m_startText) && isTimeTextValid(m_endText);
     const EntryTimeRange typed = composedTimes();
     const Baseline part = baselineOf(*endsIn);
-    QStringList said{
-        partWent ? localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends"))
-        : why == RunTurn::stoppedAfterMidnight
-            ? localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"), {part.endText})
-            : localizedText(QStringLiteral("entry.editor.shows_part_after_midnight"), {part.endText})};
+    QStringList said;
+    switch (why) {
+    case RunTurn::partWentWithTimeAway:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_where_run_ends")));
+        break;
+    case RunTurn::endedAtTimeAwayAfterMidnight:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_after_midnight"), {part.endText}));
+        break;
+    case RunTurn::stoppedAfterMidnight:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"), {part.endText}));
+        break;
+    case RunTurn::carriedOverMidnight:
+        said.append(localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight")));
+        break;
+    }
 
-    // A typed time stays where it still bounds this part's day without reaching past its end.
-    const bool keepsStart = startTyped && readable && !isStartEmpty() && part.endedAt
-                            && LocalCalendar::localDate(typed.startedAt) == part.day && typed.startedAt < *part.endedAt;
+    // A typed time stays where it still bounds this part's day without reaching past its end; a part
+    // still running ends where an end typed on its day stops it.
+    const bool keepsStart = startTyped && readable && !isStartEmpty()
+                            && LocalCalendar::localDate(typed.startedAt) == part.day
+                            && typed.startedAt < part.endedAt.value_or(AppClock::now());
     const QDateTime startKept = keepsStart ? typed.startedAt : part.startedAt.value_or(typed.startedAt);
-    const bool keepsEnd = endTyped && readable && typed.endedAt && part.endedAt && *typed.endedAt > startKept
-                          && *typed.endedAt <= *part.endedAt;
+    const bool keepsEnd =
+        endTyped && readable && typed.endedAt && *typed.endedAt > startKept
+        && (part.endedAt ? *typed.endedAt <= *part.endedAt : LocalCalendar::localDate(*typed.endedAt) == part.day);
     if (startTyped && !keepsStart && m_startText != part.startText)
         said.append(localizedText(QStringLiteral("entry.editor.typed_start_not_kept"), {m_startText}));
     if (endTyped && !keepsEnd && m_endText != part.endText) {
@@ -237,9 +401,10 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
 
     if (!partWent && m_target.entry()) {
         m_runSplitOff.push_back(m_target.entry());
-        noteSplitOff(*m_target.entry(), QDateTime(), endsIn->id());
+        noteSplitOff(*m_target.entry(), endsIn->id());
     }
     m_target = EditTarget::existing(endsIn);
+    takeDetailsOf(*endsIn);
     m_baseline = part;
     m_day = part.day;
     m_startText = keepsStart ? shortTimeFormatter().format(typed.startedAt) : part.startText;
@@ -248,10 +413,29 @@ void EntryEditorModel::turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry>
     emit changed();
 }
 
-void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until)
+void EntryEditorModel::takeDetailsOf(const StoredEntry &part)
 {
-    // A split names each new part after the one before it: made since the split began (any, without
-    // `madeSince`) and before `until`, each was part of the entry the editor showed.
+    // What the store gave the part is the form's, but for a detail the user changed here: that stays,
+    // and still goes only onto parts holding what was shown for it.
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    DetailsShown &shown = m_detailsShown;
+    if (m_projectId == shown.projectId && m_taskId == shown.taskId) {
+        m_projectId = shown.projectId = idOf(part.project());
+        m_taskId = shown.taskId = idOf(part.task());
+    }
+    if (m_notes.trimmed() == shown.notes.value_or(QString()).trimmed()) {
+        shown.notes = part.notes();
+        m_notes = part.notes().value_or(QString());
+        m_notesHeight = NotesHeight::forNotes(m_notes);
+    }
+    if (m_fromHome == shown.fromHome)
+        m_fromHome = shown.fromHome = part.fromHome();
+}
+
+void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QUuid &until)
+{
+    // A split names each new part after the one before it: each before `until` was part of the entry
+    // the editor showed.
     auto &context = m_app.store().context();
     for (QUuid id = StoredEntry::carriedOnID(part.id()); id != until; id = StoredEntry::carriedOnID(id)) {
         std::vector<std::shared_ptr<StoredEntry>> next;
@@ -260,7 +444,7 @@ void EntryEditorModel::noteSplitOff(const StoredEntry &part, const QDateTime &ma
         } catch (const AppError &) {
             return;
         }
-        if (next.empty() || (madeSince.isValid() && next.front()->createdAt() < madeSince))
+        if (next.empty())
             return;
         m_runSplitOff.push_back(next.front());
     }
@@ -276,19 +460,13 @@ std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffStored() con
     return stored;
 }
 
-std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffOfRunShown() const
+std::vector<std::shared_ptr<StoredEntry>>
+EntryEditorModel::meetingRunShown(std::vector<std::shared_ptr<StoredEntry>> candidates) const
 {
     const auto &entry = m_target.entry();
     if (!editedEntry() || !entry->startedAt())
         return {};
-    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
-    std::vector<std::shared_ptr<StoredEntry>> candidates;
-    for (const auto &part : splitOffStored()) {
-        if (part->startedAt() && part->endedAt() && idOf(part->project()) == m_detailsShown.projectId
-            && idOf(part->task()) == m_detailsShown.taskId && part->notes() == m_detailsShown.notes
-            && part->fromHome() == m_detailsShown.fromHome)
-            candidates.push_back(part);
-    }
+    std::erase_if(candidates, [](const auto &part) { return !part->startedAt() || !part->endedAt(); });
     // Grown from the edited part: a part moved since to other times no longer meets the run.
     const auto isMidnight = [](const QDateTime &at) { return LocalCalendar::startOfDay(at) == at; };
     QDateTime from = *entry->startedAt();
@@ -314,6 +492,18 @@ std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffOfRunShown()
     return run;
 }
 
+std::vector<std::shared_ptr<StoredEntry>> EntryEditorModel::splitOffOfRunShown() const
+{
+    const auto idOf = [](const auto &record) { return record ? std::optional(record->id()) : std::nullopt; };
+    std::vector<std::shared_ptr<StoredEntry>> candidates;
+    for (const auto &part : splitOffStored()) {
+        if (idOf(part->project()) == m_detailsShown.projectId && idOf(part->task()) == m_detailsShown.taskId
+            && part->notes() == m_detailsShown.notes && part->fromHome() == m_detailsShown.fromHome)
+            candidates.push_back(part);
+    }
+    return meetingRunShown(std::move(candidates));
+}
+
 std::vector<OtherPartDetails> EntryEditorModel::splitOffToChange(const std::shared_ptr<StoredProject> &project,
                                                                  const std::shared_ptr<StoredTask> &task,
                                                                  const std::optional<QString> &notes,
@@ -327,7 +517,7 @@ std::vector<OtherPartDetails> EntryEditorModel::splitOffToChange(const std::shar
     // The form's own choice: while it hides the place, the entry's stored one is kept.
     const bool placeTyped = m_fromHome != shown.fromHome;
     std::vector<OtherPartDetails> changed;
-    for (const auto &part : splitOffStored()) {
+    for (const auto &part : meetingRunShown(splitOffStored())) {
         // What another device gave a part since it was shown is not what the user saw here.
         OtherPartDetails other{part, part->project(), part->task(), part->notes(), part->fromHome()};
         if (workTyped && idOf(part->project()) == shown.projectId && idOf(part->task()) == shown.taskId) {
@@ -547,7 +737,9 @@ QString EntryEditorModel::deleteConfirmationMessage() const
     for (const auto &part : run) {
         if (const auto start = part->startedAt(); start && (!from.isValid() || *start < from))
             from = *start;
-        if (const auto end = part->endedAt(); end && (!to.isValid() || *end > to))
+        // A part still running runs on to now.
+        const auto end = part->isRunning() ? std::optional(AppClock::now()) : part->endedAt();
+        if (end && (!to.isValid() || *end > to))
             to = *end;
     }
     if (!from.isValid() || !to.isValid())

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -213,12 +214,38 @@ private:
     // Why the typed end, read as `end`, past where the time away began, is not kept.
     QString droppedEndReason(const QDateTime &end, const QDateTime &awayUntil) const;
     // Why the run the editor shows now ends in another part.
-    enum class RunTurn { partWentWithTimeAway, endedAtTimeAwayAfterMidnight, stoppedAfterMidnight };
+    enum class RunTurn {
+        partWentWithTimeAway,
+        endedAtTimeAwayAfterMidnight,
+        stoppedAfterMidnight,
+        carriedOverMidnight
+    };
     // The edited part went with the time away, or ends at a midnight before the run's end: the editor
     // shows `endsIn`, where the run ends now, instead.
     void turnToPartWhereRunEnds(const std::shared_ptr<StoredEntry> &endsIn, RunTurn why);
-    // Notes the parts a split at midnight made after `part` since `madeSince`, up to `until` (excluded).
-    void noteSplitOff(const StoredEntry &part, const QDateTime &madeSince, const QUuid &until = {});
+    // The form takes the details stored for `part`, the one it turns to, but those the user changed.
+    void takeDetailsOf(const StoredEntry &part);
+    // After a save or a pull: a timer shown running that the store has ended since, whoever stopped it,
+    // is shown as stored. Split at a midnight, or carried on over it, the editor turns to the part the
+    // run ends in, as after its own Stop; else it takes the stop's end, keeping an end typed. An entry
+    // moved or run again since is shown as stored in every field the user has not typed in.
+    void followStoredRun();
+    // The edited entry, `gone`, was deleted: where one entry alone holds its times and the work shown,
+    // brought back anew by a pull, the editor edits that one.
+    void turnToEntryMadeAnew(const StoredEntry &gone);
+    // The last of the parts a split at a midnight made after `part`, each meeting the one before; none
+    // when nothing carries it on.
+    std::shared_ptr<StoredEntry> partWhereRunEnds(const StoredEntry &part) const;
+    // The store changed the edited entry's times, as a stop where no midnight split it: the fields the
+    // user never typed in show them, typed ones stay where they still fit.
+    void takeStoredEnd();
+    // Drops, and names, the typed times that no longer fit the stop the store gave: a start not before
+    // the stored end, an end the stored start moved past, an end over the timer begun at the stop.
+    QStringList typedTimesNotFittingStop(const Baseline &before, const Baseline &after, bool startTyped, bool endTyped);
+    // Whether another entry than the edited one starts at `at`.
+    bool timerBeganAt(const QDateTime &at) const;
+    // Notes the parts a split at midnight made after `part`, up to `until` (excluded).
+    void noteSplitOff(const StoredEntry &part, const QUuid &until);
     // Assigns and notifies on a real change; a change of the form clears the last refusal.
     template <typename T>
     void update(T &field, const T &value);
@@ -230,8 +257,11 @@ private:
     // The start and end the fields give (no end while the end field is empty): a time whose text
     // is unchanged on an unchanged day keeps the instant behind it, a typed one is read on the day.
     EntryTimeRange composedTimes() const;
-    // The same for the texts given in place of the fields'.
+    // The same for the texts given in place of the fields'. An empty end never restarts a timer shown
+    // running that was stopped since: it keeps the stored end.
     EntryTimeRange composedTimes(const QString &startText, const QString &endText) const;
+    // The stored end of the edited timer, shown running, when it has been stopped since.
+    std::optional<QDateTime> stoppedSinceShown() const;
     QDateTime dayStart() const;
     TimeProblem timeProblem() const;
     SaveVerdict saveVerdict() const;
@@ -248,12 +278,16 @@ private:
     bool finish();
     // The other parts of the run split under the editor, still stored.
     std::vector<std::shared_ptr<StoredEntry>> splitOffStored() const;
+    // Those of `candidates` still of the run the editor shows: their times meet it at its midnights,
+    // grown from the edited part. A part moved to other times since is work of its own.
+    std::vector<std::shared_ptr<StoredEntry>>
+    meetingRunShown(std::vector<std::shared_ptr<StoredEntry>> candidates) const;
     // Those still of the run as the editor showed it, which Delete takes with the edited part: the
     // details shown, and times meeting the run at a midnight.
     std::vector<std::shared_ptr<StoredEntry>> splitOffOfRunShown() const;
-    // What those parts hold once saved with the form's `project`, `task`, `notes` and `fromHome`: a
-    // part takes a detail only where the user changed it and the part still holds what was shown;
-    // parts left as they are stay out.
+    // What the parts still meeting the run hold once saved with the form's `project`, `task`, `notes`
+    // and `fromHome`: a part takes a detail only where the user changed it and the part still holds
+    // what was shown; parts left as they are stay out.
     std::vector<OtherPartDetails> splitOffToChange(const std::shared_ptr<StoredProject> &project,
                                                    const std::shared_ptr<StoredTask> &task,
                                                    const std::optional<QString> &notes, bool fromHome) const;
@@ -281,6 +315,8 @@ private:
     std::optional<Baseline> m_baseline;
     DetailsShown m_detailsShown;
     bool m_entryVanished = false;
+    // The editor's own Stop is being carried out: the end it shows is the Stop's, not one typed before.
+    bool m_stopping = false;
     struct TimeAway {
         QDateTime from;
         QDateTime until;

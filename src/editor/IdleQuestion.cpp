@@ -1,6 +1,8 @@
 #include "IdleQuestion.h"
 
 #include "core/AppModel.h"
+#include "core/DayFiling.h"
+#include "model/StoreCoordinator.h"
 #include "model/StoreProfile.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProject.h"
@@ -28,6 +30,15 @@ std::optional<QString> activeProfileName(const AppModel &app)
     return std::nullopt;
 }
 
+// When the user started the timer asked about: a timer the clock carried over midnight began in the
+// run's first part, not at the midnight of the part running now.
+std::optional<QDateTime> runStartedAt(AppModel &app, const IdleEvent &event)
+{
+    if (!event.entry)
+        return std::nullopt;
+    return firstPartOfRun(app.storeCoordinator().context(), event.entry, app.partsNamedSince())->startedAt();
+}
+
 } // namespace
 
 IdleQuestion::IdleQuestion(IdleEvent event, bool entryEditable, std::optional<QString> profileName)
@@ -38,6 +49,7 @@ IdleQuestion::IdleQuestion(IdleEvent event, bool entryEditable, std::optional<QS
 IdleQuestion::IdleQuestion(AppModel &app, IdleEvent event)
     : IdleQuestion(event, !event.entry || app.isEntryEditable(*event.entry), activeProfileName(app))
 {
+    m_runStartedAt = runStartedAt(app, m_event);
 }
 
 QString IdleQuestion::dayText(const QDateTime &instant) const
@@ -77,8 +89,8 @@ QString IdleQuestion::contextText() const
     case IdleEvent::Reason::sleep:
         return localizedText(QStringLiteral("idle.context.slept"), {clock.format(m_event.idleStart)});
     case IdleEvent::Reason::overnight: {
-        const QDateTime started =
-            m_event.entry && m_event.entry->startedAt() ? *m_event.entry->startedAt() : m_event.idleStart;
+        const auto entryStart = m_event.entry ? m_event.entry->startedAt() : std::nullopt;
+        const QDateTime started = m_runStartedAt.value_or(entryStart.value_or(m_event.idleStart));
         if (m_profileName)
             return localizedText(QStringLiteral("idle.context.overnight_in_profile"),
                                  {dayText(started), clock.format(started), *m_profileName});

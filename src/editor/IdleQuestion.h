@@ -31,7 +31,7 @@ public:
     // only be kept, whatever the reason (the model refuses the other answers for it).
     // `profileName`: the profile the timer belongs to, named when the user has several.
     IdleQuestion(IdleEvent event, bool entryEditable, std::optional<QString> profileName = std::nullopt);
-    // Names the active profile when more than one exists.
+    // Names the active profile when more than one exists, and the start of the run the clock carried on.
     IdleQuestion(AppModel &app, IdleEvent event);
 
     const IdleEvent &event() const { return m_event; }
@@ -57,4 +57,6 @@ private:
     IdleEvent m_event;
     bool m_entryEditable;
     std::optional<QString> m_profileName;
+    // When the run the entry carries on began; the entry's own start when unknown.
+    std::optional<QDateTime> m_runStartedAt;
 };

@@ -15,6 +15,7 @@
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreDamageNote.h"
 #include "platform/store/StoreError.h"
+#include "platform/store/WriteAheadLogScan.h"
 #include "prefs/AppDefaults.h"
 #include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoroFuture>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QSet>
@@ -140,15 +142,11 @@ std::optional<QString> keptCopyOf(const QString &path, const QString &companion)
     return std::nullopt;
 }
 
-// SQLite throws away a write-ahead log whose main file is missing or empty, and that log may hold the
-// profile's only copy of its records (a partial copy, a sync tool, a crash during a move). Keeps
-// copies of the companions and refuses the open, so nothing replaces the store silently. A companion
-// kept already, byte for byte, by an earlier launch or restore is named, not kept again.
-void refuseOrphanedLog(const QString &path)
+// Keeps copies of the companions of the store file at `path`, whose log is orphaned; a companion
+// kept already, byte for byte, by an earlier launch or restore is named, not kept again. Gives the
+// names of the copies. Reads and writes whole logs, so it runs on a worker thread.
+QStringList keepCopiesOfOrphanedLog(const QString &path)
 {
-    const QFileInfo main(path);
-    if ((main.exists() && main.size() > 0) || QFileInfo(path + QStringLiteral("-wal")).size() == 0)
-        return;
     QStringList kept;
     const QString suffix = freeAsideSuffix(path);
     for (const QString &companionSuffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
@@ -165,10 +163,10 @@ void refuseOrphanedLog(const QString &path)
         else
             qCCritical(Log::store) << "Could not keep a copy of" << companion;
     }
-    throw AppError(
-        QStringLiteral("store.error.orphaned_log"), {kept.join(QStringLiteral(", "))},
-        QStringLiteral("The store file is %1 beside its write-ahead log; copies kept: %2")
-            .arg(main.exists() ? QStringLiteral("empty") : QStringLiteral("missing"), kept.join(QStringLiteral(", "))));
+    qCWarning(Log::store).noquote() << QStringLiteral("The store file %1 is %2 beside its write-ahead log; copies kept: %3")
+                                           .arg(path, QFile::exists(path) ? QStringLiteral("empty") : QStringLiteral("missing"),
+                                                kept.join(QStringLiteral(", ")));
+    return kept;
 }
 
 // Before a store closes: a write-ahead log cut under the application is not written into the store,
@@ -270,23 +268,46 @@ private:
     bool m_keep = false;
 };
 
+// What became of a log kept apart from its empty or missing file, written out as a store.
+struct LogWrittenOut {
+    bool written = false;
+    // The log held a whole store, which could not be written out: why, in the user's words.
+    std::optional<QString> whyNot;
+};
+
 // The store a log kept apart from its empty or missing file holds, written as a file of its own at
 // `to`: the engine reads a log only beside a file that holds something, so a copy of it is read
-// beside a blank page. False, writing nothing, when the log does not hold every page of a store
-// with every table of `schema` that each of its files has (it is no whole store alone), or when a
-// file is at `to` already: that one is not this write's to replace or remove.
-bool writeLogAsStore(const StoreSchema &schema, const QString &log, const QString &to)
+// beside a blank page. Nothing is written when the log does not hold every page of a store with
+// every table of `schema` that each of its files has (it is no whole store alone), nor when a file
+// is at `to` already: that one is not this write's to replace or remove.
+LogWrittenOut writeLogAsStore(const StoreSchema &schema, const QString &log, const QString &to)
 {
-    if (QFile::exists(to)) {
-        qCWarning(Log::store) << "The log" << log << "is not written as a store over the file" << to;
-        return false;
-    }
+    // Told only of a log that holds a whole store: its own frames say so when no copy could be read.
+    const auto notWritten = [&log](const QString &logged, const QString &reasonKey) -> LogWrittenOut {
+        if (!WriteAheadLogScan::ofLog(log).holdsEveryPage()) {
+            qCWarning(Log::store) << "The log" << log << "holds no whole store: a page is missing";
+            return {};
+        }
+        qCWarning(Log::store).noquote()
+            << QStringLiteral("The log %1 could not be written as a store: %2").arg(log, logged);
+        return {false, localizedText(reasonKey)};
+    };
+    if (QFile::exists(to))
+        return notWritten(QStringLiteral("a file is at %1 already").arg(to),
+                          QStringLiteral("store.error.log_as_store.failed"));
     QTemporaryDir folder;
     const QString copy = folder.path() + QStringLiteral("/store");
-    if (!folder.isValid() || !QFile::copy(log, copy + QStringLiteral("-wal")) || !writeBlankPageUnderLog(copy))
-        return false;
+    if (!folder.isValid())
+        return notWritten(QStringLiteral("no temporary folder: %1").arg(folder.errorString()),
+                          QStringLiteral("store.error.log_as_store.no_working_copy"));
+    if (QFile copied(log); !copied.copy(copy + QStringLiteral("-wal")))
+        return notWritten(QStringLiteral("copying it failed: %1").arg(copied.errorString()),
+                          QStringLiteral("store.error.log_as_store.no_working_copy"));
+    if (!writeBlankPageUnderLog(copy))
+        return notWritten(QStringLiteral("writing a blank page under its copy failed"),
+                          QStringLiteral("store.error.log_as_store.no_working_copy"));
     const QString connection = QStringLiteral("log as store ") + to;
-    bool written = false;
+    LogWrittenOut outcome;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         database.setDatabaseName(copy);
@@ -305,19 +326,25 @@ bool writeLogAsStore(const StoreSchema &schema, const QString &log, const QStrin
                 qCWarning(Log::store) << "The log" << log << "holds no whole store: a table is missing";
             else if (query.prepare(QStringLiteral("VACUUM INTO ?"))) {
                 query.addBindValue(to);
-                written = query.exec();
+                outcome.written = query.exec();
             }
-            if (holdsSchema && !written)
-                qCWarning(Log::store).noquote() << QStringLiteral("The log %1 could not be written as a store: %2")
-                                                       .arg(log, query.lastError().text());
+            if (holdsSchema && !outcome.written) {
+                const QSqlError error = query.lastError();
+                const StoreError refusal(error.text(), error.nativeErrorCode().toInt());
+                outcome =
+                    notWritten(error.text(), refusal.isDiskFull() ? QStringLiteral("store.error.log_as_store.full")
+                                                                  : QStringLiteral("store.error.log_as_store.failed"));
+            }
+        } else {
+            outcome = notWritten(database.lastError().text(), QStringLiteral("store.error.log_as_store.failed"));
         }
         database.close();
     }
     QSqlDatabase::removeDatabase(connection);
     // What a failed write left at `to` is its own: nothing was there before.
-    if (!written)
+    if (!outcome.written)
         QFile::remove(to);
-    return written;
+    return outcome;
 }
 
 // A restore builds the new store under the first name, renames it to the second once it stands
@@ -548,7 +575,8 @@ std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container,
     return record;
 }
 
-QCoro::Task<bool> awaitThen(QCoro::Task<> task, bool result)
+template <typename Result>
+QCoro::Task<Result> awaitThen(QCoro::Task<> task, Result result)
 {
     co_await std::move(task);
     co_return result;
@@ -583,6 +611,8 @@ StoreCoordinator::StoreCoordinator(const Options &options, QObject *parent)
     m_openError = opened.error;
     if (opened.backupsUnread)
         readBackupsBehindStandIn(m_registry.activeID);
+    if (opened.logToKeep)
+        keepLogCopiesBehindStandIn();
     for (const StoreProfile &profile : std::as_const(m_registry.profiles))
         retireReplacedFilesOf(profile);
 }
@@ -596,6 +626,7 @@ StoreCoordinator::StoreCoordinator(std::unique_ptr<StoreContainer> container, QO
 
 StoreCoordinator::~StoreCoordinator()
 {
+    settleKeptCopies();
     // Pending releases happen now: close each retired store before its files go.
     while (!m_retired.empty())
         releaseRetiredContainer(m_retired.front().id);
@@ -651,6 +682,7 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
     // file holding them: one gone, emptied or missing a table lost them. Reading them takes a while,
     // so the file is refused until they are read (see readBackupsBehindStandIn).
     bool backupsUnread = false;
+    bool logToKeep = false;
     const auto backupsMayHoldRecords = [this, &backupsUnread, backupsHoldNone, id = profile.id] {
         backupsUnread = !backupsHoldNone && m_backupsHoldRecords && m_appDataDirectory
                         && (!m_hasBackups || m_hasBackups(*m_appDataDirectory, id));
@@ -663,15 +695,23 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
         if (!backupsMayHoldRecords())
             return;
         // Read with its log: a table in either holds what is left of the data.
-        if (holdsNoTable)
+        if (holdsNoTable) {
             held = StoreContainer::StandInFor::fileHoldingNothing;
-        throw AppError(QStringLiteral("store.error.emptied"), {},
-                       QStringLiteral("The store file lacks tables, and the profile has backups"));
+            throw AppError(QStringLiteral("store.error.emptied"), {},
+                           QStringLiteral("The store file holds no table, and the profile has backups"));
+        }
+        throw AppError(QStringLiteral("store.error.incomplete"), {},
+                       QStringLiteral("The store file lacks a table, and the profile has backups"));
     };
     try {
         finishInterruptedRestore(path);
         held = StoreContainer::StandInFor::fileWithDataInItsLogAlone;
-        refuseOrphanedLog(path);
+        // The container refuses such a file too; here it is told as its own case, its log kept.
+        if (StoreContainer::logBesideEmptyFile(path)) {
+            logToKeep = true;
+            throw AppError(QStringLiteral("store.error.orphaned_log.keeping"), {},
+                           QStringLiteral("The store file is empty or missing beside its write-ahead log"));
+        }
         held = StoreContainer::StandInFor::fileHoldingData;
         // A file the registry does not name yet is one made now, for a cleared profile.
         const bool fileWasNamed =
@@ -690,7 +730,7 @@ StoreCoordinator::Opened StoreCoordinator::openContainer(const StoreProfile &pro
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("Store failed to open for profile %1: %2")
                                                 .arg(uuidUpper(profile.id), error.logDescription());
-        return {makeStandInContainer(held), openFailureInUserWords(error), backupsUnread};
+        return {makeStandInContainer(held), openFailureInUserWords(error), backupsUnread, logToKeep};
     }
 }
 
@@ -717,6 +757,57 @@ void StoreCoordinator::readBackupsBehindStandIn(const QUuid &profileID)
     reading->setFuture(QtConcurrent::run([read = m_backupsHoldRecords, folder = *m_appDataDirectory, profileID] {
         return read(folder, profileID);
     }));
+}
+
+void StoreCoordinator::keepLogCopiesBehindStandIn()
+{
+    const auto path = storeURL(m_registry.activeProfile());
+    if (!path)
+        return;
+    const quint64 generation = m_containerGeneration;
+    auto *keeping = new QFutureWatcher<QStringList>(this);
+    connect(keeping, &QFutureWatcherBase::finished, this, [this, keeping, generation] {
+        keeping->deleteLater();
+        settleKeptCopies(generation);
+    });
+    m_keptCopies = KeptCopies{QtConcurrent::run(keepCopiesOfOrphanedLog, *path), generation};
+    keeping->setFuture(m_keptCopies->copies);
+}
+
+void StoreCoordinator::settleKeptCopies(std::optional<quint64> generation)
+{
+    if (!m_keptCopies || (generation && m_keptCopies->generation != *generation))
+        return;
+    const KeptCopies keeping = *std::exchange(m_keptCopies, std::nullopt);
+    QStringList kept;
+    try {
+        kept = keeping.copies.result();
+    } catch (...) {
+        qCCritical(Log::store) << "Keeping copies of an orphaned write-ahead log failed";
+    }
+    // Told of the stand-in they were kept behind only.
+    if (keeping.generation != m_containerGeneration || !m_openError)
+        return;
+    m_openError = localizedText(QStringLiteral("store.error.orphaned_log"), {kept.join(QStringLiteral(", "))});
+    // Told once the call that settled them is done, while that stand-in is still open.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation = keeping.generation] {
+            if (generation == m_containerGeneration)
+                emit damagedFilesKept();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<> StoreCoordinator::awaitKeptCopies()
+{
+    const QPointer<StoreCoordinator> self(this);
+    while (self && self->m_keptCopies) {
+        const KeptCopies keeping = *self->m_keptCopies;
+        co_await QFuture<QStringList>(keeping.copies);
+        if (self)
+            self->settleKeptCopies(keeping.generation);
+    }
 }
 
 bool StoreCoordinator::openEmptiedStoreAsNew()
@@ -967,8 +1058,10 @@ StoreCoordinator::RecoveredProfiles StoreCoordinator::recoverProfilesFromStoreFi
     return recovered;
 }
 
-QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(StoreContext &)> &fill, bool *settingsCarried)
+QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(StoreContext &)> &fill,
+                                                  bool *settingsCarried, std::optional<QString> *logNotWrittenOut)
 {
+    settleKeptCopies();
     const auto path = storeURL(m_registry.activeProfile());
     if (!m_openError || !path)
         throw AppError::internal(QStringLiteral("The open store stands in for no damaged file"));
@@ -1043,8 +1136,13 @@ QStringList StoreCoordinator::replaceDamagedStore(const std::function<void(Store
     const auto log = std::find_if(kept.begin(), kept.end(), [&path](const QString &file) {
         return file.startsWith(*path + QStringLiteral("-wal."));
     });
-    if (log != kept.end() && writeLogAsStore(m_schema, *log, storeWrittenOutOf(*log)))
-        kept.insert(log, storeWrittenOutOf(*log));
+    if (log != kept.end()) {
+        const LogWrittenOut outcome = writeLogAsStore(m_schema, *log, storeWrittenOutOf(*log));
+        if (outcome.written)
+            kept.insert(log, storeWrittenOutOf(*log));
+        if (logNotWrittenOut)
+            *logNotWrittenOut = outcome.whyNot;
+    }
     qCWarning(Log::store).noquote() << QStringLiteral("Replaced the damaged store of profile %1; kept: %2")
                                            .arg(uuidUpper(m_registry.activeID), kept.join(QStringLiteral(", ")));
     installContainer(std::move(fresh), std::nullopt, std::nullopt);
@@ -1116,11 +1214,14 @@ QCoro::Task<> StoreCoordinator::switchToProfile(const QUuid &id)
 {
     if (id == m_registry.activeID || !m_registry.profile(id))
         return awaitAll({});
+    settleKeptCopies();
     auto opened = openContainer(*m_registry.profile(id), storesDirectory());
     installContainer(std::move(opened.container), opened.error, std::nullopt);
     m_registry.activeID = id;
     if (opened.backupsUnread)
         readBackupsBehindStandIn(id);
+    if (opened.logToKeep)
+        keepLogCopiesBehindStandIn();
     writeRegistry();
     return loadCredentials(id);
 }
@@ -1147,6 +1248,7 @@ QCoro::Task<> StoreCoordinator::deleteProfile(const QUuid &id)
 {
     if (id == m_registry.activeID || m_registry.profiles.size() < 2 || !m_registry.profile(id))
         return awaitAll({});
+    settleKeptCopies();
     if (const auto stores = storesDirectory()) {
         for (const QString &path : filesOfProfile(*stores, *m_registry.profile(id), m_registry.profiles)) {
             QFile file(path);
@@ -1161,10 +1263,11 @@ QCoro::Task<> StoreCoordinator::deleteProfile(const QUuid &id)
     return credentials;
 }
 
-QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
+QCoro::Task<StoreCoordinator::ProfileReset> StoreCoordinator::resetActiveProfile()
 {
     if (!m_registry.profile(m_registry.activeID))
-        return awaitThen(awaitAll({}), false);
+        return awaitThen(awaitAll({}), ProfileReset{});
+    settleKeptCopies();
     const auto oldStore = storeURL(*m_registry.profile(m_registry.activeID));
     StoreProfile fresh = m_registry.activeProfile();
     fresh.storeFileID = QUuid::createUuid();
@@ -1182,7 +1285,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     if (opened.error) {
         opened.container.reset();
         removeStoreFiles(storeURL(fresh));
-        return awaitThen(awaitAll({}), false);
+        return awaitThen(awaitAll({}), ProfileReset{.refusal = opened.error});
     }
     // A file that failed to open may still hold what no backup does: it is kept aside, as a restore
     // keeps it, never deleted with the profile's data.
@@ -1207,7 +1310,7 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
             qCCritical(Log::store).noquote() << QStringLiteral("Clearing refused: %1").arg(error.logDescription());
             opened.container.reset();
             removeStoreFiles(storeURL(fresh));
-            return awaitThen(awaitAll({}), false);
+            return awaitThen(awaitAll({}), ProfileReset{.refusal = error.localizedDescription()});
         }
         toDelete.reset();
     }
@@ -1215,11 +1318,12 @@ QCoro::Task<bool> StoreCoordinator::resetActiveProfile()
     *m_registry.profile(m_registry.activeID) = fresh;
     writeRegistry();
     installContainer(std::move(opened.container), std::nullopt, toDelete);
-    return awaitThen(std::move(credentials), true);
+    return awaitThen(std::move(credentials), ProfileReset{.done = true});
 }
 
 QCoro::Task<> StoreCoordinator::eraseAllProfiles()
 {
+    settleKeptCopies();
     // Close every connection before its files go: an open connection keeps writing its WAL and
     // would leave files (or a half store) behind. An empty in-memory store takes the active one's place.
     m_retired.push_back({QUuid::createUuid(), std::move(m_container), std::nullopt});

@@ -5,6 +5,7 @@
 #include "platform/store/StoreSchema.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -82,10 +83,16 @@ public:
     // Throws AppError when a store file exists and cannot be removed; then nothing else changes.
     // The task ends when the profile's credentials are deleted.
     QCoro::Task<> deleteProfile(const QUuid &id);
-    // Ends with false when the new store could not be opened (nothing changed), else with true once
-    // the profile's credentials are deleted. The files of a store that failed to open are kept as
+    // How a reset ended: false with why, in the user's words where there are any.
+    struct ProfileReset {
+        bool done = false;
+        std::optional<QString> refusal = std::nullopt;
+        explicit operator bool() const { return done; }
+    };
+    // Ends refused when the new store could not be opened (nothing changed), else done once the
+    // profile's credentials are deleted. The files of a store that failed to open are kept as
     // "<name>.damaged", not deleted; when they cannot be moved, nothing changes either.
-    QCoro::Task<bool> resetActiveProfile();
+    QCoro::Task<ProfileReset> resetActiveProfile();
     // Closes every store, then removes every profile's store files, connection settings and keychain
     // items, the stores folder and the registry. An empty in-memory store stays open. The task ends
     // when the keychain items are deleted.
@@ -97,8 +104,10 @@ public:
     // none, and makes it the open store. A failure of any step puts the damaged files back, keeps the
     // stand-in open and is thrown (AppError); a kill after the new store stood whole is finished by
     // the next open. Gives the kept files; `settingsCarried`, when given, tells whether the new store
-    // took the stand-in's settings.
-    QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill, bool *settingsCarried = nullptr);
+    // took the stand-in's settings; `logNotWrittenOut`, why a log kept apart from an empty or missing
+    // file, holding a whole store, could not be written out as one (in the user's words).
+    QStringList replaceDamagedStore(const std::function<void(StoreContext &)> &fill, bool *settingsCarried = nullptr,
+                                    std::optional<QString> *logNotWrittenOut = nullptr);
     // The store written out of `log`, a log kept apart from an empty or missing file, when it alone
     // held a whole store; replaceDamagedStore keeps it, named right before the log.
     static QString storeWrittenOutOf(const QString &log) { return log + QStringLiteral(".store"); }
@@ -121,6 +130,16 @@ public:
     // while the open store is no stand-in.
     std::optional<StoreContainer::StandInFor> standInFor() const;
 
+    // While the open stand-in is one whose log was kept apart from an empty or missing file, copies of
+    // that log are kept on a worker thread (see `damagedFilesKept`); the open error names them only
+    // once they are. Anything that moves, removes or opens the profiles' files waits for them first.
+    bool isKeepingCopies() const { return m_keptCopies.has_value(); }
+    // Waits for them on the calling thread; with `generation`, only for those kept behind the stand-in
+    // of that count.
+    void settleKeptCopies(std::optional<quint64> generation = std::nullopt);
+    // Waits for them without holding the event loop.
+    QCoro::Task<> awaitKeptCopies();
+
     // The open stand-in is one whose file lacked the schema or was gone, and the read of the
     // profile's backups found no records in them (see `emptiedStoreIsNew`): opens that file as a
     // new store, as a new profile's. False, changing nothing, when the stand-in is no longer that one.
@@ -140,6 +159,8 @@ signals:
     // The backups of the profile whose emptied or missing file the open stand-in stands in for hold
     // no records: the file is a new profile's, to open with openEmptiedStoreAsNew.
     void emptiedStoreIsNew();
+    // The copies of the log kept apart from the open stand-in's file are kept: the open error names them.
+    void damagedFilesKept();
 
 private:
     struct Opened {
@@ -147,6 +168,8 @@ private:
         std::optional<QString> error;
         // The error holds until the profile's backups are read (see readBackupsBehindStandIn).
         bool backupsUnread = false;
+        // The file is empty or missing beside its log, of which copies are to be kept.
+        bool logToKeep = false;
     };
     // With `backupsHoldNone`, the profile's backups were read and hold no records.
     Opened openContainer(const StoreProfile &profile, const std::optional<QString> &storesFolder,
@@ -154,6 +177,8 @@ private:
     // Reads on a worker thread whether the backups of `profileID`, whose file the open stand-in
     // stands in for, hold records; tells emptiedStoreIsNew when they hold none.
     void readBackupsBehindStandIn(const QUuid &profileID);
+    // Starts keeping copies of the log of the active profile, whose file the open stand-in stands in for.
+    void keepLogCopiesBehindStandIn();
     std::unique_ptr<StoreContainer> makeInMemoryContainer() const;
     // An empty in-memory store in the place of a file that could not be opened, marked as such
     // and with what that file held.
@@ -207,6 +232,11 @@ private:
     // The open container's count, when it stands in for a file whose profile's backups hold no records.
     std::optional<quint64> m_emptiedStoreIsNew;
     bool m_registryWasDamaged = false;
+    struct KeptCopies {
+        QFuture<QStringList> copies;
+        quint64 generation = 0; // of the stand-in they are kept behind
+    };
+    std::optional<KeptCopies> m_keptCopies;
     std::vector<RetiredContainer> m_retired;
     int m_releaseDelayMs = 1000;
     // Set by a first launch until takeOverLegacyConnection has looked for an older server connection.

@@ -31,5 +31,6 @@ void clearStoreData(StoreContext &context, KeptArchives kept = KeptArchives::non
 
 // Wipes the store as clearStoreData does, then saves, and makes the store file stand alone unless
 // that is held up (logged; the wipe is saved). All or nothing until the save: on any failure the
-// context is rolled back to its last save and the error is thrown.
+// context is rolled back to its last save and the error is thrown. A flush the disk refuses after
+// the save throws UnflushedSaveError: the wipe is done.
 void deleteAllStoreData(StoreContext &context, KeptArchives kept = KeptArchives::none);

@@ -2,6 +2,7 @@
 
 #include "X11Connection.h"
 
+#include <QList>
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
@@ -39,7 +40,7 @@ bool x11OnCurrentWorkspace(const QWindow &window)
     return !current || !own || *own == everyWorkspace || *own == *current;
 }
 
-void x11PutWithWindow(const QWindow &window, const QWindow &owner)
+void x11PutWithWindow(const QWindow &window, const QWindow &owner, const QList<const QWindow *> &askedOverIt)
 {
     const auto x11 = X11Connection::current();
     if (!x11 || !window.handle() || !owner.handle())
@@ -50,12 +51,23 @@ void x11PutWithWindow(const QWindow &window, const QWindow &owner)
                         &ownerId);
     // Asked as a pager asks, for the user: a window manager may restack at no other request.
     constexpr uint32_t fromPager = 2;
-    if (const auto workspace = cardinal(*x11, ownerId, windowWorkspaceName)) {
-        if (const xcb_atom_t request = x11->atom(windowWorkspaceName); request != XCB_ATOM_NONE)
-            x11->sendToWindowManager(id, request, {*workspace, fromPager});
-    }
+    // Read once: the window manager has yet to move `window` when those asked over it are moved.
+    const auto workspace = cardinal(*x11, ownerId, windowWorkspaceName);
+    const xcb_atom_t workspaceRequest = x11->atom(windowWorkspaceName);
+    const xcb_atom_t restack = x11->atom("_NET_RESTACK_WINDOW");
     constexpr uint32_t above = XCB_STACK_MODE_ABOVE;
-    if (const xcb_atom_t restack = x11->atom("_NET_RESTACK_WINDOW"); restack != XCB_ATOM_NONE)
-        x11->sendToWindowManager(id, restack, {fromPager, ownerId, above});
+    xcb_window_t under = ownerId;
+    QList<const QWindow *> moved{&window};
+    moved.append(askedOverIt);
+    for (const QWindow *each : std::as_const(moved)) {
+        if (!each->handle())
+            continue;
+        const auto eachId = xcb_window_t(each->winId());
+        if (workspace && workspaceRequest != XCB_ATOM_NONE)
+            x11->sendToWindowManager(eachId, workspaceRequest, {*workspace, fromPager});
+        if (restack != XCB_ATOM_NONE)
+            x11->sendToWindowManager(eachId, restack, {fromPager, under, above});
+        under = eachId;
+    }
     xcb_flush(x11->connection);
 }

@@ -114,6 +114,8 @@ QJsonValue Unanswered::toJson() const
                        {QStringLiteral("reason"), reason}};
     if (awayUntil)
         object.insert(QStringLiteral("awayUntil"), JsonCoding<QDateTime>::encode(*awayUntil));
+    if (backBesideAnother)
+        object.insert(QStringLiteral("backBesideAnother"), true);
     return object;
 }
 
@@ -129,7 +131,8 @@ std::optional<Unanswered> Unanswered::fromJson(const QJsonValue &json)
     auto awayUntil = JsonCoding<QDateTime>::decode(object.value(QStringLiteral("awayUntil")));
     if (awayUntil && !awayUntil->isValid())
         awayUntil.reset();
-    return Unanswered{*entryID, *awayFrom, *reason, awayUntil};
+    const bool backBesideAnother = awayUntil && object.value(QStringLiteral("backBesideAnother")).toBool();
+    return Unanswered{*entryID, *awayFrom, *reason, awayUntil, backBesideAnother};
 }
 
 QString storageKey(const QUuid &profileID)

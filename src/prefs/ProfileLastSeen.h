@@ -26,6 +26,11 @@ struct Unanswered {
     QString reason;
     // Where the user came back, as the question said; none when kept by an older version.
     std::optional<QDateTime> awayUntil;
+    // The user came back at `awayUntil` and was at work since, before being asked (beside another
+    // timer shown, or while another timer's question was up): the time since is none of the time away.
+    // A question asked about the timer shown has no such end of its own: asked again, it runs up to
+    // where the user is seen again.
+    bool backBesideAnother = false;
 
     bool operator==(const Unanswered &) const = default;
     QJsonValue toJson() const;

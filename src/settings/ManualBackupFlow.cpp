@@ -206,16 +206,22 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
     QStringList sentences{localizedText(QStringLiteral("settings.data.restore.summary.%1_%2").arg(entries, projects),
                                         {QLocale().toString(summary.entries), QLocale().toString(summary.projects)})};
     // What was entered after the backup was made may still be read from the damaged file. When the
-    // file itself was empty or gone, from the store written out of its log, named with the log; a log
-    // holding only some changes is named as no place to read them.
+    // file itself was empty or gone, from the store written out of its log, named with the log; from
+    // the log, when it held a whole store that could not be written out; a log holding only some
+    // changes is named as no place to read them.
     const auto [keptKey, keptSinceKey] =
         summary.damagedDataInLogAlone ? std::pair(QStringLiteral("settings.data.restore.damaged_log_kept"),
                                                   QStringLiteral("settings.data.restore.damaged_log_kept_since"))
-        : summary.damagedLogHeldPart  ? std::pair(QStringLiteral("settings.data.restore.damaged_log_part_kept"),
-                                                  QStringLiteral("settings.data.restore.damaged_log_part_kept_since"))
-                                      : std::pair(QStringLiteral("settings.data.restore.damaged_kept"),
-                                                  QStringLiteral("settings.data.restore.damaged_kept_since"));
-    const QStringList names = summary.damagedFilesKept.mid(0, summary.damagedDataInLogAlone ? 2 : 1);
+        : summary.damagedLogNotWrittenOut
+            ? std::pair(QStringLiteral("settings.data.restore.damaged_log_whole_kept"),
+                        QStringLiteral("settings.data.restore.damaged_log_whole_kept_since"))
+        : summary.damagedLogHeldPart ? std::pair(QStringLiteral("settings.data.restore.damaged_log_part_kept"),
+                                                 QStringLiteral("settings.data.restore.damaged_log_part_kept_since"))
+                                     : std::pair(QStringLiteral("settings.data.restore.damaged_kept"),
+                                                 QStringLiteral("settings.data.restore.damaged_kept_since"));
+    QStringList names = summary.damagedFilesKept.mid(0, summary.damagedDataInLogAlone ? 2 : 1);
+    if (!names.isEmpty() && summary.damagedLogNotWrittenOut)
+        names << *summary.damagedLogNotWrittenOut;
     if (!names.isEmpty() && summary.backupMadeAt.isValid())
         sentences << localizedText(keptSinceKey, QStringList{fullDateFormatter().format(summary.backupMadeAt),
                                                              shortTimeFormatter().format(summary.backupMadeAt)}
@@ -226,6 +232,8 @@ QString ManualBackupFlow::summaryText(const BackupRestoreSummary &summary)
         sentences << localizedText(QStringLiteral("settings.data.restore.server_read_again"));
     if (summary.notYetInFileAlone)
         sentences << localizedText(QStringLiteral("settings.data.restore.not_yet_in_file"), {appDisplayName()});
+    if (summary.notYetOnDisk)
+        sentences << localizedText(QStringLiteral("settings.data.restore.not_yet_on_disk"), {*summary.notYetOnDisk});
     // The goal and the working days live in the profile's settings, which no backup holds.
     if (!summary.settingsCarried)
         sentences << localizedText(QStringLiteral("settings.data.restore.settings_not_restored"));

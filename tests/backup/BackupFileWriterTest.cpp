@@ -327,14 +327,18 @@ private slots:
     {
         QTest::addColumn<bool>("logBeside");
         QTest::addColumn<bool>("damaged");
-        QTest::newRow("no log") << false << false;
-        QTest::newRow("a log a kill left") << true << false;
-        QTest::newRow("a log beside a damaged file") << true << true;
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("no log") << false << false << false;
+        QTest::newRow("a log a kill left") << true << false << false;
+        QTest::newRow("a log beside a damaged file") << true << true << false;
+        // A sync tool or a cut copy emptied the file: its changes are in the log alone.
+        QTest::newRow("a log beside an emptied file") << true << true << true;
     }
     void readingAStoreForItsBackupLeavesItsFilesAsTheyWere()
     {
         QFETCH(bool, logBeside);
         QFETCH(bool, damaged);
+        QFETCH(bool, emptied);
         QTemporaryDir dir;
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Stores"))));
         const QString path = dir.filePath(QStringLiteral("Stores/profile.store"));
@@ -352,7 +356,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(log), log.size());
         }
-        if (damaged) {
+        if (emptied) {
+            QVERIFY(QFile::resize(path, 0));
+        } else if (damaged) {
             const qint64 page = StoreFileDamage::pageSize(path);
             StoreFileDamage::overwrite(path, QFileInfo(path).size() - page, page, QByteArray(1, '\0'));
         }

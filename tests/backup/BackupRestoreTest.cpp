@@ -2,6 +2,7 @@
 #include "AwaitTask.h"
 #include "BackupFixtures.h"
 #include "BackupServiceScene.h"
+#include "FailingFileSync.h"
 #include "FakeHarvestServer.h"
 #include "FakeSyncServer.h"
 #include "LogCapture.h"
@@ -154,6 +155,36 @@ void writeUnreadableStore(const QString &dataFolder)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(8192, '\x5a'));
 }
+
+// The system's folder for temporary files gone (or full) while it lives: a file where the folder
+// was, so nothing can be made in it, whoever runs the application.
+class NoTemporaryFolder
+{
+public:
+    explicit NoTemporaryFolder(const QString &besideFolder)
+        : m_wasSet(qEnvironmentVariableIsSet("TMPDIR")), m_before(qgetenv("TMPDIR"))
+    {
+        const QString gone = besideFolder + QStringLiteral("/gone");
+        QFile file(gone);
+        m_made = file.open(QIODevice::WriteOnly);
+        qputenv("TMPDIR", gone.toUtf8());
+    }
+    ~NoTemporaryFolder()
+    {
+        if (m_wasSet)
+            qputenv("TMPDIR", m_before);
+        else
+            qunsetenv("TMPDIR");
+    }
+    NoTemporaryFolder(const NoTemporaryFolder &) = delete;
+    NoTemporaryFolder &operator=(const NoTemporaryFolder &) = delete;
+    bool made() const { return m_made; }
+
+private:
+    bool m_wasSet;
+    QByteArray m_before;
+    bool m_made = false;
+};
 
 // A profile holding records and backed up, its store file then cut to 0 bytes, removed or stripped of
 // every table, and launched into.
@@ -586,6 +617,49 @@ private slots:
         } else {
             QCOMPARE(after.entries.size(), qsizetype(1));
             QCOMPARE(cachedProjectNames(s), QStringList({"Replacement"}));
+        }
+    }
+
+    // The restore's records are saved and written into the store file, but the disk refuses to
+    // flush the file. What the user is told matches what the profile then holds and the views show.
+    void aRestoreWhoseFlushTheDiskRefusesIsToldAsWhatTheStoreHolds_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::newRow("disk full") << ENOSPC;
+        QTest::newRow("the disk failing") << EIO;
+    }
+    void aRestoreWhoseFlushTheDiskRefusesIsToldAsWhatTheStoreHolds()
+    {
+        QFETCH(int, systemError);
+        BackupServiceScene s;
+        populate(s);
+        checkpoint(s);
+        const BackupIO::Backup before = savedState(s);
+        const QString path = *s.store().storeURL(s.store().registry().activeProfile());
+        std::optional<QString> told;
+        BackupRestoreSummary summary;
+        {
+            const FailingFileSync refusing(QFileInfo(path).path(), systemError);
+            try {
+                summary = awaitTask(s.service.restore(documentBytes(replacement())));
+            } catch (const AppError &error) {
+                told = error.localizedDescription();
+            }
+        }
+        const BackupIO::Backup after = savedState(s);
+        const QString found = QStringLiteral("told \"%1\"; the profile holds %2 entries (%3 before), the views show %4")
+                                  .arg(told.value_or(QStringLiteral("restored")))
+                                  .arg(after.entries.size())
+                                  .arg(before.entries.size())
+                                  .arg(cachedProjectNames(s).join(QStringLiteral(", ")));
+        if (told) {
+            QVERIFY2(after.entries == before.entries, qPrintable(found));
+            QVERIFY2(cachedProjectNames(s) == QStringList({"Site"}), qPrintable(found));
+        } else {
+            QVERIFY2(after.entries.size() == 1, qPrintable(found));
+            QVERIFY2(cachedProjectNames(s) == QStringList({"Replacement"}), qPrintable(found));
+            // Restored, but the disk may not hold it yet: the user is told so.
+            QVERIFY2(summary.notYetOnDisk && !summary.notYetOnDisk->isEmpty(), qPrintable(found));
         }
     }
 
@@ -1278,12 +1352,16 @@ private slots:
     void aRestoreOverAStoreCutBesideAPartOfItsDataDoesNotSayTheLogHeldItAll_data()
     {
         QTest::addColumn<bool>("tablesDropped");
-        QTest::newRow("a log of its last change") << false;
-        QTest::newRow("every page, no table") << true;
+        QTest::addColumn<bool>("temporaryFolderGone");
+        QTest::newRow("a log of its last change") << false << false;
+        QTest::newRow("every page, no table") << true << false;
+        // No copy of the log can be opened to read its tables: its frames tell it is no whole store.
+        QTest::newRow("a log of its last change, no temporary folder") << false << true;
     }
     void aRestoreOverAStoreCutBesideAPartOfItsDataDoesNotSayTheLogHeldItAll()
     {
         QFETCH(bool, tablesDropped);
+        QFETCH(bool, temporaryFolderGone);
         QByteArray partLog;
         EmptiedStoreLaunch launch(
             EmptiedStoreLaunch::Emptying::cutBesideLog,
@@ -1304,8 +1382,14 @@ private slots:
         QVERIFY(tablesDropped || !partLog.isEmpty());
         QVERIFY(launch.app.model.storeIsStandIn());
         launch.app.model.adoptStoreOpenError();
+        std::optional<NoTemporaryFolder> noTemporaryFolder;
+        if (temporaryFolderGone) {
+            noTemporaryFolder.emplace(launch.prepared.folder);
+            QVERIFY(noTemporaryFolder->made());
+        }
 
         const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+        noTemporaryFolder.reset();
 
         QVERIFY(!launch.app.model.storeIsStandIn());
         const QString told = ManualBackupFlow::summaryText(summary);
@@ -1317,6 +1401,35 @@ private slots:
         QCOMPARE(summary.damagedFilesKept.value(0), log);
         QVERIFY2(told.contains(log), qPrintable(told));
         QVERIFY(!QFile::exists(StoreCoordinator::storeWrittenOutOf(log)));
+    }
+
+    // The system's folder for temporary files is gone (or full) as the user restores over a store cut
+    // to nothing beside its log, which holds the whole store. However the log is kept, the summary does
+    // not tell the user it holds only some of the changes and cannot be opened alone.
+    void aRestoreThatCouldNotWriteOutAWholeLogDoesNotSayItHoldsPart()
+    {
+        EmptiedStoreLaunch launch(EmptiedStoreLaunch::Emptying::cutBesideLog);
+        QVERIFY(launch.prepared.emptied);
+        QVERIFY(launch.app.model.storeIsStandIn());
+        launch.app.model.adoptStoreOpenError();
+        std::optional<NoTemporaryFolder> noTemporaryFolder(std::in_place, launch.prepared.folder);
+        QVERIFY(noTemporaryFolder->made());
+
+        const auto summary = awaitTask(launch.service.restore(documentBytes(replacement())));
+        noTemporaryFolder.reset();
+        QVERIFY(!launch.app.model.storeIsStandIn());
+        const QString told = ManualBackupFlow::summaryText(summary);
+        QVERIFY2(!summary.damagedLogHeldPart && !told.contains(QStringLiteral("only some")),
+                 qPrintable(QStringLiteral("the log held the whole store; told: %1").arg(told)));
+        // What is true instead: the log is kept whole, named, with the data in it, and why it was not
+        // written out as a store of its own.
+        const QString log = summary.damagedFilesKept.value(0);
+        QVERIFY2(log.startsWith(launch.path + QStringLiteral("-wal.damaged")), qPrintable(log));
+        QVERIFY(QFileInfo(log).size() > 0);
+        QVERIFY(!QFile::exists(StoreCoordinator::storeWrittenOutOf(log)));
+        QCOMPARE(summary.damagedLogNotWrittenOut,
+                 std::optional(localizedText(QStringLiteral("store.error.log_as_store.no_working_copy"))));
+        QVERIFY2(told.contains(log) && told.contains(*summary.damagedLogNotWrittenOut), qPrintable(told));
     }
 
     // The store a restore writes out of the log that held all of a store's data opens alone in the

@@ -1,6 +1,7 @@
 #include "AwaitTask.h"
 #include "BackupServiceScene.h"
 #include "LogCapture.h"
+#include "StoreFileDamage.h"
 #include "TestRegistry.h"
 #include "UnopenableStore.h"
 #include "backup/BackupDocumentReader.h"
@@ -413,6 +414,35 @@ private slots:
         QCOMPARE(BackupServiceScene::filesIn(QFileInfo(otherStore).path()), storesBefore);
         QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(1));
         QCOMPARE(s.app.prefs.lastAutomaticBackupFailedAt(), std::optional(sceneNow));
+    }
+
+    // Another profile's file emptied beside its log (a sync tool, a cut copy): the log holds its data
+    // alone. A run, as Back Up Now's, leaves that profile out, neither written nor failed, and leaves
+    // both files as they were, for the profile's own open to tell of them.
+    void anotherProfileEmptiedBesideItsLogIsLeftOutAsItWas()
+    {
+        BackupServiceScene s;
+        const StoreProfile other = addProfile(s, QStringLiteral("Other"), true);
+        const QString otherStore = *s.store().storeURL(other);
+        const QByteArray log =
+            StoreFileDamage::committedLog(otherStore, QStringLiteral("UPDATE StoredEntry SET notes = 'Changed'"));
+        {
+            QFile file(otherStore + QStringLiteral("-wal"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(log), log.size());
+        }
+        QVERIFY(QFile::resize(otherStore, 0));
+
+        LogCapture capture;
+        awaitTask(s.service.runAutomaticBackups(sceneNow));
+
+        QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(other.id)), QStringList());
+        QCOMPARE(readAll(otherStore), QByteArray());
+        QCOMPARE(readAll(otherStore + QStringLiteral("-wal")), log);
+        QVERIFY(capture.contains(QStringLiteral("Backup skipped: the store file of profile \"Other\"")));
+        QCOMPARE(BackupServiceScene::filesIn(s.profileFolder(s.activeID())).size(), 1);
+        QCOMPARE(s.app.prefs.lastAutomaticBackupProfileCount(), qint64(1));
+        QVERIFY(!s.app.prefs.lastAutomaticBackupFailedAt());
     }
 
     void recordingIsSkippedOnceTheServiceIsGone()

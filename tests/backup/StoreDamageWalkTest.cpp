@@ -362,13 +362,17 @@ void copyFolder(const QString &from, const QString &to)
     }
 }
 
-void settle()
+void settle(AppModel &model)
 {
-    // The launch's or the switch's check of every page answers first, as it does long before a user acts.
-    if (!QTest::qWaitFor([] { return StorePageCheck::pendingCount() == 0; }))
-        qFatal("A check of every page never answered");
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
+    // The launch's or the switch's check of every page answers first, as it does long before a user
+    // acts; so do the copies kept of a log beside an emptied file, which the alert waits for.
+    do {
+        if (!QTest::qWaitFor([] { return StorePageCheck::pendingCount() == 0; }))
+            qFatal("A check of every page never answered");
+        awaitTask(model.store().awaitKeptCopies());
+        for (int i = 0; i < 6; ++i)
+            QCoreApplication::processEvents();
+    } while (model.store().isKeepingCopies() || StorePageCheck::pendingCount() != 0);
 }
 
 } // namespace
@@ -510,14 +514,14 @@ private:
             LogCapture log;
             Launched launched(*this, data.path(), bySwitch ? (drawn.profile + 1) % profileCount : drawn.profile);
             AppModel &model = launched.model();
-            settle();
+            settle(model);
             if (bySwitch) {
                 if (model.pending().storeRecovery) {
                     m_failure = scene + QStringLiteral(": the undamaged profile was not opened");
                     return std::nullopt;
                 }
                 model.switchProfile(m_profiles[drawn.profile]);
-                settle();
+                settle(model);
             }
             if (model.activeProfileID() != m_profiles[drawn.profile]) {
                 m_failure = scene + QStringLiteral(": the damaged profile is not the active one");
@@ -530,7 +534,7 @@ private:
                 } catch (const AppError &error) {
                     // A read that fails must tell the user once it has unwound.
                     seen = QStringLiteral("a read failed: ") + error.logDescription();
-                    settle();
+                    settle(model);
                 }
             }
             if (model.pending().storeRecovery) {
@@ -590,7 +594,7 @@ private:
         answered.errorMessage.reset();
         model.setPending(answered);
         awaitTask(ManualBackupFlow::restoreFile(model, launched.backups, *awaitTask(launched.backups.newestAutomaticBackup())));
-        settle();
+        settle(model);
         if (model.pending().errorMessage || !model.pending().notice || model.pending().storeRecovery) {
             m_failure = QStringLiteral("the restore failed: ") + model.pending().errorMessage.value_or(QString());
             return false;
@@ -781,7 +785,7 @@ private:
         try {
             seen = itemsOfStore(n.model().store().context());
         } catch (const AppError &error) {
-            settle();
+            settle(n.model());
             if (n.model().pending().storeRecovery && !n.told)
                 return toldOfDamage(n);
             return failNext(n, QStringLiteral("a read failed without a word: ") + error.logDescription());
@@ -888,7 +892,7 @@ private:
         n.active = profile;
         n.app = std::make_unique<Launched>(*this, n.data(), profile, n.now);
         n.model().prefs().setLastAutomaticBackupAt(n.lastAutomaticBackupAt);
-        settle();
+        settle(n.model());
         n.steps << how;
         return arrived(n) && checkNext(n);
     }
@@ -934,7 +938,7 @@ private:
             question.answer = leaving;
             const qsizetype before = question.asked.size();
             leave();
-            settle();
+            settle(n.model());
             const qsizetype asked = question.asked.size() - before;
             if (!holding) {
                 if (asked != 0)
@@ -1003,7 +1007,7 @@ private:
             projects.empty() ? nullptr : projects[n.random.bounded(quint32(projects.size()))];
         const QDateTime start = n.now.addSecs(-3600 * qint64(1 + n.random.bounded(5)));
         const Outcome outcome = model.addEntry(project, nullptr, notes, n.now, start, start.addSecs(1800), false);
-        settle();
+        settle(n.model());
         n.steps << QStringLiteral("added an entry");
         return madeNext(n, outcome, {}, QStringLiteral("entry:") + notes);
     }
@@ -1015,7 +1019,7 @@ private:
         try {
             entries = model.store().context().fetch<StoredEntry>();
         } catch (const AppError &) {
-            settle();
+            settle(n.model());
             n.steps << QStringLiteral("opened an entry");
             return checkNext(n);
         }
@@ -1026,7 +1030,7 @@ private:
         const QString notes = QStringLiteral("Edited %1.%2").arg(n.seed).arg(++n.made);
         const Outcome outcome =
             model.updateEntryDetails(entry, entry->project(), entry->task(), notes, entry->fromHome());
-        settle();
+        settle(n.model());
         n.steps << QStringLiteral("edited an entry");
         return madeNext(n, outcome, QStringLiteral("entry:") + before, QStringLiteral("entry:") + notes);
     }
@@ -1035,7 +1039,7 @@ private:
     {
         const QString name = QStringLiteral("Project %1.%2").arg(n.seed).arg(++n.made);
         const auto outcome = n.model().addProject(name, nullptr, std::nullopt, true);
-        settle();
+        settle(n.model());
         n.steps << QStringLiteral("added a project");
         return madeNext(n, outcome ? Outcome::done() : outcome.outcome(), {}, QStringLiteral("project:") + name);
     }
@@ -1092,7 +1096,7 @@ private:
             awaitTask(n.app->backups.runAutomaticBackups(n.now));
             n.steps << QStringLiteral("Back Up Now");
         }
-        settle();
+        settle(n.model());
         return checkNext(n);
     }
 
@@ -1102,7 +1106,7 @@ private:
         const QString path = n.data() + QStringLiteral("/Exports/%1.json").arg(++n.made);
         const bool standIn = n.model().storeIsStandIn();
         const Outcome outcome = awaitTask(n.app->backups.exportBackup(path));
-        settle();
+        settle(n.model());
         n.steps << QStringLiteral("export");
         if (outcome) {
             if (standIn)
@@ -1172,7 +1176,7 @@ private:
                 throw AppError::internal(QStringLiteral("killed"));
             };
         awaitTask(ManualBackupFlow::restoreFile(model, n.app->backups, *file));
-        settle();
+        settle(n.model());
         if (killedAt) {
             ++m_nextFigures[QStringLiteral("kills in a restore")];
             return leaveNext(n, std::move(killedAt));
@@ -1304,7 +1308,7 @@ private:
         const bool ended = QTest::qWaitFor([&model, generation] {
             return model.storeGeneration() != generation || model.pending().errorMessage.has_value();
         });
-        settle();
+        settle(n.model());
         n.steps << QStringLiteral("cleared profile %1%2").arg(n.active).arg(standIn ? QStringLiteral(" on its stand-in") : QString());
         if (!ended)
             return failNext(n, QStringLiteral("the clearing neither happened nor was refused"));
@@ -1362,7 +1366,7 @@ private:
                 othersFiles.insert(name, StoreFileDamage::fileBytes(stores + QLatin1Char('/') + name));
         }
         const bool deleted = awaitTask(n.model().deleteProfile(m_profiles[profile], withBackups));
-        settle();
+        settle(n.model());
         n.steps << QStringLiteral("deleted profile %1 %2 its backups")
                        .arg(profile)
                        .arg(withBackups ? QStringLiteral("with") : QStringLiteral("without"));
@@ -1401,7 +1405,7 @@ private:
         answered.errorMessage.reset();
         model.setPending(answered);
         awaitTask(ManualBackupFlow::restoreFile(model, n.app->backups, *file));
-        settle();
+        settle(n.model());
         if (model.pending().errorMessage || model.storeIsStandIn()) {
             n.steps << QStringLiteral("restored %1, refused").arg(QFileInfo(*file).fileName());
             ++m_nextFigures[QStringLiteral("restores refused with a word")];

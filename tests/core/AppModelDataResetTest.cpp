@@ -1,6 +1,8 @@
 #include "AppModelFixture.h"
 #include "AwaitTask.h"
+#include "FailingFileSync.h"
 #include "FixedClock.h"
+#include "LogCapture.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "model/StoredClient.h"
@@ -17,6 +19,8 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -103,9 +107,38 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
         f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
         runQueuedSwitches();
-        QCOMPARE(f.model.pending().errorMessage, std::optional(localizedText(QStringLiteral("store.error.reset"))));
+        // Why it was refused follows.
+        const QString told = f.model.pending().errorMessage.value_or(QString());
+        QVERIFY2(told.startsWith(localizedText(QStringLiteral("store.error.reset"))), qPrintable(told));
         QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
         QCOMPARE(f.model.caches().clients().size(), size_t(1));
+    }
+
+    // The new, empty store file cannot be flushed: nothing is removed, and the user is told why,
+    // so they know what to do before they try again.
+    void aRefusedClearingSaysWhatTheUserCanDo_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
+        QTest::newRow("read-only") << EROFS << "store.error.in_use.read_only";
+    }
+    void aRefusedClearingSaysWhatTheUserCanDo()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        FixedClock clock(noon);
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        addClient(f.context(), QStringLiteral("Acme"));
+        {
+            const FailingFileSync refusing(home.storesFolder(), systemError);
+            f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
+            runQueuedSwitches();
+        }
+        QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
+        const QString told = f.model.pending().errorMessage.value_or(QString());
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(QStringLiteral("told \"%1\"").arg(told)));
     }
 
     void clearingLocalDataKeepsTheSettingsRecord()
@@ -165,6 +198,64 @@ private slots:
         QCOMPARE(f.model.dataVersion(), 0);
         QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
         QCOMPARE(f.context().fetchCount<StoredEntry>(), 1);
+    }
+
+    // A clear whose store file the disk cannot flush says why in the user's words; the system's
+    // text goes to the log.
+    void aClearTheDiskCannotFlushSaysWhyInTheUsersWords_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
+        QTest::newRow("read-only") << EROFS << "store.error.in_use.read_only";
+    }
+    void aClearTheDiskCannotFlushSaysWhyInTheUsersWords()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        FixedClock clock(noon);
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        addClient(f.context(), QStringLiteral("Acme"));
+        f.commit();
+        const QString systemText = QString::fromLocal8Bit(std::strerror(systemError));
+        LogCapture log;
+        {
+            const FailingFileSync refusing(home.storesFolder(), systemError);
+            QVERIFY(f.model.clearLocalData());
+        }
+        // The wipe is saved: told as done, and that the disk may not hold it yet, and why.
+        QCOMPARE(f.model.pending().errorMessage,
+                 std::optional(localizedText(QStringLiteral("store.error.cleared_not_on_disk"), {localizedText(userKey)})));
+        QVERIFY2(log.contains(systemText), "the system's answer is logged");
+    }
+
+    // A clear told as failed leaves the data where they were; one that erased them is told done.
+    // A disk that refuses the flush after the wipe is in must not say the data are still there.
+    void aClearIsToldAsWhatItDid_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::newRow("disk full") << ENOSPC;
+        QTest::newRow("the disk failing") << EIO;
+    }
+    void aClearIsToldAsWhatItDid()
+    {
+        QFETCH(int, systemError);
+        FixedClock clock(noon);
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        addClient(f.context(), QStringLiteral("Acme"));
+        f.commit();
+        bool cleared = false;
+        {
+            const FailingFileSync refusing(home.storesFolder(), systemError);
+            cleared = f.model.clearLocalData();
+        }
+        const qint64 left = f.context().fetchCount<StoredClient>();
+        QVERIFY2(cleared == (left == 0), qPrintable(QStringLiteral("told %1 (\"%2\"), %3 client(s) left in the store")
+                                                       .arg(cleared ? u"cleared" : u"not cleared")
+                                                       .arg(f.model.pending().errorMessage.value_or(QString()))
+                                                       .arg(left)));
     }
 
     // After erasing, the next start is a first launch: nothing of the old data or settings is left,

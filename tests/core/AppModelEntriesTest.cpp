@@ -1,5 +1,6 @@
 #include "AppModelFixture.h"
 #include "FixedClock.h"
+#include "LogCapture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "core/WorkFromHomeReading.h"
@@ -427,6 +428,31 @@ private slots:
         QVERIFY(s.f.model.pending().errorMessage);
         QVERIFY(s.timer->isRunning());
         QCOMPARE(allEntries(s.f).size(), size_t(2));
+    }
+
+    // The file made read-only under the application: the engine refuses the stop, the timer keeps
+    // running, the user reads why in their words, and the stop goes through once the file takes writes.
+    void aStopTheEngineRefusesLeavesTheTimerRunning()
+    {
+        EntriesScene s;
+        QSqlDatabase database = s.f.model.store().container().database();
+        QVERIFY(QSqlQuery(database).exec(QStringLiteral("PRAGMA query_only=ON")));
+        LogCapture log;
+
+        QVERIFY(!s.f.model.stopEntry(s.timer));
+        QVERIFY(s.timer->isRunning());
+        QVERIFY(s.f.model.caches().runningEntry());
+        QVERIFY(log.contains(QStringLiteral("attempt to write a readonly database")));
+        const auto shown = s.f.model.pending().errorMessage;
+        QVERIFY(shown);
+        QVERIFY2(shown->contains(localizedText(QStringLiteral("store.error.in_use.read_only")))
+                     && !shown->contains(QStringLiteral("readonly")),
+                 qPrintable(*shown));
+
+        QVERIFY(QSqlQuery(database).exec(QStringLiteral("PRAGMA query_only=OFF")));
+        QVERIFY(s.f.model.stopEntry(s.timer));
+        QVERIFY(!s.timer->isRunning());
+        QVERIFY(!s.f.model.caches().runningEntry());
     }
 };
 

@@ -67,6 +67,24 @@ struct WorkScene {
     WorkScene(int day, int hour) : clock(local(day, hour)) { f.commit(); }
 };
 
+// Timer A from 08:00 asked at 12:00 about 10:00-12:00; with that question up, a pull brings
+// timer B from 12:05, shown from 12:10.
+std::pair<std::shared_ptr<StoredEntry>, std::shared_ptr<StoredEntry>> questionOnATimerAPullThenHides(WorkScene &s)
+{
+    const auto timerA = s.f.running(local(10, 8));
+    s.f.commit();
+    s.f.model.caches().loadRunning();
+    s.f.model.checkOvernightTimer();
+    s.f.model.noteUserAtWork(local(10, 10));
+    s.clock.set(local(10, 12));
+    s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+    s.clock.set(local(10, 12, 10));
+    const auto timerB = s.f.running(local(10, 12, 5));
+    s.f.commit();
+    s.f.model.reloadFromStore();
+    return {timerA, timerB};
+}
+
 // A timer on Acme/Design from Monday 21:00, carried over midnight by the clock: its part running
 // from Tuesday 00:00, the clock a second after; none if the timer did not start.
 std::shared_ptr<StoredEntry> timerCarriedOverMidnight(WorkScene &s)
@@ -78,6 +96,33 @@ std::shared_ptr<StoredEntry> timerCarriedOverMidnight(WorkScene &s)
     s.clock.set(local(10, 0).addSecs(1));
     midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
     return s.f.model.caches().runningEntry();
+}
+
+// Timer A (Tuesday 10 March 2026 at 08:00, Berlin) running here behind timer B, which a pull brought
+// (09:00), the user last seen with A at 09:50: at work beside it from 10:00, away from 11:00 to 12:30
+// as the idle monitor watches, then at work again at five to each hour of `hours`. Returns A and B.
+std::pair<std::shared_ptr<StoredEntry>, std::shared_ptr<StoredEntry>>
+awayBehindAnotherTimer(WorkScene &s, std::initializer_list<int> hours)
+{
+    const auto timerA = s.f.running(local(10, 8));
+    const auto timerB = s.f.running(local(10, 9));
+    s.f.commit();
+    s.f.model.caches().reloadProjects();
+    ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+    s.f.model.caches().loadRunning();
+    s.f.model.checkOvernightTimer();
+    s.f.model.noteUserAtWork(local(10, 10));
+    s.clock.set(local(10, 11));
+    s.f.model.noteUserAtWork(local(10, 11));
+    s.f.services.openIdleStart = local(10, 11);
+    s.clock.set(local(10, 12, 30));
+    s.f.model.noteUserAtWork(local(10, 12, 30));
+    s.f.services.openIdleStart.reset();
+    for (const int hour : hours) {
+        s.clock.set(local(10, hour, 55));
+        s.f.model.noteUserAtWork(local(10, hour, 55));
+    }
+    return {timerA, timerB};
 }
 
 // A timer of `task` started at `start` and carried over by the clock at each midnight up to `until`:
@@ -94,6 +139,23 @@ std::vector<std::shared_ptr<StoredEntry>> carriedRun(AppModelFixture &f, const Q
     return parts;
 }
 
+// Spans of minutes, each from its first to its second.
+using MinuteSpans = QList<QPair<int, int>>;
+
+// What the entries stored other than `other`'s hold of the span from `from` to `until`.
+qint64 keptBesideOf(AppModelFixture &f, const QUuid &other, const QDateTime &from, const QDateTime &until)
+{
+    qint64 kept = 0;
+    for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+        if (entry->isDeleted() || entry->id() == other || !entry->startedAt())
+            continue;
+        const QDateTime start = std::max(*entry->startedAt(), from);
+        const QDateTime end = std::min(entry->endedAt().value_or(AppClock::now()), until);
+        kept += std::max<qint64>(0, start.secsTo(end));
+    }
+    return kept;
+}
+
 // The time every entry stored holds.
 qint64 keptSeconds(AppModelFixture &f)
 {
@@ -101,6 +163,27 @@ qint64 keptSeconds(AppModelFixture &f)
     for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
         total += entry->isDeleted() ? 0 : entry->durationSeconds().value_or(0);
     return total;
+}
+
+// The time the entries stored hold, a running one up to `now`, and how they read: " [Mon 23:50 – Tue 00:40]".
+struct StoredRuns {
+    qint64 seconds = 0;
+    QString read;
+};
+
+StoredRuns storedRuns(AppModelFixture &f, const QDateTime &now)
+{
+    StoredRuns runs;
+    const auto shown = [](const QDateTime &at) { return at.toLocalTime().toString(QStringLiteral("ddd HH:mm")); };
+    for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+        if (entry->isDeleted())
+            continue;
+        runs.seconds += entry->startedAt()->secsTo(entry->endedAt().value_or(now));
+        runs.read += QStringLiteral(" [%1 – %2]")
+                         .arg(shown(*entry->startedAt()),
+                              entry->endedAt() ? shown(*entry->endedAt()) : QStringLiteral("running"));
+    }
+    return runs;
 }
 
 // Types `line` into quick entry and saves it as the user does: true once the panel closes.
@@ -495,6 +578,40 @@ private slots:
         for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
             total += entry->isDeleted() ? 0 : entry->durationSeconds().value_or(0);
         QCOMPARE(total, started.secsTo(midnight));
+    }
+
+    void theQuestionAboutACarriedOverTimerNamesWhenTheUserStartedIt_data()
+    {
+        QTest::addColumn<int>("nightsCarried");
+        QTest::newRow("carried over one midnight") << 1;
+        QTest::newRow("carried over two midnights") << 2;
+    }
+
+    // A timer started Monday at 17:00 runs on with the application over midnight, and the clock carries
+    // it on; the user quits in the night. Asked about it the next morning, the user reads when they
+    // started the timer, not the midnight the clock split it at.
+    void theQuestionAboutACarriedOverTimerNamesWhenTheUserStartedIt()
+    {
+        QFETCH(int, nightsCarried);
+        TimeZoneGuard zone("Europe/Berlin");
+        const QDateTime started(QDate(2026, 3, 9), QTime(17, 0), Qt::LocalTime);
+        const QDateTime midnight = LocalCalendar::startOfDay(QDate(2026, 3, 9 + nightsCarried));
+        FixedClock clock(midnight.addSecs(8 * 3600));
+        AppModelFixture f;
+        const auto design = f.task(QStringLiteral("Design"), f.project(QStringLiteral("Acme")));
+        // Each part made by the clock at its midnight.
+        for (const auto &part : carriedRun(f, started, midnight, design))
+            part->setCreatedAt(*part->startedAt());
+        f.commit();
+        f.model.caches().loadRunning();
+        f.model.checkOvernightTimer();
+
+        const auto question = f.model.pending().idle;
+        QVERIFY(question);
+        QCOMPARE(question->idleStart, LocalCalendar::startOfDay(QDate(2026, 3, 10)));
+        const QStringList sinceStart{QStringLiteral("Mon"), QStringLiteral("17:00")};
+        QCOMPARE(IdleQuestion(f.model, *question).contextText(),
+                 localizedText(QStringLiteral("idle.context.overnight"), sinceStart));
     }
 
     // A timer runs since Friday 6 March 2026 at 17:00 in Berlin and the user works with it until 00:30
@@ -1957,6 +2074,43 @@ private slots:
         QCOMPARE(asked, QStringLiteral("“Acme · Design” will be deleted. This cannot be undone."));
     }
 
+    // As above, another device moves the other part to the morning, pulled here: work of its own, which
+    // Delete of the part shown leaves alone. The user picks another task and types a note for the part
+    // shown, and saves: the morning's work keeps its own task and note.
+    void aSaveUnderTheEditorLeavesAnotherPartMovedToOtherTimesAlone_data()
+    {
+        QTest::addColumn<QString>("splitBy");
+        QTest::newRow("Stop") << QStringLiteral("stop");
+        QTest::newRow("Discard") << QStringLiteral("discard");
+    }
+
+    void aSaveUnderTheEditorLeavesAnotherPartMovedToOtherTimesAlone()
+    {
+        QFETCH(QString, splitBy);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        const auto question = splitBy == QStringLiteral("stop") ? std::nullopt : awayFromOneUntilEight(s);
+        if (!question)
+            s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        const auto other = otherPartOnceSplit(s, editor, question);
+        QVERIFY(other);
+        const QDate day = LocalCalendar::localDate(*other->startedAt());
+        other->setInterval(LocalCalendar::dateAt(day, QTime(9, 0)), LocalCalendar::dateAt(day, QTime(10, 0)));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        editor.setTaskId(s.review->id());
+        editor.setNotes(QStringLiteral("notes typed"));
+        QVERIFY(editor.commit());
+        const auto stored = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == other->id(), {}, 1));
+        QVERIFY(!stored.empty() && stored.front()->task());
+        QCOMPARE(stored.front()->task()->name() + QStringLiteral(": ") + stored.front()->notes().value_or(QString()),
+                 QStringLiteral("Design: "));
+    }
+
     // At 00:20 on Tuesday the user typed «acme design 23:50»; at 00:40 they open the timer, click Stop,
     // and read the end the editor shows. They type the end they mean for what the editor shows as one
     // entry, and Save: the run holds that much work, once.
@@ -1994,6 +2148,675 @@ private slots:
         }
         QVERIFY2(keptSeconds(s.f) == keptMinutes * 60,
                  qPrintable(QStringLiteral("%1; end %2 typed; Save stored%3").arg(shown, typedEnd, stored)));
+    }
+
+    // As above, but with the timer open in the editor the user stops it from the tray's menu at 00:40,
+    // and types the end they mean in the editor, which still reads from 23:50: the run holds that much
+    // work, once.
+    void aStopFromTheTrayUnderTheEditorThenAnEndTypedKeepsTheWorkOnce_data()
+    {
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::newRow("the Stop's own moment") << QStringLiteral("00:40") << 50;
+        QTest::newRow("a little earlier") << QStringLiteral("00:30") << 40;
+    }
+
+    void aStopFromTheTrayUnderTheEditorThenAnEndTypedKeepsTheWorkOnce()
+    {
+        QFETCH(QString, typedEnd);
+        QFETCH(int, keptMinutes);
+        WorkScene s(10, 0);
+        const auto timer = timerTypedBeforeMidnight(s);
+        QVERIFY(timer);
+        s.clock.set(local(10, 0, 40));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        // As the tray's Stop does.
+        QVERIFY(s.f.model.stopEntry(timer));
+        const QString shown = QStringLiteral("after the tray's Stop the editor reads %1 – %2 on %3 and says \"%4\"")
+                                  .arg(editor.startText(), editor.endText(), editor.day().toString(Qt::ISODate),
+                                       editor.refusalText().value_or(QString()));
+        editor.setEndText(typedEnd);
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, local(10, 0, 40));
+        QVERIFY2(keptSeconds(s.f) == keptMinutes * 60,
+                 qPrintable(QStringLiteral("%1; end %2 typed; Save %3 and stored%4")
+                                .arg(shown, typedEnd, saved ? QStringLiteral("closed") : QStringLiteral("refused"),
+                                     stored.read)));
+    }
+
+    // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
+    // midnight; the clock carries it over midnight while it is open. At 00:40 they type the end they
+    // mean, 00:30, and Save: the run holds 90 minutes, once, and runs no more.
+    void anEndTypedInTheEditorOverTheClocksMidnightKeepsTheWorkOnce()
+    {
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 58));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        s.clock.set(local(10, 0, 40));
+
+        editor.setEndText(QStringLiteral("00:30"));
+        const bool saved = editor.commit();
+        // Up to now: a part still running counts too.
+        const StoredRuns stored = storedRuns(s.f, local(10, 0, 40));
+        QVERIFY2(saved && stored.seconds == 90 * 60,
+                 qPrintable(QStringLiteral("Save %1 and stored%2")
+                                .arg(saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // The editor turned to the part after midnight under the user's eyes, and said so. What they do
+    // next keeps the run's work once: Cancel (Escape) stores nothing more, Delete takes the whole run
+    // its confirmation names, and after a pull deleted the part shown, the end typed saves anew as the
+    // time after midnight only.
+    void whatFollowsTheEditorsTurnOverMidnightKeepsTheWorkOnce_data()
+    {
+        QTest::addColumn<bool>("byTheClock");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::addColumn<QString>("runNamed");
+        // Typed at 00:20 to start at 23:50, stopped from the tray at 00:40.
+        QTest::newRow("tray's Stop, Cancel") << false << QStringLiteral("cancel") << 50 << QString();
+        QTest::newRow("tray's Stop, Delete")
+            << false << QStringLiteral("delete") << 0 << QStringLiteral("from Mon 23:50 to Tue 00:40");
+        QTest::newRow("tray's Stop, part pulled as deleted, end typed")
+            << false << QStringLiteral("pulled") << 10 + 30 << QString();
+        // Started at 23:00, carried over midnight by the clock, running at 00:40.
+        QTest::newRow("clock, Cancel") << true << QStringLiteral("cancel") << 100 << QString();
+        QTest::newRow("clock, Delete") << true << QStringLiteral("delete") << 0
+                                       << QStringLiteral("from Mon 23:00 to Tue 00:40");
+        QTest::newRow("clock, part pulled as deleted, end typed")
+            << true << QStringLiteral("pulled") << 60 + 30 << QString();
+    }
+
+    void whatFollowsTheEditorsTurnOverMidnightKeepsTheWorkOnce()
+    {
+        QFETCH(bool, byTheClock);
+        QFETCH(QString, then);
+        QFETCH(int, keptMinutes);
+        QFETCH(QString, runNamed);
+        WorkScene s(byTheClock ? 9 : 10, byTheClock ? 23 : 0);
+        std::shared_ptr<StoredEntry> timer;
+        if (byTheClock) {
+            s.f.model.checkOvernightTimer();
+            QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+            timer = s.f.model.caches().runningEntry();
+            s.clock.set(local(9, 23, 58));
+        } else {
+            timer = timerTypedBeforeMidnight(s);
+            s.clock.set(local(10, 0, 40));
+        }
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closing(&editor, &EntryEditorModel::closeRequested);
+        QString said;
+        if (byTheClock) {
+            ClockController midnights(s.f.model);
+            s.clock.set(local(10, 0).addSecs(1));
+            midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+            s.clock.set(local(10, 0, 40));
+            said = QStringLiteral("00:00 – : ")
+                   + localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight"));
+        } else {
+            QVERIFY(s.f.model.stopEntry(timer));
+            said = QStringLiteral("00:00 – 00:40: ")
+                   + localizedText(QStringLiteral("entry.editor.shows_part_stopped_after_midnight"),
+                                   {QStringLiteral("00:40")});
+        }
+        QCOMPARE(editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                     + editor.refusalText().value_or(QString()),
+                 said);
+        QCOMPARE(editor.day(), QDate(2026, 3, 10));
+
+        QString asked;
+        if (then == QStringLiteral("cancel")) {
+            editor.cancel();
+        } else if (then == QStringLiteral("delete")) {
+            editor.requestDelete();
+            asked = editor.deleteConfirmationMessage();
+            QVERIFY(editor.performDelete());
+            QVERIFY2(asked.contains(runNamed), qPrintable(asked));
+        } else {
+            // As a provider writes what it pulled, then has the model read the store again.
+            s.f.context().deleteRecord(editor.target().entry());
+            s.f.commit();
+            s.f.model.reloadFromStore();
+            editor.setEndText(QStringLiteral("00:30"));
+            QVERIFY(!editor.commit());
+            QVERIFY(editor.commit());
+        }
+        QCOMPARE(closing.count(), 1);
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(stored.seconds == keptMinutes * 60, qPrintable(then + QStringLiteral(": stored") + stored.read));
+    }
+
+    // A timer on Acme/Design runs from Monday 23:00; at 23:50 the user opens it in the editor and types
+    // the end they plan, after midnight, without saving yet. The clock carries the timer over midnight
+    // and the editor turns to the running part: an end that fits that part is the user's, kept as
+    // typed and saved there, not named as one that does not fit.
+    void anEndTypedForAfterMidnightStaysWhenTheClockCarriesTheTimer()
+    {
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 50));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setEndText(QStringLiteral("0:30"));
+        QVERIFY(editor.canSave());
+
+        ClockController midnights(s.f.model);
+        s.clock.set(local(10, 0).addSecs(1));
+        midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(
+            editor.target().entry() != timer && saved && stored.seconds == 90 * 60,
+            qPrintable(QStringLiteral("shown after the carry %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design open in the editor is stopped from the tray at 10:10, on its own day, or
+    // after the clock carried it over midnight under the editor (which then said "still running; an
+    // end you type stops it there"). The editor stays open and shows the Stop's end, or keeps the end
+    // the user typed before it; the user mends the start by five minutes and saves. The timer they
+    // stopped must stay stopped, not run on as work.
+    void aStopGivenElsewhereStaysWhenTheEditorSavesATypedStart_data()
+    {
+        QTest::addColumn<bool>("carried");
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<QString>("shownEnd");
+        QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<int>("keptMinutes");
+        QTest::newRow("started at 09:00")
+            << false << QString() << QStringLiteral("10:10") << QStringLiteral("9:05") << 65;
+        QTest::newRow("carried over midnight")
+            << true << QString() << QStringLiteral("10:10") << QStringLiteral("0:05") << 60 + 605;
+        QTest::newRow("started at 09:00, end typed before the Stop")
+            << false << QStringLiteral("10:05") << QStringLiteral("10:05") << QStringLiteral("9:05") << 60;
+        QTest::newRow("carried over midnight, end typed before the Stop")
+            << true << QStringLiteral("10:05") << QStringLiteral("10:05") << QStringLiteral("0:05") << 60 + 600;
+    }
+
+    void aStopGivenElsewhereStaysWhenTheEditorSavesATypedStart()
+    {
+        QFETCH(bool, carried);
+        QFETCH(QString, typedEnd);
+        QFETCH(QString, shownEnd);
+        QFETCH(QString, typedStart);
+        QFETCH(int, keptMinutes);
+        WorkScene s(carried ? 9 : 10, carried ? 23 : 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        ClockController midnights(s.f.model);
+        if (carried) {
+            s.clock.set(local(10, 0).addSecs(1));
+            midnights.handleDayChange(local(10, 0), std::nullopt, 1.0);
+        }
+        s.clock.set(local(10, 10, 10));
+        if (!typedEnd.isEmpty())
+            editor.setEndText(typedEnd);
+        s.f.model.noteUserAtWork(local(10, 10, 10));
+        QVERIFY(s.f.model.stopEntry(s.f.model.caches().runningEntry()));
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        QVERIFY2(editor.endText() == shownEnd
+                     && !shown.contains(localizedText(QStringLiteral("entry.editor.shows_part_carried_over_midnight"))),
+                 qPrintable(shown));
+
+        s.clock.set(local(10, 10, 11));
+        editor.setStartText(typedStart);
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, local(10, 10, 11));
+        QVERIFY2(
+            stored.seconds == keptMinutes * 60 && !stored.read.contains(QStringLiteral("running")),
+            qPrintable(QStringLiteral("shown after the Stop %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design is open in the editor, on its own day from 09:00 or in its part after
+    // midnight; the user mends its start to a time after the moment another device stopped it, or
+    // types an end before the start another device gave it when stopping it, and this device pulls
+    // that before they save. Save must not store a run from the start to that end on the next day, a
+    // day never worked.
+    void aStartTypedPastAStopPulledUnderTheEditorStoresNoDayNeverWorked_data()
+    {
+        QTest::addColumn<bool>("carried");
+        QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<QString>("typedEnd");
+        // Minutes after the start of Tuesday; a pulled start of -1 leaves the start as it was.
+        QTest::addColumn<int>("pulledStartMinute");
+        QTest::addColumn<int>("stoppedMinute");
+        QTest::newRow("on its own day, stopped elsewhere at 09:20, start 9:30 typed")
+            << false << QStringLiteral("9:30") << QString() << -1 << 9 * 60 + 20;
+        QTest::newRow("after midnight, stopped elsewhere at 00:20, start 0:30 typed")
+            << true << QStringLiteral("0:30") << QString() << -1 << 20;
+        QTest::newRow("on its own day, moved elsewhere to 09:45 - 10:10, end 9:30 typed")
+            << false << QString() << QStringLiteral("9:30") << 9 * 60 + 45 << 10 * 60 + 10;
+    }
+
+    void aStartTypedPastAStopPulledUnderTheEditorStoresNoDayNeverWorked()
+    {
+        QFETCH(bool, carried);
+        QFETCH(QString, typedStart);
+        QFETCH(QString, typedEnd);
+        QFETCH(int, pulledStartMinute);
+        QFETCH(int, stoppedMinute);
+        WorkScene s(carried ? 9 : 10, carried ? 21 : 9);
+        const QDateTime started = AppClock::now();
+        std::shared_ptr<StoredEntry> timer;
+        if (carried) {
+            timer = timerCarriedOverMidnight(s);
+        } else {
+            s.f.model.checkOvernightTimer();
+            QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+            timer = s.f.model.caches().runningEntry();
+        }
+        QVERIFY(timer);
+        const QDateTime stopped = local(10, 0).addSecs(stoppedMinute * 60);
+        s.clock.set(stopped.addSecs(40 * 60));
+        s.f.model.noteUserAtWork(AppClock::now());
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        if (!typedStart.isEmpty())
+            editor.setStartText(typedStart);
+        if (!typedEnd.isEmpty())
+            editor.setEndText(typedEnd);
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        endOnEachDay(s.f.context(), *timer, stopped);
+        if (pulledStartMinute >= 0)
+            timer->setInterval(local(10, 0).addSecs(pulledStartMinute * 60), stopped);
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        bool endsLater = false;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor()))
+            endsLater = endsLater || (!entry->isDeleted() && entry->endedAt().value_or(AppClock::now()) > stopped);
+        QVERIFY2(
+            !endsLater && stored.seconds <= started.secsTo(stopped),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design from 09:00, stopped at 10:10 from the tray, is open in the editor: opened
+    // after the stop, or open since it ran. Another device moves it to 08:00 – 09:00 and this device
+    // pulls that; the user then types only the end they mean, 9:30, and saves. The start they never
+    // touched is the pulled one, or the editor says that the entry changed under it.
+    void aStartNeverTypedIsNotMovedBackOverAPulledOne_data()
+    {
+        QTest::addColumn<bool>("openWhileRunning");
+        QTest::newRow("opened after the Stop") << false;
+        QTest::newRow("open while it ran, stopped from the tray") << true;
+    }
+
+    void aStartNeverTypedIsNotMovedBackOverAPulledOne()
+    {
+        QFETCH(bool, openWhileRunning);
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(AppClock::now());
+        std::optional<EntryEditorModel> editor;
+        if (openWhileRunning)
+            editor.emplace(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        QVERIFY(s.f.model.stopEntry(timer));
+        if (!openWhileRunning)
+            editor.emplace(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor->prefillOnAppear();
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        timer->setInterval(local(10, 8), local(10, 9));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor->startText() + QStringLiteral(" – ") + editor->endText() + QStringLiteral(": ")
+                              + editor->refusalText().value_or(QString());
+        editor->setEndText(QStringLiteral("9:30"));
+        s.clock.set(local(10, 10, 11));
+        const bool saved = editor->commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(
+            stored.read == QStringLiteral(" [Tue 08:00 – Tue 09:30]") || shown.startsWith(QStringLiteral("08:00"))
+                || !shown.endsWith(QStringLiteral(": ")),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design from 09:00 is open in the editor, where the user typed the end they plan,
+    // 10:30, without saving. At 10:10 they switch to Acme/Review from the tray (or a pull brings that
+    // switch). Saved as it stands, the end typed runs the stopped timer over the Review timer: each
+    // minute is stored once, or the editor says why it keeps the typed end.
+    void anEndTypedBeforeASwitchElsewhereStoresNoMinuteTwice_data()
+    {
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("switched from the tray") << false;
+        QTest::newRow("switch pulled") << true;
+    }
+
+    void anEndTypedBeforeASwitchElsewhereStoresNoMinuteTwice()
+    {
+        QFETCH(bool, pulled);
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        s.clock.set(local(10, 10, 5));
+        editor.setEndText(QStringLiteral("10:30"));
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(AppClock::now());
+        if (pulled) {
+            // As a provider writes what it pulled, then has the model read the store again.
+            timer->setInterval(*timer->startedAt(), AppClock::now());
+            auto review = StoredEntry::init(QUuid::createUuid(), timer->spentDate(), AppClock::now(), std::nullopt,
+                                            std::nullopt, false);
+            review->setProject(s.acme);
+            review->setTask(s.review);
+            s.f.context().insert(review);
+            s.f.commit();
+            s.f.model.reloadFromStore();
+        } else {
+            QVERIFY(s.f.model.startTimer(s.acme, s.review, std::nullopt));
+        }
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        s.clock.set(local(10, 10, 11));
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        std::vector<std::pair<QDateTime, QDateTime>> spans;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (!entry->isDeleted())
+                spans.emplace_back(*entry->startedAt(), entry->endedAt().value_or(AppClock::now()));
+        }
+        std::sort(spans.begin(), spans.end());
+        bool twice = false;
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            twice = twice || spans[i].first < spans[i - 1].second;
+        QVERIFY2(
+            !twice || !shown.endsWith(QStringLiteral(": ")),
+            qPrintable(QStringLiteral("shown after the switch %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
+    // midnight. Another device stops it at 00:40, which splits it at midnight, and moves its part
+    // after midnight to Acme/Review with a note; this device pulls both. The editor turns to that
+    // part; the user types the end they mean and saves. What the other device gave that part, and
+    // the user never changed here, stays.
+    void aPartTurnedToAfterAPullKeepsTheWorkPulledForIt()
+    {
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 58));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.clock.set(local(10, 0, 41));
+        s.f.model.noteUserAtWork(local(10, 0, 41));
+        const QUuid lastId = endOnEachDay(s.f.context(), *timer, local(10, 0, 40));
+        const auto last = s.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == lastId, {}, 1)).front();
+        last->setTask(s.review);
+        last->setNotes(QStringLiteral("call with Bea"));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        QVERIFY(editor.target().entry() == last);
+
+        editor.setEndText(QStringLiteral("00:30"));
+        const bool saved = editor.commit();
+        QVERIFY2(last->task() == s.review && last->notes() == QStringLiteral("call with Bea"),
+                 qPrintable(QStringLiteral("shown after the pull %1; Save %2; the part after midnight now on %3, "
+                                           "notes \"%4\"")
+                                .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"),
+                                     last->task() ? last->task()->name() : QStringLiteral("no task"),
+                                     last->notes().value_or(QString()))));
+    }
+
+    // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
+    // 10:10; the editor shows the Stop's end. Another device then runs the same entry again (as a
+    // provider's restart does) and this device pulls that. The user mends the start to 9:05 and saves:
+    // the timer runs on, or the editor said that it runs again before the Save stopped it.
+    void aTimerRunAgainByAPullIsNotStoppedUnsaidByATypedStart()
+    {
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(AppClock::now());
+        QVERIFY(s.f.model.stopEntry(timer));
+        QCOMPARE(editor.endText(), QStringLiteral("10:10"));
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.clock.set(local(10, 10, 15));
+        timer->setInterval(*timer->startedAt(), std::nullopt);
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+        editor.setStartText(QStringLiteral("9:05"));
+        s.clock.set(local(10, 10, 20));
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(
+            stored.read == QStringLiteral(" [Tue 09:05 – running]") || !shown.endsWith(QStringLiteral(": ")),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design from 09:00 is open in the editor, where the user mends its start to 9:05.
+    // A pull deletes the entry and brings the same timer back as a new one, still running from 09:00.
+    // Save says the entry was deleted elsewhere, and Save again stores what the user typed: the time
+    // from 09:05 is then stored once, not both in the pulled timer and in a new one.
+    void aTimerPulledAsDeletedAndMadeAnewIsNotStoredTwiceBySaveAgain()
+    {
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(10, 10, 10));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        editor.setStartText(QStringLiteral("9:05"));
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.f.context().deleteRecord(timer);
+        auto again = StoredEntry::init(QUuid::createUuid(), timer->spentDate(), *timer->startedAt(), std::nullopt,
+                                       std::nullopt, false);
+        again->setProject(s.acme);
+        again->setTask(s.design);
+        s.f.context().insert(again);
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        s.clock.set(local(10, 10, 20));
+        const bool first = editor.commit();
+        const QString said = editor.refusalText().value_or(QString());
+        const bool second = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        QVERIFY2(stored.seconds <= local(10, 9).secsTo(AppClock::now()),
+                 qPrintable(QStringLiteral("Save %1 (\"%2\"), Save again %3, stored%4")
+                                .arg(first ? QStringLiteral("closed") : QStringLiteral("refused"), said,
+                                     second ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
+    }
+
+    // A timer on Acme/Design from 09:00 is open in the editor when the user stops it from the tray at
+    // 10:10, or switches to Acme/Review there; the editor shows the Stop's end. What they do next keeps
+    // the work they did: Cancel stores nothing more, Delete takes the stopped timer, a mended start saves
+    // beside the switched-to timer, and after a pull deleted the timer a Save creates it anew as typed,
+    // never as a timer running again.
+    void whatFollowsAStopGivenElsewhereUnderTheEditorKeepsTheWork_data()
+    {
+        QTest::addColumn<bool>("switches");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Stop, Cancel") << false << QStringLiteral("cancel")
+                                      << QStringLiteral(" [Tue 09:00 – Tue 10:10]");
+        QTest::newRow("Stop, Delete") << false << QStringLiteral("delete") << QString();
+        QTest::newRow("Stop, pulled as deleted, start typed")
+            << false << QStringLiteral("pulled") << QStringLiteral(" [Tue 09:05 – Tue 10:10]");
+        QTest::newRow("switch, start typed")
+            << true << QStringLiteral("start") << QStringLiteral(" [Tue 09:05 – Tue 10:10] [Tue 10:10 – running]");
+        QTest::newRow("switch, Delete") << true << QStringLiteral("delete") << QStringLiteral(" [Tue 10:10 – running]");
+    }
+
+    void whatFollowsAStopGivenElsewhereUnderTheEditorKeepsTheWork()
+    {
+        QFETCH(bool, switches);
+        QFETCH(QString, then);
+        QFETCH(QString, stored);
+        WorkScene s(10, 9);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+        QSignalSpy closing(&editor, &EntryEditorModel::closeRequested);
+        s.clock.set(local(10, 10, 10));
+        s.f.model.noteUserAtWork(local(10, 10, 10));
+        if (switches)
+            QVERIFY(s.f.model.startTimer(s.acme, s.review, std::nullopt));
+        else
+            QVERIFY(s.f.model.stopEntry(timer));
+        QCOMPARE(editor.startText() + QStringLiteral(" – ") + editor.endText(), QStringLiteral("09:00 – 10:10"));
+
+        s.clock.set(local(10, 10, 11));
+        if (then == QStringLiteral("cancel")) {
+            editor.cancel();
+        } else if (then == QStringLiteral("delete")) {
+            editor.requestDelete();
+            QVERIFY(editor.performDelete());
+        } else if (then == QStringLiteral("start")) {
+            editor.setStartText(QStringLiteral("9:05"));
+            QVERIFY(editor.commit());
+        } else {
+            // As a provider writes what it pulled, then has the model read the store again.
+            s.f.context().deleteRecord(timer);
+            s.f.commit();
+            s.f.model.reloadFromStore();
+            editor.setStartText(QStringLiteral("9:05"));
+            QVERIFY(!editor.commit());
+            QVERIFY(editor.commit());
+        }
+        QCOMPARE(closing.count(), 1);
+        QCOMPARE(storedRuns(s.f, AppClock::now()).read, stored);
+    }
+
+    // A timer on Acme/Design runs from Monday 23:00 and the user opens it in the editor just before
+    // midnight. Another device stops it at 00:40, or its clock carries it over midnight, and this
+    // device pulls that: the part open here now ends at midnight, the rest is a part of Tuesday. The
+    // user then types the end or the start they mean and saves, or deletes the timer. No minute may be
+    // stored twice, a timer stopped elsewhere must not run again, and Delete takes the whole run.
+    void aSplitPulledUnderTheEditorKeepsEachMinuteOnce_data()
+    {
+        QTest::addColumn<bool>("stoppedElsewhere");
+        QTest::addColumn<QString>("typedStart");
+        QTest::addColumn<QString>("typedEnd");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("stopped elsewhere at 00:40, end 00:30 typed")
+            << true << QString() << QStringLiteral("00:30") << false;
+        QTest::newRow("stopped elsewhere at 00:40, start 23:30 typed")
+            << true << QStringLiteral("23:30") << QString() << false;
+        QTest::newRow("carried elsewhere, end 00:30 typed") << false << QString() << QStringLiteral("00:30") << false;
+        QTest::newRow("carried elsewhere, start 23:30 typed") << false << QStringLiteral("23:30") << QString() << false;
+        // Delete takes the run the editor shows, as after a Stop here: nothing of it is left.
+        QTest::newRow("stopped elsewhere at 00:40, Delete") << true << QString() << QString() << true;
+    }
+
+    void aSplitPulledUnderTheEditorKeepsEachMinuteOnce()
+    {
+        QFETCH(bool, stoppedElsewhere);
+        QFETCH(QString, typedStart);
+        QFETCH(QString, typedEnd);
+        QFETCH(bool, deletes);
+        WorkScene s(9, 23);
+        s.f.model.checkOvernightTimer();
+        QVERIFY(s.f.model.startTimer(s.acme, s.design, std::nullopt));
+        const auto timer = s.f.model.caches().runningEntry();
+        QVERIFY(timer);
+        s.clock.set(local(9, 23, 58));
+        EntryEditorModel editor(s.f.model, EditTarget::existing(timer), EntryEditorModel::Presentation::sheet);
+        editor.prefillOnAppear();
+
+        // As a provider writes what it pulled, then has the model read the store again.
+        s.clock.set(local(10, 0, 41));
+        s.f.model.noteUserAtWork(local(10, 0, 41));
+        if (stoppedElsewhere)
+            endOnEachDay(s.f.context(), *timer, local(10, 0, 40));
+        else
+            QVERIFY(continueOnDay(s.f.context(), *timer, local(10, 0)));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        const QString shown = editor.startText() + QStringLiteral(" – ") + editor.endText() + QStringLiteral(" on ")
+                              + editor.day().toString(Qt::ISODate) + QStringLiteral(": ")
+                              + editor.refusalText().value_or(QString());
+
+        if (deletes) {
+            editor.requestDelete();
+            const QString asked = editor.deleteConfirmationMessage();
+            QVERIFY(editor.performDelete());
+            const StoredRuns left = storedRuns(s.f, AppClock::now());
+            QVERIFY2(left.read.isEmpty() && asked.contains(QStringLiteral("from Mon 23:00 to Tue 00:40")),
+                     qPrintable(
+                         QStringLiteral("shown after the pull %1; asked \"%2\", left%3").arg(shown, asked, left.read)));
+            return;
+        }
+        if (!typedStart.isEmpty())
+            editor.setStartText(typedStart);
+        if (!typedEnd.isEmpty())
+            editor.setEndText(typedEnd);
+        const bool saved = editor.commit();
+        const StoredRuns stored = storedRuns(s.f, AppClock::now());
+        std::vector<std::pair<QDateTime, QDateTime>> spans;
+        bool running = false;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->isDeleted())
+                continue;
+            running = running || entry->isRunning();
+            spans.emplace_back(*entry->startedAt(), entry->endedAt().value_or(AppClock::now()));
+        }
+        std::sort(spans.begin(), spans.end());
+        bool twice = false;
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            twice = twice || spans[i].first < spans[i - 1].second;
+        QVERIFY2(
+            !twice && !(stoppedElsewhere && running),
+            qPrintable(QStringLiteral("shown after the pull %1; Save %2, stored%3")
+                           .arg(shown, saved ? QStringLiteral("closed") : QStringLiteral("refused"), stored.read)));
     }
 
     // Timer A's question about time away was left unanswered by a quit; at the Tuesday 08:00 launch
@@ -2963,6 +3786,8 @@ private slots:
         QTest::newRow("a quit at 13:00 while B runs") << "quit" << 10 << QTime(9, 55);
         QTest::newRow("a switch away and back with A's question up") << "switch" << 10 << QTime(9, 55);
         QTest::newRow("a quit with A's question up, launched Wednesday 08:00") << "night" << 11 << QTime(8, 0);
+        // At work with B up to 00:10 on Wednesday, where B stops: no night away came since.
+        QTest::newRow("B stops at work past midnight") << "late" << 10 << QTime(9, 55);
     }
 
     void aNightNotYetAskedAboutIsAskedOnceItsTimerShowsAgain()
@@ -2995,8 +3820,16 @@ private slots:
             }
         }
 
-        s.clock.set(local(10, 18));
-        timerB->stop(local(10, 17, 58));
+        if (leaving == QLatin1String("late")) {
+            for (const QDateTime &moment : {local(10, 20), local(10, 23, 55), local(11, 0, 10)}) {
+                s.clock.set(moment);
+                s.f.model.noteUserAtWork(moment);
+            }
+            timerB->stop(local(11, 0, 10));
+        } else {
+            s.clock.set(local(10, 18));
+            timerB->stop(local(10, 17, 58));
+        }
         s.f.commit();
         s.f.model.reloadFromStore();
         QCOMPARE(s.f.model.caches().runningEntry(), timerA);
@@ -3015,13 +3848,25 @@ private slots:
         QCOMPARE(asked->idleEnd.toLocalTime(), local(untilDay, untilTime.hour(), untilTime.minute()).toLocalTime());
     }
 
-    // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about its night and kept; a pull brought
-    // timer B, shown since. The user works beside it, then is away from 11:00 to 12:30 as the idle
-    // monitor watches; once B stops, A is asked about that spell, not about the day around it.
+    // Timer A (Monday 9 March 2026 at 21:00, Berlin, asked about its night and kept; or one started on
+    // Tuesday at 08:00) runs here; a pull brought timer B, shown since. The user works beside it, then
+    // is away from 11:00 to 12:30 as the idle monitor watches; once B stops, A is asked about that
+    // spell, not about the day around it.
+    void aSpellAwayBesideAnotherTimerIsAskedOnceItsTimerShows_data()
+    {
+        // When A started (day of March and hour in Berlin, read once the test sets the zone).
+        QTest::addColumn<int>("startDay");
+        QTest::addColumn<int>("startHour");
+        QTest::newRow("A from Monday 21:00") << 9 << 21;
+        QTest::newRow("A from Tuesday 08:00, before B") << 10 << 8;
+    }
+
     void aSpellAwayBesideAnotherTimerIsAskedOnceItsTimerShows()
     {
+        QFETCH(int, startDay);
+        QFETCH(int, startHour);
         WorkScene s(10, 10);
-        const auto timerA = s.f.running(local(9, 21));
+        const auto timerA = s.f.running(local(startDay, startHour));
         const auto timerB = s.f.running(local(10, 9));
         s.f.commit();
         s.f.model.caches().reloadProjects();
@@ -3052,6 +3897,441 @@ private slots:
         QVERIFY2(asked && asked->entry == timerA, "A's spell away is kept as work unasked");
         QCOMPARE(asked->idleStart.toLocalTime(), local(10, 11).toLocalTime());
         QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 12, 30).toLocalTime());
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
+    // (09:00). The user is away from 11:00 to 12:30 and works beside A until B stops at 17:58; asked
+    // then about A's spell (at once, or again after a quit at 18:00 with it on screen and a launch at
+    // 18:30), they let it go: only the spell goes, not the afternoon A ran while they worked.
+    void aSpellLetGoBehindAnotherTimerKeepsTheWorkAfterIt_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("quitFirst");
+        QTest::newRow("discarded") << "discard" << false;
+        QTest::newRow("a break") << "break" << false;
+        QTest::newRow("discarded after a quit and a launch") << "discard" << true;
+        QTest::newRow("a break after a quit and a launch") << "break" << true;
+    }
+
+    void aSpellLetGoBehindAnotherTimerKeepsTheWorkAfterIt()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, quitFirst);
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {13, 16, 17});
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.clock.set(local(10, 18));
+        timerB->stop(local(10, 17, 58));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        if (quitFirst) {
+            QVERIFY(s.f.model.pending().idle);
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(10, 18, 30));
+            s.f.model.askAgainAboutTimeAway();
+        }
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked && asked->entry == timerA);
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 11).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 12, 30).toLocalTime());
+        QVERIFY(answer == QLatin1String("discard") ? s.f.model.discardIdleTime(*asked)
+                                                   : s.f.model.resolveIdleAsBreak(*asked));
+
+        // What A's entries hold of the afternoon the user worked, 12:30 to 17:58.
+        const QDateTime from = local(10, 12, 30);
+        const QDateTime until = local(10, 17, 58);
+        const qint64 kept = keptBesideOf(s.f, timerB->id(), from, until);
+        QVERIFY2(kept == from.secsTo(until),
+                 qPrintable(QStringLiteral("A keeps %1 min of the %2 min the user worked beside it after the spell")
+                                .arg(kept / 60)
+                                .arg(from.secsTo(until) / 60)));
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
+    // 10:00. With the question up, a pull brings timer B (12:05), and the user quits. Launched at 12:30,
+    // B shown, they work beside A until B stops at 17:58 and A is asked again: the user came back by
+    // 12:30, so the question ends there, and its answer leaves A the afternoon they worked beside it.
+    void aQuestionLeftOpenWhileAPullHidItsTimerEndsWhereTheUserCameBack_data()
+    {
+        discardedOrABreak();
+    }
+
+    void aQuestionLeftOpenWhileAPullHidItsTimerEndsWhereTheUserCameBack()
+    {
+        QFETCH(bool, asBreak);
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = questionOnATimerAPullThenHides(s);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 12, 30));
+        s.f.model.askAgainAboutTimeAway();
+        for (const int hour : {12, 13, 16, 17}) {
+            s.clock.set(local(10, hour, 55));
+            s.f.model.noteUserAtWork(local(10, hour, 55));
+        }
+        s.clock.set(local(10, 18));
+        timerB->stop(local(10, 17, 58));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked && asked->entry == timerA);
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 10).toLocalTime());
+        QVERIFY2(asked->idleEnd <= local(10, 12, 30),
+                 qPrintable(QStringLiteral("A's question says the user was away until %1, seen at work from 12:30")
+                                .arg(asked->idleEnd.toLocalTime().toString(Qt::ISODate))));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked));
+        const QDateTime from = local(10, 12, 30);
+        const QDateTime until = local(10, 17, 58);
+        const qint64 kept = keptBesideOf(s.f, timerB->id(), from, until);
+        QVERIFY2(kept == from.secsTo(until),
+                 qPrintable(QStringLiteral("A keeps %1 min of the %2 min the user worked beside it after the spell")
+                                .arg(kept / 60)
+                                .arg(from.secsTo(until) / 60)));
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
+    // (09:00). Away from 11:00 to 12:30, the user is asked about B and takes it as a break, then about A,
+    // asked next, and takes the same spell as a break again: the day holds the one break they took.
+    void oneSpellTakenAsABreakForTwoTimersIsOneBreak()
+    {
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {});
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.f.model.presentIdleEvent(local(10, 11), local(10, 12, 30), IdleEvent::Reason::idle);
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY(askedB && askedB->entry == timerB);
+        QVERIFY(s.f.model.resolveIdleAsBreak(*askedB));
+        const auto askedA = s.f.model.pending().idle;
+        QVERIFY(askedA && askedA->entry == timerA);
+        QVERIFY(s.f.model.resolveIdleAsBreak(*askedA));
+
+        qint64 breakSeconds = 0;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            breakSeconds += rest->isDeleted() ? 0 : rest->startedAt().secsTo(rest->endedAt());
+        QVERIFY2(breakSeconds == local(10, 11).secsTo(local(10, 12, 30)),
+                 qPrintable(QStringLiteral("the day holds %1 min of breaks for the one spell of 90 min")
+                                .arg(breakSeconds / 60)));
+    }
+
+    // A timer (Tuesday 10 March 2026 at 08:00, Berlin) is asked about 11:00 to 12:30 with breaks stored
+    // already beside the spell (typed, or taken for another timer): Break adds only the part no break
+    // covers yet, and the breaks stored before stay as they were.
+    void aBreakTakenForTimeAwayAddsOnlyTheTimeNoBreakCovers_data()
+    {
+        QTest::addColumn<MinuteSpans>("stored"); // minutes after 11:00
+        QTest::addColumn<int>("addedMinutes");
+        QTest::newRow("none") << MinuteSpans{} << 90;
+        QTest::newRow("inside") << MinuteSpans{{30, 60}} << 60;
+        QTest::newRow("over its start") << MinuteSpans{{-30, 20}} << 70;
+        QTest::newRow("over its end") << MinuteSpans{{80, 120}} << 80;
+        QTest::newRow("two, overlapping") << MinuteSpans{{10, 40}, {30, 50}} << 50;
+        QTest::newRow("all of it") << MinuteSpans{{-10, 100}} << 0;
+        QTest::newRow("touching only") << MinuteSpans{{-20, 0}, {90, 100}} << 90;
+    }
+
+    void aBreakTakenForTimeAwayAddsOnlyTheTimeNoBreakCovers()
+    {
+        QFETCH(MinuteSpans, stored);
+        QFETCH(int, addedMinutes);
+        WorkScene s(10, 12);
+        s.f.running(local(10, 8));
+        qint64 storedSeconds = 0;
+        for (const auto &[from, until] : stored) {
+            s.f.context().insert(StoredBreak::init(QUuid::createUuid(), QStringLiteral("2026-03-10"),
+                                                   local(10, 11).addSecs(from * 60), local(10, 11).addSecs(until * 60),
+                                                   std::nullopt, BreakKind::regular));
+            storedSeconds += (until - from) * 60;
+        }
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        s.f.model.checkOvernightTimer();
+        s.clock.set(local(10, 12, 30));
+        s.f.model.presentIdleEvent(local(10, 11), local(10, 12, 30), IdleEvent::Reason::idle);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        QVERIFY(s.f.model.resolveIdleAsBreak(*asked));
+
+        qint64 breakSeconds = 0;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            breakSeconds += rest->startedAt().secsTo(rest->endedAt());
+        QCOMPARE((breakSeconds - storedSeconds) / 60, qint64(addedMinutes));
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
+    // 10:00. With the question up, a pull brings timer B (12:05), shown since; the user is away again
+    // from 13:00 to 14:00, as the idle monitor watches, and then answers A: B's hour away is asked about,
+    // not kept as work unasked.
+    void aSpellAwayWhileAnotherTimersQuestionIsUpIsAskedForTheTimerShown_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("A kept") << "keep";
+        QTest::newRow("A discarded") << "discard";
+    }
+
+    void aSpellAwayWhileAnotherTimersQuestionIsUpIsAskedForTheTimerShown()
+    {
+        QFETCH(QString, answer);
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = questionOnATimerAPullThenHides(s);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.clock.set(local(10, 13));
+        s.f.model.noteUserAtWork(local(10, 13));
+        s.f.services.openIdleStart = local(10, 13);
+        s.clock.set(local(10, 14));
+        s.f.model.noteUserAtWork(local(10, 14));
+        s.f.services.openIdleStart.reset();
+        s.f.model.presentIdleEvent(local(10, 13), local(10, 14), IdleEvent::Reason::idle);
+        const auto askedA = s.f.model.pending().idle;
+        QVERIFY(askedA && askedA->entry == timerA);
+        QVERIFY(answer == QLatin1String("keep") ? s.f.model.keepIdleTime(*askedA) : s.f.model.discardIdleTime(*askedA));
+
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY2(askedB && askedB->entry == timerB, "B keeps the hour the user was away as work, unasked");
+        QCOMPARE(askedB->idleStart.toLocalTime(), local(10, 13).toLocalTime());
+    }
+
+    // As above, but the user works on from 14:00 with A's question still up and leaves at 14:30
+    // without answering it (a quit, or a switch to another profile and back), opening again at 14:40:
+    // B's question still says the user came back at 14:00, as it does when A is answered at 14:30.
+    void aSpellAwayKeptWhileAnotherTimersQuestionIsUpKeepsItsReturnOverAQuit_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("A answered at 14:30") << false;
+        QTest::newRow("quit at 14:30, back at 14:40") << true;
+    }
+
+    void aSpellAwayKeptWhileAnotherTimersQuestionIsUpKeepsItsReturnOverAQuit()
+    {
+        QFETCH(bool, quit);
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = questionOnATimerAPullThenHides(s);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.clock.set(local(10, 13));
+        s.f.model.noteUserAtWork(local(10, 13));
+        s.f.services.openIdleStart = local(10, 13);
+        s.clock.set(local(10, 14));
+        s.f.model.noteUserAtWork(local(10, 14));
+        s.f.services.openIdleStart.reset();
+        s.f.model.presentIdleEvent(local(10, 13), local(10, 14), IdleEvent::Reason::idle);
+        for (const int minute : {10, 20, 30}) {
+            s.clock.set(local(10, 14, minute));
+            s.f.model.noteUserAtWork(local(10, 14, minute));
+        }
+        if (quit) {
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(10, 14, 40));
+            s.f.model.askAgainAboutTimeAway();
+        } else {
+            const auto askedA = s.f.model.pending().idle;
+            QVERIFY(askedA && askedA->entry == timerA);
+            QVERIFY(s.f.model.keepIdleTime(*askedA));
+        }
+
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY2(askedB && askedB->entry == timerB, "B keeps the hour the user was away as work, unasked");
+        QCOMPARE(askedB->idleStart.toLocalTime(), local(10, 13).toLocalTime());
+        QVERIFY2(askedB->idleEnd == local(10, 14),
+                 qPrintable(QStringLiteral("B is asked about time away up to %1, past the user's return at 14:00")
+                                .arg(askedB->idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")))));
+        QVERIFY(askedB->workedAfter);
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
+    // (09:00). The user is away from 11:00 to 12:30, then works beside A; at 17:00, before A shows,
+    // they stop A or start a new timer: A never ends back where the spell began, dropping the
+    // afternoon it ran while they worked, without a question.
+    void aTimerStoppedBehindAnotherKeepsTheWorkAfterItsSpellAway_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("A stopped") << "stop";
+        QTest::newRow("a new timer started") << "start";
+    }
+
+    void aTimerStoppedBehindAnotherKeepsTheWorkAfterItsSpellAway()
+    {
+        QFETCH(QString, stop);
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {13, 16});
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        s.clock.set(local(10, 17));
+        QVERIFY(stop == QLatin1String("stop") ? s.f.model.stopEntry(timerA)
+                                              : s.f.model.startTimer(s.acme, s.review, std::nullopt));
+
+        const QDateTime from = local(10, 12, 30);
+        const QDateTime until = local(10, 17);
+        const auto ended = timerA->endedAt();
+        QVERIFY(ended);
+        QVERIFY2(*ended >= until, qPrintable(QStringLiteral("A ends at %1, the user at work beside it from %2 to %3")
+                                                 .arg(ended->toLocalTime().toString(Qt::ISODate),
+                                                      from.toLocalTime().toString(Qt::ISODate),
+                                                      until.toLocalTime().toString(Qt::ISODate))));
+    }
+
+    // Timer A (Monday 9 March 2026 at 21:00, Berlin) was asked about its night and kept; a pull brought
+    // timer B, shown since. The machine sleeps from 12:00 to 15:00 (or the user is idle from 12:00 and
+    // the application quits meanwhile); the user answers B's question. A ran through the same time away:
+    // once it shows (B stopped later, or ended by the answer), it is asked about that too, not kept as
+    // work nobody asked about.
+    void aSleepOrQuitBesideAnotherTimerIsAskedOnceItsTimerShows_data()
+    {
+        QTest::addColumn<QString>("spell");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("B's sleep kept, B stopped at 17:58") << "sleep" << "keep";
+        QTest::newRow("B's sleep discarded, which ends B") << "sleep" << "discard";
+        QTest::newRow("B's sleep a break, B stopped at 17:58") << "sleep" << "break";
+        // Idle from 12:00, a quit at 14:00 and a launch at 15:00 ask about B's spell whole.
+        QTest::newRow("B's idle spell over a quit kept, B stopped at 17:58") << "quit" << "keep";
+        QTest::newRow("B's idle spell over a quit discarded, which ends B") << "quit" << "discard";
+    }
+
+    void aSleepOrQuitBesideAnotherTimerIsAskedOnceItsTimerShows()
+    {
+        QFETCH(QString, spell);
+        QFETCH(QString, answer);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(9, 21));
+        const auto timerB = s.f.running(local(10, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        for (const int hour : {10, 11, 12}) {
+            s.clock.set(local(10, hour));
+            s.f.model.noteUserAtWork(local(10, hour));
+        }
+        if (spell == QLatin1String("sleep")) {
+            s.clock.set(local(10, 15));
+            s.f.model.presentIdleEvent(local(10, 12), local(10, 15), IdleEvent::Reason::sleep);
+        } else {
+            s.f.services.openIdleStart = local(10, 12);
+            s.clock.set(local(10, 14));
+            s.f.model.noteLeavingProfile();
+            s.f.services.openIdleStart.reset();
+            s.clock.set(local(10, 15));
+            s.f.model.askAgainAboutTimeAway();
+        }
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY(askedB && askedB->entry == timerB);
+        if (answer == QLatin1String("keep"))
+            QVERIFY(s.f.model.keepIdleTime(*askedB));
+        else if (answer == QLatin1String("discard"))
+            QVERIFY(s.f.model.discardIdleTime(*askedB));
+        else
+            QVERIFY(s.f.model.resolveIdleAsBreak(*askedB));
+        if (answer != QLatin1String("discard")) {
+            for (const int hour : {16, 17}) {
+                s.clock.set(local(10, hour, 58));
+                s.f.model.noteUserAtWork(local(10, hour, 58));
+            }
+            timerB->stop(local(10, 17, 58));
+            s.f.commit();
+            s.f.model.reloadFromStore();
+        }
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerA, "A's time away is kept as work unasked");
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 12).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 15).toLocalTime());
+    }
+
+    // Timer B (Monday 9 March 2026 at 08:00, Berlin), brought by a pull, ran behind timer A (Monday
+    // 09:00) here; the user was last seen with both at 17:00 and launches on Tuesday at 09:00. Asked
+    // about A's night (from midnight), the user answers; once B shows, its own night is asked about,
+    // not kept as work.
+    void aNightBehindTheTimerAskedIsAskedOnceThatTimerIsAnswered_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("A's night discarded, which ends A") << "discard";
+        QTest::newRow("A's night a break, which ends A") << "break";
+        QTest::newRow("A's night kept, A stopped at 09:30") << "keep";
+    }
+
+    void aNightBehindTheTimerAskedIsAskedOnceThatTimerIsAnswered()
+    {
+        QFETCH(QString, answer);
+        WorkScene s(10, 9);
+        const auto timerB = s.f.running(local(9, 8));
+        const auto timerA = s.f.running(local(9, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        const QUuid profile = s.f.model.activeProfileID();
+        ProfileLastSeen::note(profile, local(9, 17), timerB->id(), true, {});
+        ProfileLastSeen::note(profile, local(9, 17), timerA->id(), false, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto askedA = s.f.model.pending().idle;
+        QVERIFY(askedA && askedA->entry == timerA);
+        QCOMPARE(askedA->idleStart.toLocalTime(), local(10, 0).toLocalTime());
+        if (answer == QLatin1String("discard")) {
+            QVERIFY(s.f.model.discardIdleTime(*askedA));
+        } else if (answer == QLatin1String("break")) {
+            QVERIFY(s.f.model.resolveIdleAsBreak(*askedA));
+        } else {
+            QVERIFY(s.f.model.keepIdleTime(*askedA));
+            s.clock.set(local(10, 9, 30));
+            s.f.model.noteUserAtWork(local(10, 9, 30));
+            QVERIFY(s.f.model.stopEntry(timerA));
+        }
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerB, "B's night is kept as work unasked");
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 0).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(10, 9).toLocalTime());
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin, or Monday 21:00) runs here behind timer B, which
+    // a pull brought (Tuesday 09:00). The user is idle from 17:00 with the application running and
+    // comes back on Wednesday at 09:00; once B stops, A is asked about the evening too, as B is.
+    void anIdleEveningAndNightBesideAnotherTimerAreAskedOnceItsTimerShows_data()
+    {
+        QTest::addColumn<int>("startDay");
+        QTest::addColumn<int>("startHour");
+        QTest::newRow("A from Tuesday 08:00") << 10 << 8;
+        QTest::newRow("A from Monday 21:00") << 9 << 21;
+    }
+
+    void anIdleEveningAndNightBesideAnotherTimerAreAskedOnceItsTimerShows()
+    {
+        QFETCH(int, startDay);
+        QFETCH(int, startHour);
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(startDay, startHour));
+        const auto timerB = s.f.running(local(10, 9));
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        ProfileLastSeen::note(s.f.model.activeProfileID(), local(10, 9, 50), timerA->id(), true, {});
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        for (const int hour : {10, 13, 17}) {
+            s.clock.set(local(10, hour));
+            s.f.model.noteUserAtWork(local(10, hour));
+        }
+        s.f.services.openIdleStart = local(10, 17);
+        s.clock.set(local(11, 9));
+        s.f.model.noteUserAtWork(local(11, 9));
+        s.f.services.openIdleStart.reset();
+        s.f.model.presentIdleEvent(local(10, 17), local(11, 9), IdleEvent::Reason::idle);
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY(askedB && askedB->entry == timerB);
+        QVERIFY(s.f.model.keepIdleTime(*askedB));
+        s.clock.set(local(11, 9, 30));
+        s.f.model.noteUserAtWork(local(11, 9, 30));
+        timerB->stop(local(11, 9, 30));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        QCOMPARE(s.f.model.caches().runningEntry(), timerA);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY2(asked && asked->entry == timerA, "A's time away is kept as work unasked");
+        QCOMPARE(asked->idleStart.toLocalTime(), local(10, 17).toLocalTime());
+        QCOMPARE(asked->idleEnd.toLocalTime(), local(11, 9).toLocalTime());
     }
 
     void noWindowUnderTheTestRunner()

@@ -2,10 +2,13 @@
 #include "FixedClock.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
+#include "model/StoredClient.h"
 #include "model/StoredFavorite.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<SyncFeatureSupport>)
@@ -146,6 +149,63 @@ private slots:
                                {QStringLiteral("projects"), QStringLiteral("disk full")}));
         QCOMPARE(project->name(), QStringLiteral("Acme"));
         QCOMPARE(f.provider().count(QStringLiteral("scheduleSync")), 0);
+    }
+
+    // A save the store engine refuses (the disk full, the file made read-only under the
+    // application) is told in the user's words; the engine's text goes to the log only.
+    void aSaveTheEngineRefusesIsToldInTheUsersWords_data()
+    {
+        QTest::addColumn<QString>("pragma");
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("disk full") << QStringLiteral("PRAGMA max_page_count=1")
+                                   << QStringLiteral("database or disk is full");
+        QTest::newRow("file read-only") << QStringLiteral("PRAGMA query_only=ON")
+                                        << QStringLiteral("attempt to write a readonly database");
+        // A statement the save needs for the first time cannot even be prepared.
+        QTest::newRow("table gone") << QStringLiteral("ALTER TABLE \"StoredClient\" RENAME TO \"Gone\"")
+                                    << QStringLiteral("no such table");
+    }
+    void aSaveTheEngineRefusesIsToldInTheUsersWords()
+    {
+        QFETCH(QString, pragma);
+        QFETCH(QString, engineText);
+        FixedClock clock(morning);
+        AppModelFixture f;
+        f.entry(morning.addSecs(-3600), 600);
+        f.commit();
+        QVERIFY(QSqlQuery(f.model.store().container().database()).exec(pragma));
+        for (int i = 0; i < 200; ++i)
+            f.entry(morning.addSecs(i), 60);
+        f.context().insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
+        LogCapture log;
+        QVERIFY(!f.model.save());
+
+        QVERIFY(log.contains(engineText));
+        QVERIFY(f.model.pending().errorMessage);
+        QVERIFY2(!f.model.pending().errorMessage->contains(engineText), qPrintable(*f.model.pending().errorMessage));
+        QVERIFY2(!f.model.pending().errorMessage->contains(QStringLiteral("Stored")),
+                 qPrintable(*f.model.pending().errorMessage));
+    }
+
+    // A save that adds a record under the id of one already stored is told in the user's words,
+    // and saves nothing of it; the store's text goes to the log.
+    void aSaveAddingWhatIsStoredAlreadyIsToldInTheUsersWords()
+    {
+        FixedClock clock(morning);
+        AppModelFixture f;
+        const auto stored = f.entry(morning.addSecs(-3600), 600);
+        f.commit();
+        f.context().insert(StoredEntry::initDuration(stored->id(), QStringLiteral("2026-03-09"), 60));
+        LogCapture log;
+        QVERIFY(!f.model.save());
+
+        QVERIFY(log.contains(QStringLiteral("whose id is already stored")));
+        QCOMPARE(f.model.pending().errorMessage,
+                 std::optional(localizedText(QStringLiteral("store.error.save"),
+                                             {localizedText(QStringLiteral("store.error.in_use.already_stored"))})));
+        QVERIFY2(!f.model.pending().errorMessage->contains(QStringLiteral("StoredEntry")),
+                 qPrintable(*f.model.pending().errorMessage));
+        QCOMPARE(f.context().fetchCount<StoredEntry>(), 1);
     }
 
     void schedulesSyncOnlyForBidirectionalFeatures_data()

@@ -1,4 +1,5 @@
 #include "AwaitTask.h"
+#include "HeldThreadPool.h"
 #include "StandInScene.h"
 #include "StoreFileDamage.h"
 #include "TestRegistry.h"
@@ -229,6 +230,57 @@ private slots:
         QFile first(s.storePath(s.broken));
         QVERIFY(first.open(QIODevice::ReadOnly));
         QCOMPARE(first.readAll(), QByteArray(8192, '\x5a'));
+    }
+
+    // A launch into a file emptied beside its log shows the stand-in at once, while a worker keeps
+    // copies of the log: the recovery alert, which names them, waits for them, and so does a switch
+    // away, with the event loop turning meanwhile.
+    void theAlertAndASwitchWaitForTheCopiesOfALog_data()
+    {
+        QTest::addColumn<bool>("switchAway");
+        QTest::newRow("the alert") << false;
+        QTest::newRow("a switch away") << true;
+    }
+    void theAlertAndASwitchWaitForTheCopiesOfALog()
+    {
+        QFETCH(bool, switchAway);
+        const QByteArray log = QByteArray(8192, '\x5a') + "log";
+        HeldThreadPool held;
+        StandInScene s(noon, [&log](const QString &path, const QUuid &) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QFile wal(path + QStringLiteral("-wal"));
+            QVERIFY(wal.open(QIODevice::WriteOnly));
+            wal.write(log);
+        });
+        AppModel &model = s.model();
+        const QString copy = s.storePath(s.broken) + QStringLiteral("-wal.damaged");
+        QVERIFY(model.storeIsStandIn());
+        QCOMPARE(model.standInProfileName(), s.broken.name);
+        QVERIFY(!model.pending().storeRecovery);
+        if (switchAway) {
+            s.leave.answer = true;
+            model.switchProfile(s.good.id);
+        }
+        QTest::qWait(50);
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        QVERIFY(!model.pending().storeRecovery);
+        QVERIFY(!QFile::exists(copy));
+
+        held.release();
+        if (switchAway) {
+            QTRY_COMPARE(model.activeProfileID(), s.good.id);
+            QVERIFY(!model.storeIsStandIn());
+            QTest::qWait(20);
+            QVERIFY(!model.pending().storeRecovery);
+        } else {
+            QTRY_VERIFY(model.pending().storeRecovery);
+            const QString told = model.pending().storeRecovery->message;
+            QVERIFY2(told.contains(QFileInfo(copy).fileName()), qPrintable(told));
+        }
+        QFile kept(copy);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), log);
     }
 
     // The question stays open while the quick entry and the tray still work: what the user adds

@@ -450,6 +450,9 @@ struct ProfileLedger {
     QDateTime lastSeen;
     // The timer that ran then, if any: the moment bounds that timer's night, not one a restore brings back.
     QUuid lastSeenWith;
+    // The last moment the user was seen with each timer shown since the sighting before: a timer
+    // behind another keeps its own spells away, asked once it shows, whatever the user did beside it.
+    QHash<QUuid, QDateTime> seenWhileShown;
     std::optional<AskedQuestion> asked;
     // Killed since the user was last seen: what the application wrote of that moment may lag it by
     // as much as it waits between two writes.
@@ -658,6 +661,10 @@ private:
             return;
         book.lastSeen = AppClock::now();
         const auto running = model().caches().runningEntry();
+        // Not while a question about it is on screen: the user has not come back to it yet.
+        const auto &question = model().pending().idle;
+        if (running && running->id() == book.lastSeenWith && !(question && question->entry == running))
+            book.seenWhileShown.insert(running->id(), book.lastSeen);
         book.lastSeenWith = running ? running->id() : QUuid();
         book.killedSince = false;
     }
@@ -849,10 +856,11 @@ private:
         // then; the idle monitor sees the user's input whatever runs.
         const bool seenWithIt = question->reason != IdleEvent::Reason::overnight
                                 || (entry && (entry->id() == book.lastSeenWith || entry->createdAt() >= book.lastSeen));
-        if (seenWithIt && book.lastSeen.isValid() && question->idleStart < book.lastSeen.addSecs(-lag)) {
-            return QStringLiteral("asked about time away from %1, but the user was last seen at %2 (%3)")
+        const QDateTime seenShown = entry ? book.seenWhileShown.value(entry->id()) : book.lastSeen;
+        if (seenWithIt && seenShown.isValid() && question->idleStart < seenShown.addSecs(-lag)) {
+            return QStringLiteral("asked about time away from %1, but the user was last seen with it shown at %2 (%3)")
                 .arg(question->idleStart.toLocalTime().toString(Qt::ISODate),
-                     book.lastSeen.toLocalTime().toString(Qt::ISODate), describeTimer());
+                     seenShown.toLocalTime().toString(Qt::ISODate), describeTimer());
         }
         if (question->reason == IdleEvent::Reason::overnight && started.isValid()) {
             const QDateTime midnight = LocalCalendar::startOfDay(LocalCalendar::localDate(started).addDays(1));
@@ -1003,9 +1011,7 @@ private:
         std::optional<QString> failure;
         switch (step.amount) {
         case 0:
-            input();
-            if (!model().stopEntry(running))
-                failure = QStringLiteral("the tray's Stop was refused");
+            failure = stopFromTheTray(running, step.later % 2 == 1);
             break;
         case 1:
             failure = type(QStringLiteral("/stop"));
@@ -1039,6 +1045,46 @@ private:
                 noticed();
         }
         return std::nullopt;
+    }
+
+    // The tray's Stop, with the timer open in the editor or not. In the editor the user then types the
+    // end the run stopped at and saves: no time is counted twice.
+    std::optional<QString> stopFromTheTray(const std::shared_ptr<StoredEntry> &running, bool underTheEditor)
+    {
+        input();
+        // The editor still asks every entry for a task (see `edit`).
+        std::optional<EntryEditorModel> editor;
+        if (underTheEditor && running->task()) {
+            editor.emplace(model(), EditTarget::existing(running), EntryEditorModel::Presentation::sheet);
+            editor->prefillOnAppear();
+        }
+        const qint64 twiceBefore = secondsCountedTwice();
+        if (!model().stopEntry(running))
+            return QStringLiteral("the tray's Stop was refused");
+        if (!editor)
+            return std::nullopt;
+        // The end the editor shows now, or, while it still reads the timer as running, the Stop's moment.
+        const QString end = editor->endText().isEmpty() ? clockAt(AppClock::now()) : editor->endText();
+        editor->setEndText(end);
+        if (!editor->commit())
+            return QStringLiteral("the end %1 typed in the editor after the tray's Stop cannot be saved: %2")
+                .arg(end, editor->refusalText().value_or(editor->saveRefusalText().value_or(QString())));
+        if (const qint64 twice = secondsCountedTwice() - twiceBefore; twice >= toleratedSeconds)
+            return QStringLiteral("the end %1 typed in the editor after the tray's Stop counts %2 s twice")
+                .arg(end)
+                .arg(twice);
+        return std::nullopt;
+    }
+
+    // What the entries hold beyond the time they cover together.
+    qint64 secondsCountedTwice()
+    {
+        qint64 held = 0;
+        for (const auto &entry : all()) {
+            if (const auto start = entry->startedAt())
+                held += start->secsTo(entry->endedAt().value_or(model().now()));
+        }
+        return held - storedSpans().seconds();
     }
 
     // As a provider writes what it pulled, then has the model read the store again: a timer of Docs

@@ -308,6 +308,37 @@ private slots:
                  seenWithTheTimer(start, now, Filed::carried).goal);
     }
 
+    // Stopping such a timer at once changes nothing the user did: the goal reads the same as just
+    // before the stop, and as for a timer carried over by the clock and stopped then.
+    void aTimerTypedAfterMidnightMeetsTheGoalTheSameOnceStopped_data()
+    {
+        aTimerTypedAfterMidnightMeetsTheGoalAsOneCarriedOver_data();
+    }
+
+    void aTimerTypedAfterMidnightMeetsTheGoalTheSameOnceStopped()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        const QString running = seenWithTheTimer(start, now, Filed::typedToday).goal;
+        QCOMPARE(seenWithTheTimer(start, now, Filed::typedToday, true).goal, running);
+        QCOMPARE(seenWithTheTimer(start, now, Filed::carried, true).goal, running);
+    }
+
+    // The same hours typed as a range after they ended (filed under today, as it holds now) are the
+    // same work: the goal reads as for the timer stopped then.
+    void aRangeTypedAfterMidnightMeetsTheGoalAsATimerStoppedThen_data()
+    {
+        aTimerTypedAfterMidnightMeetsTheGoalAsOneCarriedOver_data();
+    }
+
+    void aRangeTypedAfterMidnightMeetsTheGoalAsATimerStoppedThen()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, now);
+        QCOMPARE(seenWithTheTimer(start, now, Filed::rangeToday).goal,
+                 seenWithTheTimer(start, now, Filed::carried, true).goal);
+    }
+
     // A day a timer ran through whole shows the block of it in the week, as the carried-over parts do.
     void aDayATimerRanThroughShowsItsBlock()
     {
@@ -324,11 +355,13 @@ private:
     };
 
     // How a timer run from `start` is stored: carried over each midnight by the clock, left whole under
-    // its first day, or whole under today (a start typed after midnight, before it).
-    enum class Filed { carried, whole, typedToday };
+    // its first day, or whole under today (a start typed after midnight, before it), or typed as a range
+    // up to `now` under today.
+    enum class Filed { carried, whole, typedToday, rangeToday };
 
-    // The week's goal figures and columns with one timer run from `start` to `now`, filed as `filed` says.
-    static Seen seenWithTheTimer(const QDateTime &start, const QDateTime &now, Filed filed)
+    // The week's goal figures and columns with one timer run from `start` to `now`, filed as `filed` says,
+    // and stopped by the user at `now` if `stopped`.
+    static Seen seenWithTheTimer(const QDateTime &start, const QDateTime &now, Filed filed, bool stopped = false)
     {
         const bool carried = filed == Filed::carried;
         TimeZoneGuard zone("Europe/Berlin");
@@ -348,13 +381,18 @@ private:
             f.entry(from, from.secsTo(midnight));
             from = midnight;
         }
-        if (filed == Filed::typedToday)
-            f.context().insert(StoredEntry::initRunning(QUuid::createUuid(), dayKey(now), from));
+        std::shared_ptr<StoredEntry> timer;
+        if (filed == Filed::rangeToday)
+            f.context().insert(StoredEntry::init(QUuid::createUuid(), dayKey(now), from, now));
+        else if (filed == Filed::typedToday)
+            f.context().insert(timer = StoredEntry::initRunning(QUuid::createUuid(), dayKey(now), from));
         else
-            f.running(from);
+            timer = f.running(from);
         f.commit();
         f.model.reloadFromStore();
         f.model.setNow(now);
+        if (stopped && !f.model.stopEntry(timer))
+            return {QStringLiteral("the stop was refused"), {}};
         MainWindowLayout layout;
         WeekContentModel week(f.model, layout);
         week.rebuildNow();

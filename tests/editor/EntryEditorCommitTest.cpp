@@ -2,8 +2,10 @@
 #include "TestRegistry.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 #include "prefs/Preferences.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -246,19 +248,27 @@ private slots:
     {
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("text"); // empty: the model's pending message
+        QTest::addColumn<QString>("reason"); // what that message says
         QTest::newRow("running timer locked")
-            << "locked timer" << localizedText(QStringLiteral("entry.refusal.running_locked"));
-        QTest::newRow("save failed") << "save failed" << QString();
+            << "locked timer" << localizedText(QStringLiteral("entry.refusal.running_locked")) << QString();
+        QTest::newRow("save failed") << "save failed" << QString() << "disk full";
+        QTest::newRow("store file read-only")
+            << "read-only" << QString() << localizedText(QStringLiteral("store.error.in_use.read_only"));
     }
     void refusalKeepsTheFormAndTakesOverTheAlert()
     {
         QFETCH(QString, cause);
         QFETCH(QString, text);
+        QFETCH(QString, reason);
         EditorScene s;
+        QSqlDatabase database = s.model().store().container().database();
         if (cause == u"locked timer") {
             auto timer = s.f.running(EditorScene::local(10, 12));
             s.save();
             s.provider().notEditable = {s.referenceOf(*timer)};
+        } else if (cause == u"read-only") {
+            // The engine itself refuses the write, as for a file made read-only under the application.
+            QVERIFY(QSqlQuery(database).exec(QStringLiteral("PRAGMA query_only=ON")));
         } else {
             s.model().commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
         }
@@ -282,7 +292,7 @@ private slots:
         if (!text.isEmpty())
             QCOMPARE(*editor->refusalText(), text);
         else
-            QVERIFY(editor->refusalText()->contains(QStringLiteral("disk full")));
+            QVERIFY2(editor->refusalText()->contains(reason), qPrintable(*editor->refusalText()));
         // No alert repeats what the editor shows.
         QVERIFY(!s.model().pending().errorMessage);
         QCOMPARE(pending.count(), text.isEmpty() ? 2 : 0);
@@ -292,6 +302,16 @@ private slots:
         // The next change of the form clears the reason.
         editor->setNotes(QStringLiteral("changed"));
         QVERIFY(!editor->refusalText());
+
+        // Once the store takes writes again, the same form saves what was typed.
+        if (text.isEmpty()) {
+            s.model().commitPersistOverride = nullptr;
+            QVERIFY(QSqlQuery(database).exec(QStringLiteral("PRAGMA query_only=OFF")));
+            QVERIFY(editor->commit());
+            QCOMPARE(probe.saves, 1);
+            QCOMPARE(
+                s.f.context().fetchCount<StoredEntry>(FetchDescriptor(field("notes") == QStringLiteral("changed"))), 1);
+        }
     }
 
     void deletedBehindTheEditorsBack()

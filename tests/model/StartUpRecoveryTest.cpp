@@ -173,6 +173,8 @@ private slots:
 
         tree.openSettings();
         StoreCoordinator coordinator(StoreCoordinator::Options{false, std::nullopt, 10});
+        // The copies of an orphaned log are kept by a worker.
+        coordinator.settleKeptCopies();
 
         QStringList listed;
         for (const StoreProfile &profile : coordinator.registry().profiles)

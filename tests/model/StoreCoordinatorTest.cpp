@@ -1,6 +1,7 @@
 #include "AwaitTask.h"
 #include "EphemeralDefaults.h"
 #include "FakeKeychain.h"
+#include "HeldThreadPool.h"
 #include "TestRegistry.h"
 #include "UnopenableStore.h"
 #include "model/HarvestConfig.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <unistd.h>
 #include <memory>
 
 Q_DECLARE_METATYPE(SyncProviderKind)
@@ -63,6 +65,10 @@ struct Fixture {
     }
     // The same, its store file holding one client named `client`.
     QString onlyProfilesStoreHolding(const QUuid &id, const QString &client) const;
+    // A registry of the profiles "Work" and "Home", `active` open, and the store file of "Work" empty
+    // beside a log holding `log`; the path of that file.
+    QString workEmptiedBesideItsLog(const QUuid &work, const QUuid &home, const QUuid &active,
+                                    const QByteArray &log) const;
 
     QTemporaryDir folder;
     EphemeralDefaults defaults;
@@ -151,6 +157,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+QString Fixture::workEmptiedBesideItsLog(const QUuid &work, const QUuid &home, const QUuid &active,
+                                        const QByteArray &log) const
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    StoreRegistry{{{work, QStringLiteral("Work"), SyncProviderKind::local, now, std::nullopt},
+                   {home, QStringLiteral("Home"), SyncProviderKind::local, now, std::nullopt}},
+                  active}
+        .write();
+    QDir().mkpath(storesPath());
+    const QString path = storesPath() + QLatin1Char('/') + uuidUpper(work) + QStringLiteral(".store");
+    writeFile(path, {});
+    writeFile(path + QStringLiteral("-wal"), log);
+    return path;
+}
+
 } // namespace
 
 class StoreCoordinatorTest : public QObject
@@ -158,6 +179,53 @@ class StoreCoordinatorTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A store file found read-only at a launch refuses saves, told as such: once the user makes it
+    // writable, as the refusal asks, the next save goes in, or at the latest the next launch's.
+    void aStoreFileMadeWritableAgainTakesSaves_data()
+    {
+        QTest::addColumn<bool>("relaunch");
+        QTest::newRow("made writable while open") << false;
+        QTest::newRow("made writable, then launched again") << true;
+    }
+    void aStoreFileMadeWritableAgainTakesSaves()
+    {
+        QFETCH(bool, relaunch);
+        // Permissions do not bind root.
+        if (::geteuid() == 0)
+            QSKIP("runs only as a user other than root");
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
+        const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(path, readable));
+        auto coordinator = std::make_unique<StoreCoordinator>(f.options());
+        QVERIFY(!coordinator->openError());
+        QCOMPARE(clientNames(coordinator->context()), QStringList{QStringLiteral("Acme")});
+        try {
+            addClient(coordinator->context(), QStringLiteral("Refused"));
+            QFAIL("a read-only file took a save");
+        } catch (const AppError &refusal) {
+            QCOMPARE(refusal.localizedDescription(), localizedText(QStringLiteral("store.error.in_use.read_only")));
+        }
+        coordinator->context().rollback();
+
+        QVERIFY(QFile::setPermissions(path, readable | QFile::WriteOwner));
+        if (relaunch) {
+            coordinator.reset();
+            coordinator = std::make_unique<StoreCoordinator>(f.options());
+            QVERIFY(!coordinator->openError());
+        }
+        try {
+            addClient(coordinator->context(), QStringLiteral("Taken"));
+        } catch (const AppError &refusal) {
+            QFAIL(qPrintable(QStringLiteral("refused once writable: %1 (%2)")
+                                 .arg(refusal.localizedDescription(), refusal.logDescription())));
+        }
+        coordinator.reset();
+        StoreContainer store(tevraSchemaV3(), path, StoreContainer::Access::readExisting);
+        QVERIFY(clientNames(store.mainContext()).contains(QStringLiteral("Taken")));
+    }
+
     void firstLaunchCreatesThePersonalProfile()
     {
         Fixture f;
@@ -369,6 +437,7 @@ private slots:
         // The copies of the log kept beside the store, and the open error of a launch.
         const auto launch = [&f] {
             StoreCoordinator coordinator(f.options());
+            coordinator.settleKeptCopies();
             return coordinator.openError().value_or(QString());
         };
         const auto logCopies = [&f, &id] {
@@ -392,6 +461,75 @@ private slots:
         QVERIFY2(told.contains(second), qPrintable(told));
         QCOMPARE(logCopies(), (QStringList{first, second}));
         QCOMPARE(readFile(path + QStringLiteral("-wal.damaged-2")), log + "later");
+    }
+
+    // A launch or a switch into a store file emptied beside its log opens the stand-in at once; the
+    // log is compared with a copy kept already, or copied, by a worker: nothing is kept, nor named,
+    // until it is done, and then the open error names the copy.
+    void theCopiesOfALogAreKeptOffTheUIThread_data()
+    {
+        QTest::addColumn<bool>("atSwitch");
+        QTest::addColumn<bool>("keptAlready");
+        QTest::newRow("launch, a copy kept already") << false << true;
+        QTest::newRow("launch, no copy yet") << false << false;
+        QTest::newRow("switch, a copy kept already") << true << true;
+        QTest::newRow("switch, no copy yet") << true << false;
+    }
+    void theCopiesOfALogAreKeptOffTheUIThread()
+    {
+        QFETCH(bool, atSwitch);
+        QFETCH(bool, keptAlready);
+        Fixture f;
+        const QUuid work = QUuid::createUuid();
+        const QUuid home = QUuid::createUuid();
+        const QByteArray log = QByteArray(8192, '\x5a') + "-wal";
+        const QString path = f.workEmptiedBesideItsLog(work, home, atSwitch ? home : work, log);
+        const QString copy = path + QStringLiteral("-wal.damaged");
+        if (keptAlready)
+            writeFile(copy, log);
+        const QStringList copiesBefore = keptAlready ? QStringList{QFileInfo(copy).fileName()} : QStringList();
+        const auto logCopies = [&f, &work] {
+            return QDir(f.storesPath()).entryList({uuidUpper(work) + QStringLiteral(".store-wal.*")}, QDir::Files);
+        };
+
+        HeldThreadPool held;
+        StoreCoordinator coordinator(f.options(0));
+        QSignalSpy told(&coordinator, &StoreCoordinator::damagedFilesKept);
+        if (atSwitch)
+            awaitTask(coordinator.switchToProfile(work));
+        QCOMPARE(coordinator.registry().activeID, work);
+        QVERIFY(coordinator.openError());
+        QVERIFY2(!coordinator.openError()->contains(QFileInfo(copy).fileName()), qPrintable(*coordinator.openError()));
+        QCOMPARE(logCopies(), copiesBefore);
+        QVERIFY(coordinator.isKeepingCopies());
+        QVERIFY(coordinator.context().fetch<StoredClient>().empty());
+
+        held.release();
+        QVERIFY(told.wait());
+        QCOMPARE(told.size(), 1);
+        QVERIFY(!coordinator.isKeepingCopies());
+        const QRegularExpression namesCopy(QRegularExpression::escape(QFileInfo(copy).fileName()) + QStringLiteral("(?!-)"));
+        QVERIFY2(coordinator.openError()->contains(namesCopy), qPrintable(*coordinator.openError()));
+        QCOMPARE(logCopies(), QStringList{QFileInfo(copy).fileName()});
+        QCOMPARE(readFile(copy), log);
+        QCOMPARE(readFile(path + QStringLiteral("-wal")), log);
+    }
+
+    // Copies still being kept when the profile is left are waited for, and named to no other profile.
+    void aSwitchAwayWaitsForTheCopiesAndTellsNothingOfThem()
+    {
+        Fixture f;
+        const QUuid work = QUuid::createUuid();
+        const QUuid home = QUuid::createUuid();
+        const QString path = f.workEmptiedBesideItsLog(work, home, work, QByteArray(8192, '\x5a'));
+        StoreCoordinator coordinator(f.options(0));
+        QSignalSpy told(&coordinator, &StoreCoordinator::damagedFilesKept);
+        awaitTask(coordinator.switchToProfile(home));
+        QVERIFY(!coordinator.isKeepingCopies());
+        QVERIFY(!coordinator.openError());
+        QCOMPARE(readFile(path + QStringLiteral("-wal.damaged")), QByteArray(8192, '\x5a'));
+        QTest::qWait(20);
+        QCOMPARE(told.size(), 0);
     }
 
     // A store that failed to open is replaced by a new one in its place only as a whole: the
@@ -486,22 +624,28 @@ private slots:
     void aStoreLackingItsTablesOrItsFileIsToldWhileItsBackupsHoldRecords_data()
     {
         QTest::addColumn<QStringList>("dropped");
-        QTest::addColumn<bool>("told");
-        QTest::newRow("projects table gone") << QStringList{QStringLiteral("StoredProject")} << true;
-        QTest::newRow("clients table gone") << QStringList{QStringLiteral("StoredClient")} << true;
-        QTest::newRow("store file gone") << QStringList{QStringLiteral("file")} << true;
-        QTest::newRow("nothing gone") << QStringList() << false;
+        // The key of what the alert says; none: the file opens.
+        QTest::addColumn<QString>("told");
+        const QString incomplete = QStringLiteral("store.error.incomplete");
+        QTest::newRow("projects table gone") << QStringList{QStringLiteral("StoredProject")} << incomplete;
+        QTest::newRow("clients table gone") << QStringList{QStringLiteral("StoredClient")} << incomplete;
+        QStringList every;
+        for (const RecordDescriptor *type : tevraSchemaV3().types)
+            every << type->name;
+        QTest::newRow("every table gone") << every << QStringLiteral("store.error.emptied");
+        QTest::newRow("store file gone") << QStringList{QStringLiteral("file")} << QStringLiteral("store.error.missing");
+        QTest::newRow("nothing gone") << QStringList() << QString();
         // A file written by an earlier build of this version, before the later bookkeeping tables.
         QStringList addedLater;
         const auto &types = tevraSchemaV3().types;
         for (auto type = types.begin() + qsizetype(tevraSchemaV3().typesInEveryFile); type != types.end(); ++type)
             addedLater << (*type)->name;
-        QTest::newRow("an earlier build's file") << addedLater << false;
+        QTest::newRow("an earlier build's file") << addedLater << QString();
     }
     void aStoreLackingItsTablesOrItsFileIsToldWhileItsBackupsHoldRecords()
     {
         QFETCH(QStringList, dropped);
-        QFETCH(bool, told);
+        QFETCH(QString, told);
         Fixture f;
         const QUuid id = QUuid::createUuid();
         const QString path = f.onlyProfilesStorePath(id);
@@ -538,12 +682,12 @@ private slots:
         options.backupsHoldRecords = [id](const QString &, const QUuid &profileID) { return profileID == id; };
         {
             StoreCoordinator coordinator(options);
-            QCOMPARE(coordinator.openError().has_value(), told);
-            QCOMPARE(coordinator.container().isInMemory(), told);
-            if (!told)
+            QCOMPARE(coordinator.openError(), told.isEmpty() ? std::nullopt : std::optional(localizedText(told)));
+            QCOMPARE(coordinator.container().isInMemory(), !told.isEmpty());
+            if (told.isEmpty())
                 QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Acme")});
         }
-        if (told) {
+        if (!told.isEmpty()) {
             QCOMPARE(QFile::exists(path), existed);
             QCOMPARE(readFile(path), before);
         }

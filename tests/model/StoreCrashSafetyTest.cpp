@@ -1,7 +1,9 @@
 #include "AnotherProgramReading.h"
+#include "FailingFileSync.h"
 #include "LogSyncWatch.h"
 #include "StoreFixture.h"
 #include "TestRegistry.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreError.h"
 
 #include <QCoreApplication>
@@ -13,7 +15,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +90,60 @@ void leaveAKilledLaunchsLog(const QTemporaryDir &folder, const QString &path)
     saveNotes(launchBefore.mainContext(), QStringLiteral("saved before the kill"));
     copyStoreFiles(before, path);
 }
+
+// While an instance lives, the engine's writes of files under `folder` fail with `systemError`
+// (its errno), writing nothing, as a full, over-quota or read-only disk fails them.
+class FailingEngineWrites
+{
+public:
+    FailingEngineWrites(const QString &folder, int systemError)
+    {
+        s_under = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
+        s_error = systemError;
+        s_unix = sqlite3_vfs_find("unix");
+        s_pwrite = reinterpret_cast<Pwrite>(s_unix->xGetSystemCall(s_unix, "pwrite64"));
+        s_write = reinterpret_cast<Write>(s_unix->xGetSystemCall(s_unix, "write"));
+        s_unix->xSetSystemCall(s_unix, "pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&failingPwrite));
+        s_unix->xSetSystemCall(s_unix, "write", reinterpret_cast<sqlite3_syscall_ptr>(&failingWrite));
+    }
+    ~FailingEngineWrites()
+    {
+        s_unix->xSetSystemCall(s_unix, "pwrite64", nullptr);
+        s_unix->xSetSystemCall(s_unix, "write", nullptr);
+    }
+    FailingEngineWrites(const FailingEngineWrites &) = delete;
+    FailingEngineWrites &operator=(const FailingEngineWrites &) = delete;
+
+private:
+    using Pwrite = ssize_t (*)(int, const void *, size_t, off_t);
+    using Write = ssize_t (*)(int, const void *, size_t);
+    static bool refused(int fd)
+    {
+        char target[4096];
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+        return length > 0 && QByteArray(target, length).startsWith(s_under + '/');
+    }
+    static ssize_t failingPwrite(int fd, const void *data, size_t count, off_t offset)
+    {
+        if (!refused(fd))
+            return s_pwrite(fd, data, count, offset);
+        errno = s_error;
+        return -1;
+    }
+    static ssize_t failingWrite(int fd, const void *data, size_t count)
+    {
+        if (!refused(fd))
+            return s_write(fd, data, count);
+        errno = s_error;
+        return -1;
+    }
+    static inline QByteArray s_under;
+    static inline int s_error = 0;
+    static inline sqlite3_vfs *s_unix = nullptr;
+    static inline Pwrite s_pwrite = nullptr;
+    static inline Write s_write = nullptr;
+};
 
 } // namespace
 
@@ -437,6 +497,44 @@ private slots:
         QCOMPARE(notesSaved(reopened.mainContext()), QStringLiteral("saved before the kill"));
     }
 
+    // A file emptied or gone beside a log holding commits (a sync tool, a cut copy): the engine
+    // would delete the log, the only copy of the data. Every open that reads the log refuses the
+    // file and leaves both as they were.
+    void aLogBesideAnEmptiedFileRefusesEveryOpen_data()
+    {
+        QTest::addColumn<bool>("readAsItIs");
+        QTest::addColumn<bool>("fileGone");
+        QTest::newRow("written, emptied") << false << false;
+        QTest::newRow("written, gone") << false << true;
+        QTest::newRow("read as it is, emptied") << true << false;
+        QTest::newRow("read as it is, gone") << true << true;
+    }
+    void aLogBesideAnEmptiedFileRefusesEveryOpen()
+    {
+        QFETCH(bool, readAsItIs);
+        QFETCH(bool, fileGone);
+        const auto access = readAsItIs ? StoreContainer::Access::readExisting : StoreContainer::Access::readWrite;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("killed.store"));
+        leaveAKilledLaunchsLog(folder, path);
+        const QByteArray log = fileBytes(path + QStringLiteral("-wal"));
+        QVERIFY(!log.isEmpty());
+        const QString kept = folder.filePath(QStringLiteral("kept.store"));
+        QVERIFY(QFile::copy(path, kept));
+        QVERIFY(fileGone ? QFile::remove(path) : QFile::resize(path, 0));
+
+        QVERIFY_THROWS_EXCEPTION(StoreError, StoreContainer(tevraSchemaV3(), path, access));
+        QCOMPARE(QFileInfo::exists(path), !fileGone);
+        QCOMPARE(QFileInfo(path).size(), qint64(0));
+        QCOMPARE(fileBytes(path + QStringLiteral("-wal")), log);
+
+        // The file back beside it, the log's commits are read again.
+        QVERIFY(QFile::remove(path) || fileGone);
+        QVERIFY(QFile::copy(kept, path));
+        StoreContainer reopened(tevraSchemaV3(), path, StoreContainer::Access::readExisting);
+        QCOMPARE(notesSaved(reopened.mainContext()), QStringLiteral("saved before the kill"));
+    }
+
     // What a killed launch left committed in the log is written into the file after the next
     // launch's first save, not kept in the log alone until a quit that may never come.
     void aLogLeftByAKilledLaunchIsInTheFileAfterTheNextSave()
@@ -461,13 +559,18 @@ private slots:
     // saved, and a disk that cannot flush it makes an error of it, as for the file itself.
     void aSaveHeldUpInTheLogIsFlushedBeforeItIsToldSaved_data()
     {
-        QTest::addColumn<bool>("flushFails");
-        QTest::newRow("the log flushed") << false;
-        QTest::newRow("the flush fails") << true;
+        QTest::addColumn<int>("systemError"); // the flush's errno; 0: it succeeds
+        QTest::addColumn<QString>("userKey"); // what the user is told when it fails
+        QTest::newRow("the log flushed") << 0 << QString();
+        QTest::newRow("the flush fails") << EIO << "store.error.in_use.unwritable";
+        QTest::newRow("the disk full") << ENOSPC << "store.error.in_use.full";
+        QTest::newRow("the disk read-only") << EROFS << "store.error.in_use.read_only";
     }
     void aSaveHeldUpInTheLogIsFlushedBeforeItIsToldSaved()
     {
-        QFETCH(bool, flushFails);
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        const bool flushFails = systemError != 0;
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("held.store"));
         LogSyncWatch watch;
@@ -482,7 +585,7 @@ private slots:
                                                      QStringLiteral("restored")));
             context.save();
             QVERIFY(watch.logHoldsUnflushedWrites(path));
-            watch.failSyncs(flushFails);
+            watch.failSyncs(flushFails, systemError);
             const auto restoreFlushes = qScopeGuard([&] { watch.failSyncs(false); });
             try {
                 const auto heldUp = container.makeFileStandAloneUnlessHeldUp();
@@ -493,9 +596,94 @@ private slots:
                 QVERIFY2(flushFails, qPrintable(error.logDescription()));
                 QVERIFY(!error.isDamage());
                 QVERIFY2(error.logDescription().contains(QStringLiteral("-wal")), qPrintable(error.logDescription()));
+                expectToldInTheUsersWords(error, userKey, systemError);
             }
         }));
         QVERIFY(!container.damage());
+    }
+
+    // A flush of the store file or its folder the disk refuses is told as the save it ends: what
+    // the user can do about it, never the system's text, which goes to the log.
+    void aFileFlushTheDiskRefusesIsToldInTheUsersWords_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
+        QTest::newRow("quota used up") << EDQUOT << "store.error.in_use.full";
+        QTest::newRow("read-only file system") << EROFS << "store.error.in_use.read_only";
+        QTest::newRow("no write permission") << EACCES << "store.error.in_use.read_only";
+        QTest::newRow("the disk failing") << EIO << "store.error.in_use.unwritable";
+    }
+    void aFileFlushTheDiskRefusesIsToldInTheUsersWords()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("flushed.store"));
+        StoreContainer container(tevraSchemaV3(), path);
+        container.mainContext().insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
+        container.mainContext().save();
+        try {
+            const FailingFileSync refusing(folder.path(), systemError);
+            container.makeFileStandAlone();
+            QFAIL("told as standing alone, though the disk refused its flush");
+        } catch (const StoreError &error) {
+            QVERIFY(!error.isDamage());
+            expectToldInTheUsersWords(error, userKey, systemError);
+        }
+        // Once the disk takes the flush again, the same file is made to stand alone.
+        container.makeFileStandAlone();
+        QVERIFY(!container.damage());
+    }
+
+    // A save whose write the disk refuses is told in the same words as a flush refused for that
+    // cause: a quota used up or a file system turned read-only under the application say what the
+    // user can do. Once the disk takes writes again, the retry saves the item once.
+    void aSaveWhoseWriteTheDiskRefusesIsToldInTheUsersWords_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
+        QTest::newRow("quota used up") << EDQUOT << "store.error.in_use.full";
+        QTest::newRow("read-only file system") << EROFS << "store.error.in_use.read_only";
+        QTest::newRow("the disk failing") << EIO << "store.error.in_use.unwritable";
+    }
+    void aSaveWhoseWriteTheDiskRefusesIsToldInTheUsersWords()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("written.store"));
+        StoreContainer container(tevraSchemaV3(), path);
+        container.mainContext().insert(StoredClient::init(QStringLiteral("Acme"), std::nullopt, QUuid::createUuid()));
+        container.mainContext().save();
+        container.mainContext().insert(StoredClient::init(QStringLiteral("Beta"), std::nullopt, QUuid::createUuid()));
+        try {
+            const FailingEngineWrites refusing(folder.path(), systemError);
+            container.mainContext().save();
+            QFAIL("told as saved, though the disk refused its write");
+        } catch (const StoreError &error) {
+            QVERIFY(!error.isDamage());
+            QVERIFY2(error.key() == userKey,
+                     qPrintable(QStringLiteral("%1 told \"%2\"").arg(QString::fromLocal8Bit(std::strerror(systemError)),
+                                                                      error.localizedDescription())));
+            QCOMPARE(error.isDiskFull(), userKey == u"store.error.in_use.full");
+        }
+        container.mainContext().save();
+        QCOMPARE(container.mainContext().fetchCount<StoredClient>(), 2);
+    }
+
+private:
+    static void expectToldInTheUsersWords(const StoreError &error, const QString &userKey, int systemError)
+    {
+        const QString told = error.localizedDescription();
+        QCOMPARE(error.key(), userKey);
+        QCOMPARE(told, localizedText(userKey));
+        QCOMPARE(error.isDiskFull(), userKey == u"store.error.in_use.full");
+        // The system's own text is for the log.
+        const QString systemText = QString::fromLocal8Bit(std::strerror(systemError));
+        QVERIFY2(!told.contains(systemText), qPrintable(told));
+        QVERIFY2(error.logDescription().contains(systemText), qPrintable(error.logDescription()));
     }
 };
 

@@ -343,6 +343,31 @@ private slots:
         QVERIFY2(QFileInfo(path + QStringLiteral("-wal")).size() > 0, "the log was written into the damaged file");
     }
 
+    // A quit (or a switch away) while the check of every page of a sound store still runs: the
+    // check stopped short is no damage, so the next open takes the store as it is.
+    void aCheckStoppedShortLeavesASoundStoreSound()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("large.store"));
+        // Large enough that the check is still running when the close comes.
+        StoreFileDamage::writeStore(path, [](StoreContext &context) {
+            for (int i = 0; i < 60000; ++i)
+                context.insert(StoredEntry::initDuration(QUuid::createUuid(), QStringLiteral("2024-03-04"), 60,
+                                                         QStringLiteral("Entry %1. ").arg(i).repeated(20)));
+        });
+        for (const int closeAfterMs : {0, 5, 20, 60}) {
+            {
+                StoreContainer store(tevraSchemaV3(), path);
+                store.checkPagesInBackground();
+                QThread::msleep(closeAfterMs);
+            }
+            QVERIFY2(!StoreDamageNote::read(path), qPrintable(QStringLiteral("closed after %1 ms").arg(closeAfterMs)));
+            StoreContainer reopened(tevraSchemaV3(), path);
+            QCOMPARE(reopened.mainContext().fetchCount<StoredEntry>(FetchDescriptor()), 60000);
+            QVERIFY(!reopened.damage());
+        }
+    }
+
     // A read that meets damage says so in the user's words, whatever it was reading for (a backup,
     // an export, a view); the engine's text is kept for the log.
     void aReadMeetingDamageSaysSoInTheUsersWords()

@@ -121,12 +121,13 @@ private slots:
 
     // One question per timer: a timer asked again replaces only its own, an answer forgets only its
     // own, and one whose timer no longer runs (gone in a restore) stays while among the last eight
-    // such, newest first; those of running timers always stay.
+    // such, newest first; those of running timers always stay. Each is read back as it was noted, also
+    // whether the user came back where it ended beside another timer.
     void eachTimerKeepsItsOwnQuestion()
     {
         EphemeralDefaults defaults;
         const auto question = [](int n, int hour) {
-            return ProfileLastSeen::Unanswered{timer(n), at(hour), QStringLiteral("idle"), at(hour + 1)};
+            return ProfileLastSeen::Unanswered{timer(n), at(hour), QStringLiteral("idle"), at(hour + 1), n % 2 == 1};
         };
         const auto running = [](std::set<int> numbers) {
             return [numbers](const QUuid &id) {

@@ -3,8 +3,10 @@
 #include "TestRegistry.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
 #include "quickentry/QuickCommands.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -289,13 +291,27 @@ private slots:
 
     // A save the store refuses keeps the panel and the typed line, and says why there, not in an
     // alert behind it.
+    void aFailedSaveKeepsThePanelAndTheLine_data()
+    {
+        QTest::addColumn<bool>("byTheEngine"); // the file made read-only under the application
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the save fails") << false << QStringLiteral("disk full");
+        QTest::newRow("the engine refuses") << true << localizedText(QStringLiteral("store.error.in_use.read_only"));
+    }
     void aFailedSaveKeepsThePanelAndTheLine()
     {
+        QFETCH(bool, byTheEngine);
+        QFETCH(QString, reason);
         CommitScene s;
         QuickEntryModel &panel = s.typed(s.acme, QStringLiteral("design 9-10 // standup"));
-        s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
+        QSqlDatabase database = s.f.model.store().container().database();
+        if (byTheEngine)
+            QVERIFY(QSqlQuery(database).exec(QStringLiteral("PRAGMA query_only=ON")));
+        else
+            s.f.model.commitPersistOverride = [] { throw AppError::internal(QStringLiteral("disk full")); };
         QVERIFY(panel.submit());
         s.f.model.commitPersistOverride = nullptr;
+        QVERIFY(QSqlQuery(database).exec(QStringLiteral("PRAGMA query_only=OFF")));
 
         QVERIFY(s.saved().empty());
         QVERIFY(!s.host.closed());
@@ -303,7 +319,7 @@ private slots:
         QVERIFY(panel.lockedSelection());
         const QuickEntryFooter footer = panel.stageFooter(panel.reading());
         QVERIFY(footer.showsWarning);
-        QVERIFY2(footer.help.contains(QStringLiteral("disk full")), qPrintable(footer.help));
+        QVERIFY2(footer.help.contains(reason), qPrintable(footer.help));
         QVERIFY(!s.f.model.pending().errorMessage);
 
         // Return again once the store takes it: the same line is saved.

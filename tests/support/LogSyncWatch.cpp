@@ -19,6 +19,7 @@ struct State {
     QMutex mutex;
     bool watching = false;
     bool failing = false;
+    int systemError = EIO;
     // The canonical path of each open log, and per path whether it was written since its last sync.
     QHash<const sqlite3_file *, QString> logs;
     QHash<QString, bool> unflushed;
@@ -64,8 +65,10 @@ int watchedSync(sqlite3_file *file, int flags)
     {
         QMutexLocker lock(&s.mutex);
         original = originalOf(file);
-        if (s.watching && s.failing)
+        if (s.watching && s.failing) {
+            errno = s.systemError;
             return SQLITE_IOERR_FSYNC;
+        }
     }
     const int code = original->xSync(file, flags);
     QMutexLocker lock(&s.mutex);
@@ -144,9 +147,10 @@ bool LogSyncWatch::logHoldsUnflushedWrites(const QString &storePath) const
     return s.unflushed.value(QFileInfo(storePath).canonicalFilePath() + QStringLiteral("-wal"));
 }
 
-void LogSyncWatch::failSyncs(bool failing)
+void LogSyncWatch::failSyncs(bool failing, int systemError)
 {
     State &s = state();
     QMutexLocker lock(&s.mutex);
     s.failing = failing;
+    s.systemError = systemError;
 }

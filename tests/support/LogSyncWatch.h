@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cerrno>
 
 // The engine's writes and syncs of write-ahead logs, watched while an instance lives: whether a log
 // holds writes no sync flushed to the disk yet (what a power loss takes), and syncs failed on demand
@@ -16,6 +17,7 @@ public:
 
     // True when the log beside the store at `storePath` was written since its last sync.
     bool logHoldsUnflushedWrites(const QString &storePath) const;
-    // From now on every sync of a watched log fails, nothing flushed.
-    void failSyncs(bool failing);
+    // From now on every sync of a watched log fails, nothing flushed, the system answering
+    // `systemError` (an errno).
+    void failSyncs(bool failing, int systemError = EIO);
 };

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -58,8 +59,23 @@ void syncToDisk(const QString &path, bool folder)
     if (descriptor >= 0)
         ::close(descriptor);
     if (!synced)
-        throw StoreError(
-            QStringLiteral("Syncing %1 to the disk failed: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        throw StoreError::flushFailure(
+            QStringLiteral("Syncing %1 to the disk failed: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))),
+            error);
+}
+
+// The engine makes a log and its index with the file's permissions, and one read-only while the
+// file was refuses every write once the file is writable again: the engine would open the store
+// read-only again. Given the file's permissions, as the engine would make them now.
+void matchCompanionsToFile(const QString &path)
+{
+    if (!QFileInfo(path).isWritable())
+        return;
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QFileInfo companion(path + suffix);
+        if (companion.exists() && !companion.isWritable())
+            QFile::setPermissions(companion.filePath(), QFile::permissions(path));
+    }
 }
 
 } // namespace
@@ -90,6 +106,9 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
         m_database.setDatabaseName(m_path);
     }
     try {
+        if (!isInMemory() && access != Access::salvage && access != Access::salvageCopy && logBesideEmptyFile(m_path))
+            throw StoreError(QStringLiteral("Opening the store failed: the file is empty or missing beside its "
+                                            "write-ahead log, which alone holds its data"));
         // A note beside no file is of a file gone: the one made now is not damaged.
         if (!existed && !readExisting && !isInMemory())
             QFile::remove(m_path + StoreDamageNote::suffix());
@@ -114,12 +133,11 @@ StoreContainer::StoreContainer(const StoreSchema &schema, const QString &path, A
                 m_standAloneOwed = m_logFrames > 0;
             }
         }
+        if (existed && !readExisting)
+            matchCompanionsToFile(m_path);
         if (!m_database.open())
             throw engineError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()), m_database.lastError());
-        const QVariant handle = m_database.driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") != 0
-            || !(m_sqlite = *static_cast<sqlite3 *const *>(handle.constData())))
-            throw StoreError(QStringLiteral("Opening the store failed: the SQLite driver gives no connection handle"));
+        adoptHandle();
         if (readExisting) {
             // Closing would write a log left beside (by a kill, or on a file found damaged) into the
             // file and delete it: both stay as they were found, read and not written.
@@ -174,6 +192,36 @@ StoreContainer::~StoreContainer()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+void StoreContainer::adoptHandle()
+{
+    const QVariant handle = m_database.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !(m_sqlite = *static_cast<sqlite3 *const *>(handle.constData())))
+        throw StoreError(QStringLiteral("Opening the store failed: the SQLite driver gives no connection handle"));
+}
+
+void StoreContainer::reopenIfWritableAgain()
+{
+    // The engine opens a file it may not write read-only, and keeps it so for the connection's life.
+    if (isInMemory() || !m_sqlite || sqlite3_db_readonly(m_sqlite, "main") != 1 || !QFileInfo(m_path).isWritable())
+        return;
+    matchCompanionsToFile(m_path);
+    // The statements belong to the connection that closes.
+    m_statements.clear();
+    m_readStatements.clear();
+    m_database.close();
+    m_sqlite = nullptr;
+    if (!m_database.open())
+        throw engineError(QStringLiteral("Opening the store failed: %1").arg(m_database.lastError().text()), m_database.lastError());
+    adoptHandle();
+    configure();
+}
+
+bool StoreContainer::logBesideEmptyFile(const QString &path)
+{
+    const QFileInfo file(path);
+    return (!file.exists() || file.size() == 0) && QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+}
+
 void StoreContainer::checkPagesInBackground()
 {
     if (isInMemory() || m_salvaging || m_pageCheck)
@@ -196,6 +244,16 @@ std::unique_ptr<StoreContext> StoreContainer::makeReadOnlyContext()
 
 StatementUse StoreContainer::prepared(const QString &sql)
 {
+    return prepared(sql, &StoreContainer::engineError);
+}
+
+StatementUse StoreContainer::preparedForSave(const QString &sql)
+{
+    return prepared(sql, &StoreContainer::writeError);
+}
+
+StatementUse StoreContainer::prepared(const QString &sql, FailureOf failure)
+{
     auto found = m_statements.find(sql);
     if (found != m_statements.end())
         return StatementUse(*found);
@@ -205,7 +263,8 @@ StatementUse StoreContainer::prepared(const QString &sql)
     auto query = std::make_shared<QSqlQuery>(m_database);
     query->setForwardOnly(true);
     if (!query->prepare(sql))
-        throw engineError(QStringLiteral("Preparing a statement failed: %1").arg(query->lastError().text()),
+        throw std::invoke(failure, this,
+                          QStringLiteral("Preparing a statement failed: %1").arg(query->lastError().text()),
                           query->lastError());
     m_statements.insert(sql, query);
     return StatementUse(query);
@@ -232,13 +291,31 @@ RowReader StoreContainer::readRows(const QString &sql, const QString &operation)
     return RowReader(*found, m_sqlite, operation);
 }
 
-StoreError StoreContainer::engineError(const QString &description, const QSqlError &error) const
+int StoreContainer::engineCode(const QSqlError &error) const
 {
     // The driver gives the code of a failed statement; a failed transaction carries none, and the
     // connection's own last answer is that failure's.
     bool known = false;
     const int code = error.nativeErrorCode().toInt(&known);
-    return StoreError(description, known ? code : sqlite3_extended_errcode(m_sqlite));
+    return known ? code : sqlite3_extended_errcode(m_sqlite);
+}
+
+StoreError StoreContainer::engineError(const QString &description, const QSqlError &error) const
+{
+    return StoreError(description, engineCode(error));
+}
+
+StoreError StoreContainer::writeError(const QString &description, const QSqlError &error) const
+{
+    const int code = engineCode(error);
+    if ((code & 0xff) != SQLITE_IOERR)
+        return StoreError::writeFailure(description, code);
+    // The engine's "I/O error" says nothing of the cause; the system's answer to its failed call does.
+    const int systemError = sqlite3_system_errno(m_sqlite);
+    const QString withCause =
+        systemError ? description + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)))
+                    : description;
+    return StoreError::writeFailure(withCause, code, systemError);
 }
 
 void StoreContainer::noteDamage(const QString &description)
@@ -276,14 +353,27 @@ std::optional<QString> StoreContainer::makeFileStandAloneUnlessHeldUp()
         if (heldUp->isDamage() || m_damage)
             throw *heldUp;
         // What is told as saved is then held by the log alone, which no commit synced.
-        syncLogToDisk();
         m_standAloneOwed = true;
+        syncAfterSave(&StoreContainer::syncLogToDisk);
         return heldUp->logDescription();
     }
-    // The log is in the file by now: a failed sync may have lost it, which is no hold-up.
-    syncFileToDisk();
+    // The log is in the file by now; a failed flush is owed, and the next save or the close tries again.
+    m_standAloneOwed = true;
+    syncAfterSave(&StoreContainer::syncFileToDisk);
     m_standAloneOwed = false;
     return std::nullopt;
+}
+
+void StoreContainer::syncAfterSave(void (StoreContainer::*sync)() const) const
+{
+    try {
+        (this->*sync)();
+    } catch (const UnflushedSaveError &) {
+        throw;
+    } catch (const StoreError &error) {
+        // The save is committed: no rollback undoes it, so it is not told as refused.
+        throw UnflushedSaveError(error);
+    }
 }
 
 void StoreContainer::finishOwedStandAlone()
@@ -341,10 +431,16 @@ void StoreContainer::syncLogToDisk() const
     int code = sqlite3_file_control(m_sqlite, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
     if (code == SQLITE_OK)
         code = log && log->pMethods ? log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) : SQLITE_NOTFOUND;
-    if (code != SQLITE_OK)
-        throw StoreError(QStringLiteral("Syncing %1-wal to the disk failed: %2")
-                             .arg(m_path, QString::fromUtf8(sqlite3_errstr(code))),
-                         code);
+    // The engine's answer to a failed flush says only "I/O error": the system's says why.
+    const int systemError = errno;
+    if (code == SQLITE_OK)
+        return;
+    const QString description =
+        QStringLiteral("Syncing %1-wal to the disk failed: %2").arg(m_path, QString::fromUtf8(sqlite3_errstr(code)));
+    if ((code & 0xff) == SQLITE_IOERR)
+        throw StoreError::flushFailure(
+            description + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError))), systemError);
+    throw StoreError::writeFailure(description, code);
 }
 
 bool StoreContainer::logWasCut() const

@@ -66,6 +66,9 @@ public:
     // though written by this schema version, `onFileLackingSchema` is called before anything is
     // written to it, told whether the file holds none of them; what it throws ends the open, the
     // file left as it was.
+    // A file missing or empty beside a write-ahead log that holds frames (throws StoreError before
+    // the engine sees it: the engine would delete that log, the only copy of the file's data) is
+    // refused as well, for every access that reads the log.
     StoreContainer(const StoreSchema &schema, const QString &path, Access access = Access::readWrite,
                    const std::function<void(bool holdsNoTable)> &onFileLackingSchema = {});
     ~StoreContainer();
@@ -73,6 +76,9 @@ public:
     StoreContainer &operator=(const StoreContainer &) = delete;
 
     static QString inMemoryPath() { return QStringLiteral(":memory:"); }
+    // The store file at `path` is missing or empty beside a log that is not: a partial copy, a sync
+    // tool or a crash during a move left the file's data in the log alone. Told by sizes alone.
+    static bool logBesideEmptyFile(const QString &path);
 
     const StoreSchema &schema() const { return m_schema; }
     QString path() const { return m_path; }
@@ -117,6 +123,8 @@ public:
     }
     // A StoreError for a failed driver call, with the engine's code.
     StoreError engineError(const QString &description, const QSqlError &error) const;
+    // The same for a failed write: told in the user's words whatever the engine answered.
+    StoreError writeError(const QString &description, const QSqlError &error) const;
 
     // Moves every committed change from the write-ahead log into the store file, empties the log
     // and syncs the file and its folder to the disk, so that the file alone holds the data: what a
@@ -127,7 +135,8 @@ public:
     // makeFileStandAlone after a save that holds whatever comes next. A failure that is no damage
     // (another program reading the file, a full disk) leaves the data saved in the log, which is then
     // synced to the disk and which a later checkpoint or the close writes into the file: its
-    // description is given, not thrown. Damage, a cut log and a failed sync to the disk still throw.
+    // description is given, not thrown. Damage and a cut log still throw; a sync to the disk that
+    // fails throws UnflushedSaveError, as the data are saved all the same.
     std::optional<QString> makeFileStandAloneUnlessHeldUp();
     // Writes into the file what a held-up makeFileStandAloneUnlessHeldUp, or an earlier run, left in
     // the log, as far as nothing holds it up now, without waiting for readers; called after each save
@@ -150,11 +159,17 @@ public:
     // Waits for that check, and notes damage it found; nothing when none runs.
     void awaitPageCheck();
 
+    // A file found read-only when it was opened and writable now is opened again for writing;
+    // nothing otherwise. Called before a save, with no statement running.
+    void reopenIfWritableAgain();
+
     // The connection, for diagnostics such as PRAGMA integrity_check.
     QSqlDatabase database() const { return m_database; }
 
     // A prepared statement for `sql`, kept for reuse.
     StatementUse prepared(const QString &sql);
+    // The same for a save: a statement that cannot be prepared is told as the save's refusal.
+    StatementUse preparedForSave(const QString &sql);
     // The rows of the SELECT `sql`, its statement kept for reuse; `operation` names it in errors.
     RowReader readRows(const QString &sql, const QString &operation);
 
@@ -162,6 +177,8 @@ private:
     // Called by the engine after each commit with the number of frames in the write-ahead log.
     static int logCommitted(void *container, sqlite3 *connection, const char *database, int frames);
     void followLogCommit(int frames);
+    // Takes the open connection's own handle; throws when the driver gives none.
+    void adoptHandle();
     void configure();
     // None when the file holds every table of the schema; else whether it holds none of them.
     std::optional<bool> lacksSchemaTable();
@@ -169,6 +186,10 @@ private:
     // The stored schema version; throws when a newer build wrote it.
     int checkedSchemaVersion();
     void exec(const QString &sql);
+    // The engine's code for a failed driver call.
+    int engineCode(const QSqlError &error) const;
+    using FailureOf = StoreError (StoreContainer::*)(const QString &, const QSqlError &) const;
+    StatementUse prepared(const QString &sql, FailureOf failure);
     // The committed log written into the file and emptied; the engine's refusal when it could not
     // be (another reader, a full disk). Throws for a cut log.
     std::optional<StoreError> checkpointIntoFile();
@@ -177,6 +198,8 @@ private:
     // Syncs the write-ahead log (and its entry in the folder, once made) to the disk, which commits
     // do not while synchronous is NORMAL; throws StoreError when that fails.
     void syncLogToDisk() const;
+    // Runs `sync` after a committed save: its failure is thrown as UnflushedSaveError.
+    void syncAfterSave(void (StoreContainer::*sync)() const) const;
 
     StoreSchema m_schema;
     QString m_path;

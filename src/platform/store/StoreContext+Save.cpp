@@ -27,7 +27,7 @@ void run(const StoreContainer &container, QSqlQuery &query, const char *operatio
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         query.finish();
-        throw container.engineError(
+        throw container.writeError(
             QStringLiteral("Saving (%1 %2) failed: %3").arg(QLatin1String(operation), type, error.text()), error);
     }
 }
@@ -63,7 +63,7 @@ public:
         }
         if (values.empty())
             return;
-        StatementUse query = m_container.prepared(sql(type, columnsSet));
+        StatementUse query = m_container.preparedForSave(sql(type, columnsSet));
         for (size_t i = 0; i < values.size(); ++i)
             query->bindValue(int(i), values[i]);
         query->bindValue(int(values.size()), rowId);
@@ -152,8 +152,9 @@ void StoreContext::rejectDuplicateInserts(const SavePlan &plan)
         QSet<IdentityKey> stored;
         for (qsizetype start = 0; start < qsizetype(unchecked.size()); start += SqlText::idSliceSize) {
             const qsizetype end = std::min<qsizetype>(qsizetype(unchecked.size()), start + SqlText::idSliceSize);
-            StatementUse query = m_container.prepared(QStringLiteral("SELECT \"id\" FROM %1 WHERE \"id\" IN (%2)")
-                                                          .arg(quoted(type.name), SqlText::placeholders(end - start)));
+            StatementUse query =
+                m_container.preparedForSave(QStringLiteral("SELECT \"id\" FROM %1 WHERE \"id\" IN (%2)")
+                                                .arg(quoted(type.name), SqlText::placeholders(end - start)));
             for (qsizetype i = start; i < end; ++i)
                 query->bindValue(int(i - start), unchecked[size_t(i)]->record->idValue());
             run(m_container, *query, "checking ids of", type.name);
@@ -215,8 +216,8 @@ void StoreContext::writeChanges(const SavePlan &plan, std::vector<std::pair<size
         for (qsizetype start = 0; start < qsizetype(rows.size()); start += SqlText::idSliceSize) {
             const qsizetype end = std::min<qsizetype>(qsizetype(rows.size()), start + SqlText::idSliceSize);
             StatementUse query =
-                m_container.prepared(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)")
-                                         .arg(quoted(it.key()->name), SqlText::placeholders(end - start)));
+                m_container.preparedForSave(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)")
+                                                .arg(quoted(it.key()->name), SqlText::placeholders(end - start)));
             for (qsizetype i = start; i < end; ++i)
                 query->bindValue(int(i - start), rows[size_t(i)]);
             run(m_container, *query, "deleting", it.key()->name);
@@ -245,7 +246,7 @@ void StoreContext::writeChanges(const SavePlan &plan, std::vector<std::pair<size
             continue;
         }
         const RecordDescriptor &type = record.descriptor();
-        StatementUse query = m_container.prepared(sqlFor(inserts, type, insertSql));
+        StatementUse query = m_container.preparedForSave(sqlFor(inserts, type, insertSql));
         for (size_t i = 0; i < type.columns.size(); ++i)
             query->bindValue(int(i), type.columns[i].read(record));
         run(m_container, *query, "inserting", type.name);
@@ -274,17 +275,19 @@ void StoreContext::saveUnguarded()
     const SavePlan plan(m_inserted, m_deleted);
     rejectDuplicateInserts(plan);
 
+    // A file the user made writable after a refusal takes this save.
+    m_container.reopenIfWritableAgain();
     QSqlDatabase database = m_container.database();
     if (!database.transaction())
-        throw m_container.engineError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()),
-                                      database.lastError());
+        throw m_container.writeError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()),
+                                     database.lastError());
     std::vector<std::pair<size_t, qint64>> newRowIds;
     newRowIds.reserve(plan.inserted.size());
     try {
         writeChanges(plan, newRowIds);
         if (!database.commit())
-            throw m_container.engineError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()),
-                                      database.lastError());
+            throw m_container.writeError(QStringLiteral("Saving failed: %1").arg(database.lastError().text()),
+                                         database.lastError());
     } catch (...) {
         database.rollback();
         throw;

@@ -104,12 +104,30 @@ Checksum afterFrame(Checksum running, const QByteArray &frame, const LogHeader &
 
 WriteAheadLogScan::WriteAheadLogScan(const QString &storePath)
 {
-    scan(storePath);
+    scan(storePath + QStringLiteral("-wal"));
 }
 
-void WriteAheadLogScan::scan(const QString &storePath)
+WriteAheadLogScan WriteAheadLogScan::ofLog(const QString &logPath)
 {
-    QFile log(storePath + QStringLiteral("-wal"));
+    WriteAheadLogScan found;
+    found.scan(logPath);
+    return found;
+}
+
+bool WriteAheadLogScan::holdsEveryPage() const
+{
+    if (!m_pageCount || *m_pageCount == 0)
+        return false;
+    for (quint32 page = 1; page <= *m_pageCount; ++page) {
+        if (!holdsPage(page))
+            return false;
+    }
+    return true;
+}
+
+void WriteAheadLogScan::scan(const QString &logPath)
+{
+    QFile log(logPath);
     if (!log.open(QIODevice::ReadOnly))
         return;
     const QByteArray headerBytes = log.read(logHeaderSize);

@@ -16,6 +16,8 @@ class WriteAheadLogScan
 {
 public:
     explicit WriteAheadLogScan(const QString &storePath);
+    // The log at `logPath`, read as the engine would read it beside a store file.
+    static WriteAheadLogScan ofLog(const QString &logPath);
 
     // Why the log is damaged; none when there is no log, or when the engine would read every
     // commit in it.
@@ -24,6 +26,9 @@ public:
     std::optional<quint32> pageCount() const { return m_pageCount; }
     // Whether the engine reads `page` from the log rather than from the store file.
     bool holdsPage(quint32 page) const { return m_committedPages.contains(page); }
+    // Whether the engine reads every page of the store from the log: it holds a whole store, with
+    // no need of the file beside it.
+    bool holdsEveryPage() const;
     // The log's size up to the end of the last commit the engine reads from it; 0 without one.
     qint64 readSize() const { return m_readSize; }
     // The frames up to the end of that commit.
@@ -48,7 +53,8 @@ public:
     static Tail tail(const QString &storePath, quint32 frame);
 
 private:
-    void scan(const QString &storePath);
+    WriteAheadLogScan() = default;
+    void scan(const QString &logPath);
 
     std::optional<QString> m_damage;
     std::optional<quint32> m_pageCount;

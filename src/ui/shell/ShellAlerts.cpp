@@ -93,9 +93,11 @@ bool confirmEraseAll(QWidget *parent)
     return true;
 }
 
-std::unique_ptr<QMessageBox> makeAbout(QWidget *parent, const BundleInfo &bundle)
+std::unique_ptr<QMessageBox> makeAbout(QWidget *over, const BundleInfo &bundle)
 {
-    auto about = std::make_unique<QMessageBox>(parent);
+    // Of no parent: a question waiting over the window it shows over would block it, its Close
+    // button and keys, though it answers nothing.
+    auto about = std::make_unique<QMessageBox>();
     about->setObjectName(QStringLiteral("aboutDialog"));
     about->setWindowTitle(localizedText(QStringLiteral("menu.about"), {appDisplayName(bundle)}));
     about->setIconPixmap(applicationIcon().pixmap(aboutIconSide, aboutIconSide));
@@ -112,17 +114,18 @@ std::unique_ptr<QMessageBox> makeAbout(QWidget *parent, const BundleInfo &bundle
     QObject::connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), about.get()), &QShortcut::activated, about.get(),
                      &QWidget::close);
     widenAlert(*about);
-    applyThemeRoot(about.get(), themeOf(parent));
-    keepCentredOverItsWindow(*about);
+    applyThemeRoot(about.get(), themeOf(over));
+    if (over)
+        keepCentredOverWindow(*about, *over);
     return about;
 }
 
-void showAbout(QWidget *parent)
+void showAbout(QWidget *over)
 {
     // One at a time, and not modal: the tray's menu opens it without any window of ours.
     static QPointer<QMessageBox> shown;
     if (!shown) {
-        shown = makeAbout(parent).release();
+        shown = makeAbout(over).release();
         shown->setAttribute(Qt::WA_DeleteOnClose);
         shown->setModal(false);
     }

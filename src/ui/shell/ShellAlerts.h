@@ -26,9 +26,10 @@ std::unique_ptr<QMessageBox> makeEraseAlert(EraseStep step, QWidget *parent);
 bool confirmEraseAll(QWidget *parent);
 
 // The application's name, version and website, when `bundle` names one (a link the desktop's
-// browser opens).
-std::unique_ptr<QMessageBox> makeAbout(QWidget *parent, const BundleInfo &bundle = BundleInfo::main());
+// browser opens). A window of its own, in the theme of `over` and centred over its window while that
+// shows.
+std::unique_ptr<QMessageBox> makeAbout(QWidget *over, const BundleInfo &bundle = BundleInfo::main());
 // Brings the About box forward, opening it when none is open.
-void showAbout(QWidget *parent);
+void showAbout(QWidget *over);
 
 } // namespace ShellAlerts

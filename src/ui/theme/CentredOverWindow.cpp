@@ -47,6 +47,82 @@ QRect screenWithoutWindow(const QWidget &owner)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// The window a dialog asks over: that of the widget it was made for.
+const QWidget *askedOver(const QWidget &dialog)
+{
+    return dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+}
+
+// Whether `dialog` waits over `window`: asked over it, or over a dialog that waits over it.
+bool waitsOver(const QWidget &dialog, const QWidget &window)
+{
+    for (const QWidget *over = askedOver(dialog); over; over = askedOver(*over))
+        if (over == &window)
+            return true;
+    return false;
+}
+
+// Whether `question` blocks `window`: asked over it, or over a modal dialog that blocks it.
+bool blocks(const QWidget &question, const QWidget &window)
+{
+    for (const QWidget *dialog = &question; dialog && dialog->isModal(); dialog = askedOver(*dialog))
+        if (askedOver(*dialog) == &window)
+            return true;
+    return false;
+}
+
+// The question nothing else blocks of those waiting over `window`: the innermost of the modal
+// dialogs asked over it, each over the one before (an entry's delete question over its editor), not
+// the newest question anywhere, which may wait over another window and block nothing here.
+QWidget *questionToAnswerFirst(const QWidget &window)
+{
+    // The newest question of all blocks every other one over its window; one elsewhere that is
+    // modal to the whole application blocks them all.
+    QWidget *newest = QApplication::activeModalWidget();
+    if (newest && blocks(*newest, window))
+        return newest;
+    if (newest && newest->windowModality() == Qt::ApplicationModal)
+        return nullptr;
+    // Of two asked over one window or dialog, the later: the toolkit tells the order it blocks them
+    // in only for the newest question, so by the order their windows were made (as they were asked).
+    const QList<QWindow *> madeNewestFirst = QGuiApplication::allWindows();
+    const auto madeAt = [&](const QWidget &dialog) { return madeNewestFirst.indexOf(dialog.windowHandle()); };
+    QWidget *question = nullptr;
+    for (const QWidget *over = &window;;) {
+        QWidget *next = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->isModal() && askedOver(*widget) == over
+                && (!next || madeAt(*widget) < madeAt(*next)))
+                next = widget;
+        if (!next)
+            return question;
+        question = next;
+        over = next;
+    }
+}
+
+// The windows of the dialogs shown waiting over `dialog`, those asked over it before those asked
+// over them.
+QList<const QWindow *> windowsWaitingOver(const QWidget &dialog)
+{
+    const auto depth = [&](const QWidget &widget) {
+        qsizetype steps = 1;
+        for (const QWidget *over = askedOver(widget); over && over != &dialog; over = askedOver(*over))
+            ++steps;
+        return steps;
+    };
+    QList<const QWidget *> waiting;
+    for (const QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowHandle() && waitsOver(*widget, dialog))
+            waiting.append(widget);
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [&](const QWidget *one, const QWidget *other) { return depth(*one) < depth(*other); });
+    QList<const QWindow *> windows;
+    for (const QWidget *widget : std::as_const(waiting))
+        windows.append(widget->windowHandle());
+    return windows;
+}
+
 } // namespace
 
 CentredOverWindow::CentredOverWindow(QWidget &dialog, QWidget &owner)
@@ -208,8 +284,9 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == owner && event->type() == QEvent::Expose && owner->isExposed() && m_apart && m_window
         && m_dialog.isVisible()) {
         m_apart = false;
+        // The questions asked over it where the user was go with it, or they stay behind there.
         if (m_transientParent)
-            x11PutWithWindow(*m_window, *m_transientParent);
+            x11PutWithWindow(*m_window, *m_transientParent, windowsWaitingOver(m_dialog));
         followOwner();
         // The window manager gave the keyboard to the window before it knew the question belongs
         // with it: the question takes it, as it does over a window that showed throughout. Only
@@ -237,10 +314,12 @@ bool CentredOverWindow::eventFilter(QObject *watched, QEvent *event)
 
 void CentredOverWindow::takeKeyboardFromWindow()
 {
-    // Only the question the user must answer first: About, which blocks nothing, leaves the
-    // keyboard to its window, and a question another blocks leaves it to that one.
-    if (m_window && m_dialog.isModal() && QApplication::activeModalWidget() == &m_dialog)
-        m_window->requestActivate();
+    // Only a question the user must answer: a window that blocks nothing (About) leaves the
+    // keyboard to its window. Each dialog over the window asks for the same one.
+    QWidget *question = questionToAnswerFirst(m_owner);
+    QWindow *handle = question ? question->windowHandle() : nullptr;
+    if (handle && handle != QGuiApplication::focusWindow())
+        handle->requestActivate();
 }
 
 void keepCentredOverItsWindow(QWidget &dialog)
@@ -248,4 +327,11 @@ void keepCentredOverItsWindow(QWidget &dialog)
     // Over a tray panel or a popover too: a frameless window is its own frame.
     if (QWidget *owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr)
         new CentredOverWindow(dialog, *owner);
+}
+
+void keepCentredOverWindow(QWidget &dialog, QWidget &window)
+{
+    auto *centred = new CentredOverWindow(dialog, *window.window());
+    // Not its parent's: the window may go first.
+    QObject::connect(window.window(), &QObject::destroyed, centred, [centred] { delete centred; });
 }

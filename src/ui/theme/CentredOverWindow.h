@@ -44,7 +44,7 @@ private:
     QPoint placeFor(const QMargins &frame) const;
     // Places the dialog's frame, of margins `frame`, over the frame of its window.
     void placeInside(const QMargins &frame);
-    // Gives the keyboard to the dialog when it is the question to answer first.
+    // Gives the keyboard of its window to the question to answer first over that window.
     void takeKeyboardFromWindow();
 
     QWidget &m_dialog;
@@ -69,3 +69,6 @@ private:
 // tray, minimised, or on another workspace) shows in the middle of the screen where they are, as an
 // alert of no window. Before it opens.
 void keepCentredOverItsWindow(QWidget &dialog);
+// The same over `window` for a dialog made with no parent: a window of its own, which no question
+// waiting over `window` blocks (About). It stops following `window` once that is gone.
+void keepCentredOverWindow(QWidget &dialog, QWidget &window);

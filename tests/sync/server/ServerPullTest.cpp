@@ -1662,25 +1662,30 @@ private slots:
 
     void aFailedCommitRollsBackAndKeepsTheCursor_data()
     {
-        QTest::addColumn<bool>("throughTheHook");
-        QTest::newRow("the store's save") << false;
-        QTest::newRow("the commit hook") << true;
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the store's save") << "duplicate id";
+        QTest::newRow("the commit hook") << "hook";
+        QTest::newRow("the engine, the file read-only") << "read-only";
     }
     void aFailedCommitRollsBackAndKeepsTheCursor()
     {
-        QFETCH(bool, throughTheHook);
+        QFETCH(QString, refusal);
+        const bool throughTheHook = refusal == u"hook";
         ServerSyncScene s;
         const SyncConfig config{s.host.profileID};
         config.setCursor(QStringLiteral("cmV2OjA="));
         s.server.serverUpsert(QStringLiteral("entry"), entryFields(QStringLiteral("pulled")));
         const auto local = s.entry(QStringLiteral("local"));
         s.context().save();
+        QSqlDatabase database = s.host.store->container().database();
         int hookCalls = 0;
         if (throughTheHook) {
             s.provider->pullPersistOverride = [&hookCalls] {
                 ++hookCalls;
                 throw AppError::internal(QStringLiteral("commit refused"));
             };
+        } else if (refusal == u"read-only") {
+            QVERIFY(QSqlQuery(database).exec(QStringLiteral("PRAGMA query_only=ON")));
         } else {
             // A row under an id the store already holds fails the save.
             s.context().insert(StoredEntry::initDuration(local->id(), QStringLiteral("2025-03-03"), 60));
@@ -1690,6 +1695,14 @@ private slots:
         s.sync(false);
         QCOMPARE(s.provider->status(), localizedText(QStringLiteral("sync.status.failed")));
         QVERIFY(log.contains(QStringLiteral("Applying a pull failed to save; rolling the batch back: ")));
+        // The user reads what they can do; the engine's text is for the log.
+        if (refusal == u"read-only") {
+            QVERIFY(log.contains(QStringLiteral("attempt to write a readonly database")));
+            QVERIFY(s.provider->lastError());
+            QVERIFY2(s.provider->lastError()->contains(localizedText(QStringLiteral("store.error.in_use.read_only"))),
+                     qPrintable(*s.provider->lastError()));
+            QVERIFY(QSqlQuery(database).exec(QStringLiteral("PRAGMA query_only=OFF")));
+        }
         QCOMPARE(s.host.reloads, reloads + 1);
         QCOMPARE(hookCalls, throughTheHook ? 1 : 0);
         QVERIFY(!s.context().hasChanges());

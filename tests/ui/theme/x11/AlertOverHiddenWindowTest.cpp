@@ -3,8 +3,10 @@
 #include "TestRegistry.h"
 #include "WindowManagerProcess.h"
 #include "XServerProbe.h"
+#include "ui/shell/ShellAlerts.h"
 #include "ui/theme/CentredOverWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -194,12 +196,14 @@ private slots:
     }
 
     // Two questions asked over the hidden window, the second while the first waits: brought back, the
-    // window shows them, and Escape answers the one asked last, as it would had the window shown.
-    void theLastOfTwoQuestionsTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    // window shows them, and Escape answers the one asked last, as it would had the window shown; also
+    // while a question asked later still waits over another window.
+    void theLastOfTwoQuestionsTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(WhileAnotherAsks::too); }
     void theLastOfTwoQuestionsTakesTheKeysOverItsWindowBroughtBack()
     {
         QFETCH(QStringList, hiding);
         QFETCH(QStringList, bringingBack);
+        QFETCH(bool, anotherWindowAsks);
         Scene scene;
         QString missed = scene.hide(hiding);
         if (missed.isEmpty())
@@ -208,14 +212,18 @@ private slots:
         QWidget *first = QApplication::activeModalWidget();
         if (missed.isEmpty())
             missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget() != first);
+        // Answered, the last question is gone.
+        const QPointer<QWidget> second = QApplication::activeModalWidget();
+        QWidget other(nullptr, Qt::Window);
+        if (anotherWindowAsks)
+            missed = scene.askOverAnotherWindow(other);
         if (missed.isEmpty())
             missed = scene.bringBack(bringingBack);
         QVERIFY2(missed.isEmpty(), qPrintable(missed));
-        // Answered, the last question is gone.
-        const QPointer<QWidget> second = QApplication::activeModalWidget();
-        QVERIFY(second && second != first);
         QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
-        const bool answered = QTest::qWaitFor([&] { return QApplication::activeModalWidget() == first; }, 2000);
+        const bool answered = QTest::qWaitFor([&] { return !second || !second->isVisible(); }, 2000);
         const QWindow *focused = QGuiApplication::focusWindow();
         const QString on = !focused                                   ? QStringLiteral("no window of it")
                            : focused == first->windowHandle()         ? QStringLiteral("the first question")
@@ -224,6 +232,7 @@ private slots:
                                                                       : focused->title();
         QVERIFY2(answered,
                  qPrintable(QStringLiteral("Escape did not answer the last question; the keyboard is on %1").arg(on)));
+        QVERIFY2(first->isVisible(), "Escape answered the first question too");
     }
 
     // A window of its own shown over the hidden window (About, from the tray's menu) does not wait for
@@ -249,6 +258,53 @@ private slots:
                                             !focused                                  ? QStringLiteral("no window of it")
                                             : focused == scene.owner.windowHandle()   ? QStringLiteral("the window")
                                                                                       : focused->title())));
+    }
+
+    // About opened from the tray's menu while a question waits over the main window (an entry's editor)
+    // is a window of its own, which that question does not block: its Close button and Escape close
+    // it, and the question still waits.
+    void aboutOpenedWhileAQuestionWaitsOverItsWindowCloses_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("its Close button") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void aboutOpenedWhileAQuestionWaitsOverItsWindowCloses()
+    {
+        QFETCH(bool, byEscape);
+        Scene scene;
+        QString missed = scene.showOwner();
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        const QPointer<QWidget> question = QApplication::activeModalWidget();
+        ShellAlerts::showAbout(&scene.owner);
+        QPointer<QMessageBox> about;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("aboutDialog") && widget->isVisible())
+                about = qobject_cast<QMessageBox *>(widget);
+        QVERIFY(about);
+        const quint32 aboutWindow = quint32(about->winId());
+        QVERIFY(QTest::qWaitFor([&] { return bool(shownFrame(scene.server, aboutWindow)); }));
+        if (byEscape) {
+            QVERIFY2(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == about->windowHandle(); }),
+                     qPrintable(QStringLiteral("About never has the keyboard; it is on %1").arg(scene.keyboardOn())));
+            QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        } else {
+            QTest::qWait(500);
+            const QAbstractButton *close = about->button(QMessageBox::Close);
+            QVERIFY(close);
+            const QPoint at = close->mapToGlobal(close->rect().center());
+            QVERIFY(RealInput::xdotoolWhileLive(
+                {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+        }
+        const bool closed = QTest::qWaitFor([&] { return !about || !about->isVisible(); }, 2000);
+        const QString on = scene.keyboardOn();
+        if (about)
+            about->close();
+        QVERIFY2(closed, qPrintable(QStringLiteral("About stays open; the keyboard is on %1").arg(on)));
+        QVERIFY2(question && question->isVisible(), "Closing About answered the question over the main window");
     }
 
     // A question asked while its window showed, the window minimised with it and opened again as the
@@ -279,6 +335,50 @@ private slots:
                                                                                        : focused->title())));
     }
 
+    // As above, while a question asked later waits over another window (the settings): the window
+    // opened again shows its own question on top, and Escape answers that one.
+    void escapeAnswersAQuestionOpenedAgainWithItsWindowWhileAnotherWindowAsks()
+    {
+        Scene scene;
+        QString missed = scene.showOwner();
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        const QPointer<QWidget> ownQuestion = QApplication::activeModalWidget();
+        QWidget other(nullptr, Qt::Window);
+        missed = scene.askOverAnotherWindow(other);
+        if (missed.isEmpty())
+            missed = scene.openAgainAsTheTrayDoes();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([&] { return !ownQuestion || !ownQuestion->isVisible(); }, 2000);
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the window's question; the keyboard is on %1")
+                                          .arg(scene.keyboardOn())));
+    }
+
+    // A question asked over a dialog over the window (an entry's delete question over its editor), the
+    // window minimised with them and opened again as the tray's Open does: Escape answers the question.
+    void escapeAnswersAQuestionOverADialogOpenedAgainWithItsWindow()
+    {
+        Scene scene;
+        QString missed = scene.showOwner();
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *dialog = QApplication::activeModalWidget();
+        dialog->setWindowTitle(QStringLiteral("the dialog"));
+        missed = scene.ask(Qt::WindowModal, dialog);
+        if (missed.isEmpty())
+            missed = scene.openAgainAsTheTrayDoes();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([&] { return QApplication::activeModalWidget() == dialog; }, 2000);
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the question; the keyboard is on %1")
+                                          .arg(scene.keyboardOn())));
+    }
+
     // A question answered where the user is, and the next asked at once over the still hidden window:
     // brought back, the window shows the second, and Escape answers it.
     void theNextQuestionTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(); }
@@ -304,15 +404,127 @@ private slots:
         QVERIFY2(answered, "Escape did not answer the second question");
     }
 
+    // A question waits over another window, asked after the one over the hidden window: brought back,
+    // the window shows its own question, and Escape answers that one, not nothing.
+    void theQuestionOverTheWindowBroughtBackTakesTheKeysWhileAnotherWindowAsks_data() { broughtBackRows(); }
+    void theQuestionOverTheWindowBroughtBackTakesTheKeysWhileAnotherWindowAsks()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        const QPointer<QWidget> ownQuestion = QApplication::activeModalWidget();
+        QWidget other(nullptr, Qt::Window);
+        missed = scene.askOverAnotherWindow(other);
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([&] { return !ownQuestion || !ownQuestion->isVisible(); }, 2000);
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the window's question; the keyboard is on %1")
+                                          .arg(scene.keyboardOn())));
+    }
+
+    // A question asked over a dialog that waits over the hidden window (an entry's delete question over
+    // its editor): brought back, Escape answers the question, as it would had the window shown.
+    void theQuestionOverADialogTakesTheKeysOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    void theQuestionOverADialogTakesTheKeysOverItsWindowBroughtBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        if (missed.isEmpty())
+            missed = scene.ask();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *dialog = QApplication::activeModalWidget();
+        dialog->setWindowTitle(QStringLiteral("the dialog"));
+        missed = scene.ask(Qt::WindowModal, dialog);
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const QPointer<QWidget> inner = QApplication::activeModalWidget();
+        QVERIFY(inner && inner != dialog);
+        inner->setWindowTitle(QStringLiteral("the question"));
+        QVERIFY2(QTest::qWaitFor([&] { return bool(shownFrame(scene.server, quint32(inner->winId()))); }, 2000),
+                 "The question over the dialog does not show with it");
+        QVERIFY(RealInput::xdotoolWhileLive({"key", "Escape"}));
+        const bool answered = QTest::qWaitFor([&] { return QApplication::activeModalWidget() == dialog; }, 2000);
+        QVERIFY2(answered, qPrintable(QStringLiteral("Escape did not answer the question; the keyboard is on %1")
+                                          .arg(scene.keyboardOn())));
+    }
+
+    // A dialog and a question asked over the hidden window, then a question asked over the dialog:
+    // brought back, the question that has the keyboard is the one on top, where the user sees what
+    // their keys answer.
+    void theQuestionWithTheKeysIsOnTopOfThoseOverItsWindowBroughtBack_data() { broughtBackRows(); }
+    void theQuestionWithTheKeysIsOnTopOfThoseOverItsWindowBroughtBack()
+    {
+        QFETCH(QStringList, hiding);
+        QFETCH(QStringList, bringingBack);
+        Scene scene;
+        QString missed = scene.hide(hiding);
+        QList<QWidget *> asked;
+        for (const char *title : {"the dialog", "the question over the window"}) {
+            missed = missed.isEmpty() ? scene.ask() : missed;
+            QVERIFY2(missed.isEmpty(), qPrintable(missed));
+            QTRY_VERIFY(QApplication::activeModalWidget() && !asked.contains(QApplication::activeModalWidget()));
+            asked.append(QApplication::activeModalWidget());
+            asked.constLast()->setWindowTitle(QString::fromLatin1(title));
+        }
+        missed = scene.ask(Qt::WindowModal, asked.constFirst());
+        if (missed.isEmpty())
+            missed = scene.bringBack(bringingBack);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QApplication::activeModalWidget()->setWindowTitle(QStringLiteral("the question over the dialog"));
+        const QWindow *focused = QGuiApplication::focusWindow();
+        QVERIFY2(focused && focused != scene.owner.windowHandle(),
+                 qPrintable(QStringLiteral("No question has the keyboard; it is on %1").arg(scene.keyboardOn())));
+        // The topmost of the questions and the dialog, by the window manager's stacking of their frames.
+        QString top;
+        qsizetype topAt = -1;
+        const QList<quint32> order = stacking();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->isModal() && widget->windowHandle()) {
+                const qsizetype at = order.indexOf(frameOf(quint32(widget->winId())));
+                if (at > topAt) {
+                    topAt = at;
+                    top = widget->windowTitle();
+                }
+            }
+        QCOMPARE(top, focused->title());
+    }
+
 private:
-    static void broughtBackRows()
+    // Each way the user hides the window and brings it back; with `WhileAnotherAsks::too`, each also
+    // while a question asked later waits over another window.
+    enum class WhileAnotherAsks { no, too };
+    static void broughtBackRows(WhileAnotherAsks another = WhileAnotherAsks::no)
     {
         QTest::addColumn<QStringList>("hiding");
         QTest::addColumn<QStringList>("bringingBack");
-        QTest::newRow("minimised, then restored")
-            << QStringList{"windowminimize", "%1"} << QStringList{"windowactivate", "%1"};
-        QTest::newRow("on another workspace, then the user goes there")
-            << QStringList{"set_desktop_for_window", "%1", "1"} << QStringList{"set_desktop", "1"};
+        const bool both = another == WhileAnotherAsks::too;
+        if (both)
+            QTest::addColumn<bool>("anotherWindowAsks");
+        for (const bool anotherAsks : {false, true}) {
+            if (anotherAsks && !both)
+                break;
+            const char *suffix = anotherAsks ? ", while another window asks" : "";
+            QTestData &minimised = QTest::addRow("minimised, then restored%s", suffix)
+                                   << QStringList{"windowminimize", "%1"} << QStringList{"windowactivate", "%1"};
+            QTestData &elsewhere = QTest::addRow("on another workspace, then the user goes there%s", suffix)
+                                   << QStringList{"set_desktop_for_window", "%1", "1"}
+                                   << QStringList{"set_desktop", "1"};
+            if (both) {
+                minimised << anotherAsks;
+                elsewhere << anotherAsks;
+            }
+        }
     }
 
     // As the close button of its frame does: the window manager asks the window to close.
@@ -386,11 +598,11 @@ private:
         }
 
         // A question asked over the hidden window, shown where the user is.
-        [[nodiscard]] QString ask(Qt::WindowModality modality = Qt::WindowModal)
+        [[nodiscard]] QString ask(Qt::WindowModality modality = Qt::WindowModal, QWidget *over = nullptr)
         {
             auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Erase"),
                                         QStringLiteral("Erase everything?"), QMessageBox::Cancel | QMessageBox::Ok,
-                                        &owner);
+                                        over ? over : &owner);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setWindowModality(modality);
             keepCentredOverItsWindow(*box);
@@ -412,6 +624,43 @@ private:
                 return QStringLiteral("The window is not back");
             QTest::qWait(500);
             return server.catchUp() ? QString() : QStringLiteral("The server does not answer");
+        }
+
+        // Another window, shown, with a question of its own asked over it after the window's.
+        [[nodiscard]] QString askOverAnotherWindow(QWidget &other)
+        {
+            other.setWindowTitle(QStringLiteral("another window"));
+            other.setGeometry(40, 40, 300, 200);
+            other.show();
+            if (!QTest::qWaitForWindowExposed(&other))
+                return QStringLiteral("The other window does not show");
+            return ask(Qt::WindowModal, &other);
+        }
+
+        // The window minimised with its questions, then opened again as the tray's Open does.
+        [[nodiscard]] QString openAgainAsTheTrayDoes()
+        {
+            if (!RealInput::xdotoolWhileLive({"windowminimize", QString::number(ownerWindow)})
+                || !QTest::qWaitFor([&] { return !shownFrame(server, ownerWindow); }))
+                return QStringLiteral("The window still shows");
+            QTest::qWait(300);
+            owner.setWindowState(owner.windowState() & ~Qt::WindowMinimized);
+            owner.show();
+            owner.raise();
+            owner.activateWindow();
+            if (!QTest::qWaitFor([&] { return bool(shownFrame(server, ownerWindow)); }))
+                return QStringLiteral("The window is not back");
+            QTest::qWait(500);
+            return {};
+        }
+
+        // Where the toolkit sends what the user types.
+        QString keyboardOn() const
+        {
+            const QWindow *focused = QGuiApplication::focusWindow();
+            return !focused                              ? QStringLiteral("no window of it")
+                   : focused == owner.windowHandle()     ? QStringLiteral("the window")
+                                                         : focused->title();
         }
 
         QStringList withOwner(QStringList command) const

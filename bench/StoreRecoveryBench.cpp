@@ -1,0 +1,91 @@
+// How long a launch or a switch into a profile whose data sit only in its write-ahead log holds the UI
+// thread, with a log of 64 and 256 MB: when a copy of it was kept already (it is compared with it), and
+// when none was (a copy is kept).
+#include "BenchMain.h"
+#include "EphemeralDefaults.h"
+#include "model/StoreCoordinator.h"
+#include "model/StoreRegistry.h"
+#include "text/UuidText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A data folder whose profile "Work" has an empty store file beside a log of `megabytes`; another
+// profile, "Home", holds nothing.
+struct OrphanedLogProfile {
+    QTemporaryDir folder;
+    EphemeralDefaults defaults;
+    QUuid work = QUuid::createUuid();
+    QUuid home = QUuid::createUuid();
+    QString path;
+
+    explicit OrphanedLogProfile(qint64 megabytes)
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        StoreRegistry{{{work, QStringLiteral("Work"), SyncProviderKind::local, now, std::nullopt},
+                       {home, QStringLiteral("Home"), SyncProviderKind::local, now, std::nullopt}},
+                      work}
+            .write();
+        const QString stores = folder.path() + QStringLiteral("/Stores");
+        QDir().mkpath(stores);
+        path = stores + QLatin1Char('/') + uuidUpper(work) + QStringLiteral(".store");
+        QFile(path).open(QIODevice::WriteOnly);
+        QFile log(path + QStringLiteral("-wal"));
+        log.open(QIODevice::WriteOnly);
+        QByteArray chunk(1 << 20, '\0');
+        for (qint64 i = 0; i < megabytes; ++i) {
+            chunk.fill(char('a' + i % 26));
+            log.write(chunk);
+        }
+    }
+    StoreCoordinator::Options options() const { return {false, folder.path(), 0}; }
+    QString keptCopy() const { return path + QStringLiteral("-wal.damaged"); }
+};
+
+// The launch holds the UI thread for the coordinator's construction, before the first paint.
+void launchWithLogKeptAlready(benchmark::State &state)
+{
+    OrphanedLogProfile profile(state.range(0));
+    QFile::copy(profile.path + QStringLiteral("-wal"), profile.keptCopy());
+    for (auto _ : state) {
+        StoreCoordinator coordinator(profile.options());
+        benchmark::DoNotOptimize(coordinator.openError());
+        state.PauseTiming();
+        coordinator.settleKeptCopies();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(launchWithLogKeptAlready)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// A switch from the other profile into it, with no copy kept yet.
+void switchKeepingACopy(benchmark::State &state)
+{
+    OrphanedLogProfile profile(state.range(0));
+    StoreRegistry registry = *StoreRegistry::loadStored().registry;
+    registry.activeID = profile.home;
+    registry.write();
+    StoreCoordinator coordinator(profile.options());
+    for (auto _ : state) {
+        auto switched = coordinator.switchToProfile(profile.work);
+        benchmark::DoNotOptimize(coordinator.openError());
+        state.PauseTiming();
+        coordinator.settleKeptCopies();
+        auto back = coordinator.switchToProfile(profile.home);
+        QFile::remove(profile.keptCopy());
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(switchKeepingACopy)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runBenchmarks(argc, argv);
+}
