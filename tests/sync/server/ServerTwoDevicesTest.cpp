@@ -1341,6 +1341,10 @@ private slots:
                 QTest::newRow(
                     qPrintable(QStringLiteral("%1, deleted by A's user, pull cut short, then %2").arg(record, between)))
                     << ofEntry << false << QStringLiteral("by A's user") << between;
+            for (const bool replay : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, deleted by A's user, the deletion's answer lost")
+                                             .arg(record, replay ? "replaying retries" : "no replay")))
+                    << ofEntry << replay << QStringLiteral("by A's user") << QStringLiteral("answer lost");
         }
     }
     void anotherDevicesClearingIsNotTheDeletions()
@@ -1393,7 +1397,12 @@ private slots:
                              : std::shared_ptr<Record>(
                                  a.context().fetch<StoredClient>(FetchDescriptor(field("id") == deletedID)).front()));
         }
-        if (!between.isEmpty()) {
+        if (between == QLatin1String("answer lost")) {
+            // The server takes the deletion; its answer never comes.
+            a.server.applyThenLoseAnswerNext();
+            a.sync();
+            QVERIFY(a.provider->lastError());
+        } else if (!between.isEmpty()) {
             // The deletion is confirmed; the feed is not read.
             a.server.scriptNext("v1/sync/changes", FakeHttpServer::Reply::json(502, "{}"));
             a.sync();
