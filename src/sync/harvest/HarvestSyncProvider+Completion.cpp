@@ -14,6 +14,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StoreError.h"
 #include "prefs/Log.h"
 #include "prefs/SyncProviderKind.h"
 
@@ -189,10 +190,17 @@ void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool
     // The initial import fills the store wholesale: done, it is in the file itself, not only in its
     // log. Held up, the import is saved all the same, and the close writes it into the file.
     if (pass.importID) {
-        if (const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp())
-            qCWarning(Log::sync).noquote()
-                << QStringLiteral("The import is saved, but not yet written from the log into the store file: %1")
-                       .arg(*heldUp);
+        try {
+            if (const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp())
+                qCWarning(Log::sync).noquote()
+                    << QStringLiteral("The import is saved, but not yet written from the log into the store file: %1")
+                           .arg(*heldUp);
+        } catch (const UnflushedSaveError &error) {
+            // Saved and shown, so the import is done; the flush stays owed to the next save.
+            qCCritical(Log::sync).noquote()
+                << QStringLiteral("The import is saved, but not flushed to the disk: %1").arg(error.logDescription());
+            showError(localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()}));
+        }
     }
     update(m_lastSyncedAt, std::optional(pass.startedAt));
     update(m_status, connectedStatus(*pass.state));

@@ -5,8 +5,10 @@
 #include "model/StoreCoordinator.h"
 #include "model/SyncConfig.h"
 #include "platform/AppError.h"
+#include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StoreError.h"
 #include "prefs/Log.h"
 #include "sync/SyncHost.h"
 
@@ -28,7 +30,16 @@ QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
     // that is no failed sync. The store writes them in after its next save or at its close, in this
     // run of the application or a later one, and each run that ends the feed tries again meanwhile.
     const auto fileStandsAlone = [this] {
-        const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp();
+        std::optional<QString> heldUp;
+        try {
+            heldUp = context().container().makeFileStandAloneUnlessHeldUp();
+        } catch (const UnflushedSaveError &error) {
+            // Saved with its cursor, so the run goes on; the flush stays owed to the next save and run.
+            qCCritical(Log::sync).noquote()
+                << QStringLiteral("The pulled feed is saved, but not flushed to the disk: %1").arg(error.logDescription());
+            setLastError(localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()}));
+            return false;
+        }
         if (heldUp)
             qCWarning(Log::sync).noquote()
                 << QStringLiteral("The pulled feed is saved, but not yet written from the log into the store file "

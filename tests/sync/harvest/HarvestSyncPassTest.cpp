@@ -1,4 +1,5 @@
 #include "AnotherProgramReading.h"
+#include "FailingFileSync.h"
 #include "HarvestPassScene.h"
 #include "LogCapture.h"
 #include "TestRegistry.h"
@@ -275,6 +276,44 @@ private slots:
                                                   .arg(stored)));
         else
             QCOMPARE(stored, qint64(30));
+    }
+
+    // The disk refuses to flush the first import once it is saved: the import is complete, as the
+    // store holds it; the user is told why the disk may not hold it yet, and the next pass flushes it.
+    void aFirstImportTheDiskCannotFlushIsCompleteToldAndFlushedByTheNextPass_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
+        QTest::newRow("read-only") << EROFS << "store.error.in_use.read_only";
+    }
+    void aFirstImportTheDiskCannotFlushIsCompleteToldAndFlushedByTheNextPass()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(30);
+        LogCapture log;
+        {
+            const FailingFileSync refusing(folder.path(), systemError);
+            s.pass();
+        }
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+        QVERIFY(log.contains(QString::fromLocal8Bit(std::strerror(systemError))));
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isComplete());
+        QVERIFY(s.p().lastSyncedAt().has_value());
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(30));
+
+        s.pass();
+        QCOMPARE(s.p().lastError(), std::nullopt);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(30));
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(s.context().container().path(), alone));
+        StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+        QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), qint64(30));
     }
 
     void firstImportShowsItsPhasesAndStoresEverything()

@@ -1,4 +1,5 @@
 #include "AnotherProgramReading.h"
+#include "FailingFileSync.h"
 #include "LogCapture.h"
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
@@ -217,6 +218,51 @@ private slots:
 
         s.sync(false);
         QCOMPARE(s.provider->lastError(), std::nullopt);
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(path, alone));
+        StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+        QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), 3);
+    }
+
+    // The disk refuses to flush the fresh start's feed once it is saved: the run is no failure, the
+    // data and the cursor stay (the next run reads on, not from the start), the user is told why the
+    // disk may not hold them yet, and the next run flushes them.
+    void aFreshStartTheDiskCannotFlushIsSavedToldAndFlushedByTheNextRun_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
+        QTest::newRow("read-only") << EROFS << "store.error.in_use.read_only";
+    }
+    void aFreshStartTheDiskCannotFlushIsSavedToldAndFlushedByTheNextRun()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("profile.store"));
+        ServerSyncScene s(true, path);
+        for (const char *notes : {"one", "two", "three"})
+            s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QString::fromLatin1(notes)));
+        awaitTask(s.provider->prepareFirstSync(true, true));
+
+        LogCapture log;
+        {
+            const FailingFileSync refusing(folder.path(), systemError);
+            awaitTask(s.provider->runFirstSync(true));
+        }
+        const QString told = s.provider->lastError().value_or(QString());
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+        QVERIFY2(s.provider->lastSyncedAt().has_value(), "the run is no failure");
+        QVERIFY(log.contains(QString::fromLocal8Bit(std::strerror(systemError))));
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 3);
+        const std::optional<QString> cursor = SyncConfig{s.host.profileID}.cursor();
+        QVERIFY(cursor.has_value());
+
+        s.sync(false);
+        QCOMPARE(s.provider->lastError(), std::nullopt);
+        // Read on from the stored cursor: what is saved is not read again from the start.
+        QCOMPARE(s.server.requestsTo(changes).last().query.queryItemValue(QStringLiteral("since")), *cursor);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), 3);
         const QString alone = folder.filePath(QStringLiteral("alone.store"));
         QVERIFY(QFile::copy(path, alone));
         StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
