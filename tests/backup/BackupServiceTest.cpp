@@ -85,6 +85,17 @@ struct StandInScene {
     BackupServiceScene scene;
 };
 
+// Writes, beside a store, a log holding a committed change of it; empty if it could not be written.
+QByteArray writeCommittedLogBeside(const QString &store)
+{
+    const QByteArray log =
+        StoreFileDamage::committedLog(store, QStringLiteral("UPDATE StoredEntry SET notes = 'Changed'"));
+    QFile file(store + QStringLiteral("-wal"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(log) != log.size())
+        return {};
+    return log;
+}
+
 } // namespace
 
 class BackupServiceTest : public QObject
@@ -424,13 +435,8 @@ private slots:
         BackupServiceScene s;
         const StoreProfile other = addProfile(s, QStringLiteral("Other"), true);
         const QString otherStore = *s.store().storeURL(other);
-        const QByteArray log =
-            StoreFileDamage::committedLog(otherStore, QStringLiteral("UPDATE StoredEntry SET notes = 'Changed'"));
-        {
-            QFile file(otherStore + QStringLiteral("-wal"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(log), log.size());
-        }
+        const QByteArray log = writeCommittedLogBeside(otherStore);
+        QVERIFY(!log.isEmpty());
         QVERIFY(QFile::resize(otherStore, 0));
 
         LogCapture capture;
@@ -460,13 +466,8 @@ private slots:
         BackupServiceScene s;
         const StoreProfile other = addProfile(s, QStringLiteral("Other"), true);
         const QString otherStore = *s.store().storeURL(other);
-        const QByteArray log =
-            StoreFileDamage::committedLog(otherStore, QStringLiteral("UPDATE StoredEntry SET notes = 'Changed'"));
-        {
-            QFile file(otherStore + QStringLiteral("-wal"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(log), log.size());
-        }
+        const QByteArray log = writeCommittedLogBeside(otherStore);
+        QVERIFY(!log.isEmpty());
         QVERIFY(fileGone ? QFile::remove(otherStore) : QFile::resize(otherStore, 0));
         s.app.prefs.setLastAutomaticBackupFailedProfileIDs({uuidUpper(other.id)});
         s.app.prefs.setLastAutomaticBackupFailedAt(sceneNow.addDays(-1));

@@ -118,10 +118,7 @@ private slots:
     // so they know what to do before they try again.
     void aRefusedClearingSaysWhatTheUserCanDo_data()
     {
-        QTest::addColumn<int>("systemError");
-        QTest::addColumn<QString>("userKey");
-        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
-        QTest::newRow("read-only") << EROFS << "store.error.in_use.read_only";
+        addDiskRefusalRows();
     }
     void aRefusedClearingSaysWhatTheUserCanDo()
     {
@@ -204,10 +201,7 @@ private slots:
     // text goes to the log.
     void aClearTheDiskCannotFlushSaysWhyInTheUsersWords_data()
     {
-        QTest::addColumn<int>("systemError");
-        QTest::addColumn<QString>("userKey");
-        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
-        QTest::newRow("read-only") << EROFS << "store.error.in_use.read_only";
+        addDiskRefusalRows();
     }
     void aClearTheDiskCannotFlushSaysWhyInTheUsersWords()
     {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QTest>
+
+#include <cerrno>
 
 // While an instance lives, every fsync of a file or folder under `folder` fails with `systemError`
 // (its errno), flushing nothing, as a full or read-only disk fails it. The engine's own flushes go
@@ -13,3 +16,13 @@ public:
     FailingFileSync(const FailingFileSync &) = delete;
     FailingFileSync &operator=(const FailingFileSync &) = delete;
 };
+
+// A flush the disk refuses (column "systemError") and the key of the words the user reads for it
+// (column "userKey").
+inline void addDiskRefusalRows()
+{
+    QTest::addColumn<int>("systemError");
+    QTest::addColumn<QString>("userKey");
+    QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
+    QTest::newRow("read-only") << EROFS << "store.error.in_use.read_only";
+}

@@ -282,10 +282,7 @@ private slots:
     // store holds it; the user is told why the disk may not hold it yet, and the next pass flushes it.
     void aFirstImportTheDiskCannotFlushIsCompleteToldAndFlushedByTheNextPass_data()
     {
-        QTest::addColumn<int>("systemError");
-        QTest::addColumn<QString>("userKey");
-        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
-        QTest::newRow("read-only") << EROFS << "store.error.in_use.read_only";
+        addDiskRefusalRows();
     }
     void aFirstImportTheDiskCannotFlushIsCompleteToldAndFlushedByTheNextPass()
     {

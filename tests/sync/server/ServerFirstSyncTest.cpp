@@ -229,10 +229,7 @@ private slots:
     // disk may not hold them yet, and the next run flushes them.
     void aFreshStartTheDiskCannotFlushIsSavedToldAndFlushedByTheNextRun_data()
     {
-        QTest::addColumn<int>("systemError");
-        QTest::addColumn<QString>("userKey");
-        QTest::newRow("disk full") << ENOSPC << "store.error.in_use.full";
-        QTest::newRow("read-only") << EROFS << "store.error.in_use.read_only";
+        addDiskRefusalRows();
     }
     void aFreshStartTheDiskCannotFlushIsSavedToldAndFlushedByTheNextRun()
     {
