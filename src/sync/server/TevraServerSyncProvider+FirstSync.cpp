@@ -30,6 +30,8 @@
 #include "prefs/Log.h"
 #include "sync/SyncHost.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QSet>
 #include <functional>
@@ -302,6 +304,22 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
         const auto changes = changesNotTaken(ctx, profileID);
         for (auto change = changes.cbegin(); change != changes.cend(); ++change)
             (sameServer && *change != 0 ? pendingChanges : edited).insert(change.key());
+        // An entry the deletion of its project here cleared, going up anew to the same server, may be
+        // held there and moved on by another client: the clearing is still no write of the user's.
+        // Its note stays, and what the last sending held becomes the base the user's change is told from.
+        QSet<QString> clearedUploads;
+        QHash<QString, QJsonObject> lastSent;
+        if (sameServer) {
+            for (const auto &noted : ctx.fetch<StoredTevraEntryClearedWithProject>()) {
+                if (edited.contains(noted->id()))
+                    clearedUploads.insert(noted->id());
+            }
+            for (const auto &sent : ctx.fetch<StoredTevraSentChange>()) {
+                const auto data = SyncMutation::fromText(sent->mutationJSON()).data;
+                if (data && clearedUploads.contains(sent->id()))
+                    lastSent.insert(sent->id(), SyncMutation::dataJson(*data));
+            }
+        }
         // Other rows of an earlier connection would carry revisions this server never gave.
         dropAllBut<StoredTevraSyncRecord>(ctx, pendingChanges);
         for (const auto &reference : ctx.fetch<StoredTevraPendingReference>()) {
@@ -313,8 +331,10 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
         }
         dropAllBut<StoredTevraSentChange>(ctx, pendingChanges);
         dropAllBut<StoredTevraOwnCreate>(ctx, pendingChanges);
-        dropAllBut<StoredTevraChangeBase>(ctx, pendingChanges);
-        dropAllBut<StoredTevraEntryClearedWithProject>(ctx, pendingChanges);
+        dropAllBut<StoredTevraChangeBase>(ctx, pendingChanges + clearedUploads);
+        dropAllBut<StoredTevraEntryClearedWithProject>(ctx, pendingChanges + clearedUploads);
+        for (auto sent = lastSent.cbegin(); sent != lastSent.cend(); ++sent)
+            keepChangeBase(sent.key(), profileID, *sent);
         dropAllBut<StoredTevraKeptRecord>(ctx, pendingChanges);
         // A task waiting on goes as its project did, which the feed from its start may not name again.
         for (const auto &gone : ctx.fetch<StoredTevraDeletedProject>()) {

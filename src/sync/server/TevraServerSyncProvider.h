@@ -166,7 +166,8 @@ public:
     // feed, which names them again; for another server they go here only, never as a deletion.
     // A change not taken yet stays on its revision only for the same server: another server's
     // revisions name other records, so there it goes up with its record as a change made here, which
-    // a server that holds the record after all rebases instead of settling it away. Throws the
+    // a server that holds the record after all rebases instead of settling it away; an entry's
+    // clearing by its project's deletion here stays told apart there for the same server. Throws the
     // store's error after rolling back.
     void markAllLocalRowsForUpload(const QUuid &profileID, bool sameServer);
     // The first run of the active profile (a push only when keeping, no identity refresh), then the

@@ -1084,23 +1084,26 @@ private slots:
     // entry onto another project and wrote its notes. A then deleted the project, which cleared the
     // entry here, and changed nothing else of it. That clearing is the deletion's, not A's edit: B's
     // move and notes stand everywhere, and nothing is told as replaced; across a restart of A's
-    // application after the deletion too.
+    // application after the deletion too, or a reconnect keeping its data (which uploads the entry
+    // anew, as a create where the server gave it no revision); a home flag A set then goes out.
     void anEntryWhoseAnswerWasLostKeepsAnotherDevicesMoveWhenItsProjectIsDeletedHere_data()
     {
         QTest::addColumn<bool>("made"); // made on the project, or moved onto it
         QTest::addColumn<int>("status"); // 0: the connection dropped
         QTest::addColumn<bool>("replay");
-        QTest::addColumn<bool>("restarted");
+        // After the deletion: nothing, a restart, or a reconnect, with the home flag set here before it.
+        QTest::addColumn<QString>("between");
         for (const bool made : {true, false}) {
             for (const int status : {0, 503}) {
                 for (const bool replay : {true, false}) {
-                    for (const bool restarted : {false, true})
-                        QTest::newRow(qPrintable(
-                            QStringLiteral("%1, %2, %3%4")
-                                .arg(made ? "made" : "moved",
-                                     status == 0 ? QStringLiteral("answer lost") : QStringLiteral("503"),
-                                     replay ? "replaying retries" : "no replay", restarted ? ", restarted" : "")))
-                            << made << status << replay << restarted;
+                    for (const QString between : {"", "restarted", "reconnected", "reconnected, home set here"})
+                        QTest::newRow(
+                            qPrintable(QStringLiteral("%1, %2, %3%4")
+                                           .arg(made ? "made" : "moved",
+                                                status == 0 ? QStringLiteral("answer lost") : QStringLiteral("503"),
+                                                replay ? "replaying retries" : "no replay",
+                                                between.isEmpty() ? QString() : QStringLiteral(", ") + between)))
+                            << made << status << replay << between;
                 }
             }
         }
@@ -1110,7 +1113,7 @@ private slots:
         QFETCH(bool, made);
         QFETCH(int, status);
         QFETCH(bool, replay);
-        QFETCH(bool, restarted);
+        QFETCH(QString, between);
         ServerSyncScene a;
         a.server.replay = replay;
         SecondDevice b(a);
@@ -1141,8 +1144,15 @@ private slots:
         b.sync();
 
         a.remove(from);
-        if (restarted)
+        const bool homeSetHere = between.endsWith(QLatin1String("home set here"));
+        if (homeSetHere) {
+            entry->setFromHome(true);
+            a.save();
+        }
+        if (between == QLatin1String("restarted"))
             a.makeProvider();
+        else if (between.startsWith(QLatin1String("reconnected")))
+            connectKeepingTheData(a);
         for (int round = 0; round < 2; ++round) {
             a.sync();
             b.sync();
@@ -1150,6 +1160,7 @@ private slots:
         const auto held = a.server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields;
         QCOMPARE(held.value("notes").toString(), QStringLiteral("B's notes"));
         QCOMPARE(held.value("projectId").toString(), uuidUpper(to->id()));
+        QCOMPARE(held.value("fromHome").toBool(), homeSetHere);
         QCOMPARE(entry->notes().value_or(QString()), QStringLiteral("B's notes"));
         verifyConverged(a, b);
         QCOMPARE(recoverableNotes(a.context()), QStringList());
