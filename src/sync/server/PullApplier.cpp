@@ -713,12 +713,14 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
             clearedByDeletion = true;
         }
     }
-    QStringList names, keys, stillAtBase;
+    // Of the groups altered, the names of those the server does not hold as sent.
+    QStringList notHeld, keys, stillAtBase;
     bool arrived = true, untouched = true, writtenOver = false;
     for (const ChangedGroup &group : alteredFields(row.kind(), before, sentData)) {
-        names.append(group.names);
         keys.append(group.keys);
         const bool atSent = holds(seen, sentData, group.keys);
+        if (!atSent)
+            notHeld.append(group.names);
         const bool atBase = holds(seen, before, group.keys);
         arrived = arrived && atSent;
         untouched = untouched && atBase;
@@ -743,10 +745,12 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
         return values;
     }
     // Written over by another device, after the change or instead of it: without the answer no one
-    // can tell, so an entry's change stays recoverable, and the user is told.
+    // can tell, so an entry's change stays recoverable, and the user is told. A group the server
+    // holds as sent lost nothing: only the rest is kept.
     if (entry)
-        StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now, names,
-                                                      stoppedTimer(base, sentData, *entry, m_context));
+        StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now, notHeld,
+                                                      notHeld.contains(QLatin1String("times"))
+                                                          && stoppedTimer(base, sentData, *entry, m_context));
     return pulled;
 }
 

@@ -374,7 +374,7 @@ private slots:
     // over, the feed stands. One as sent beside one as found (the same value written elsewhere, the
     // edit never arrived): nothing was written over, and the field as found goes out again, alone.
     // Both as found: put back elsewhere, which stands. Only a replaced entry's edit is kept for
-    // recovery.
+    // recovery, without a field the feed holds as sent.
     void anUnansweredEditOfTwoFieldsIsSettledByWhatEachHolds_data()
     {
         QTest::addColumn<QString>("array");
@@ -438,6 +438,16 @@ private slots:
         const bool arrived = feed.count(QStringLiteral("sent")) == 2;
         const bool kept = recordKind == SyncRecordKind::entry && !arrived && !goesOut;
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
+        if (kept) {
+            // Only what the server does not hold as sent is kept to restore.
+            QStringList notHeld;
+            for (const auto &[name, key] : {std::pair{"project", "projectId"}, std::pair{"notes", "notes"}}) {
+                if (feed[keys.indexOf(QLatin1String(key))] != QLatin1String("sent"))
+                    notHeld.append(QLatin1String(name));
+            }
+            QCOMPARE(s.context().fetch<StoredRecoverableEntry>().front()->contents().changed,
+                     std::optional<QStringList>(notHeld));
+        }
     }
 
     // An edit sent without an answer, then a feed where another device wrote a field that goes with

@@ -1543,6 +1543,89 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
+    // A changed the entry's notes, home flag and times in one change, whose answer never came: the
+    // server took it (B then holds A's change), or never got it. B then wrote one of those groups.
+    // What the server took of A's change stands and is not kept again: only what B wrote over is kept
+    // in Recover Entries and told. Where A's change never arrived, B's write stands whole and the
+    // whole change is kept. Restored, every device ends with A's change.
+    void onlyTheGroupWrittenOverOfAnUnconfirmedChangeIsKept_data()
+    {
+        QTest::addColumn<bool>("arrived");
+        QTest::addColumn<QString>("onB"); // "notes" or "times"
+        for (const bool arrived : {true, false}) {
+            for (const QString onB : {"notes", "times"})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, B wrote the %2").arg(arrived ? "taken" : "never arrived", onB)))
+                    << arrived << onB;
+        }
+    }
+    void onlyTheGroupWrittenOverOfAnUnconfirmedChangeIsKept()
+    {
+        QFETCH(bool, arrived);
+        QFETCH(QString, onB);
+        WaitingServerSyncScene a(ServerSyncScene::hangTimeout);
+        a.server.replay = false;
+        SecondDevice b(a);
+        const QDateTime nine = QDateTime(QDate(2025, 3, 3), QTime(9, 0), Qt::UTC);
+        const auto shared = a.entry(QStringLiteral("original"));
+        shared->setInterval(nine, nine.addSecs(3600));
+        a.save();
+        a.sync();
+        b.sync();
+        shared->setNotes(QStringLiteral("A's edit"));
+        shared->setFromHome(true);
+        shared->setInterval(nine.addSecs(3600), nine.addSecs(7200));
+        a.save();
+        if (arrived)
+            a.server.applyThenLoseAnswerNext();
+        else
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::hang());
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        QCOMPARE(b.entry(shared->id())->fromHome(), arrived);
+        if (onB == QLatin1String("notes"))
+            b.entry(shared->id())->setNotes(QStringLiteral("B's edit"));
+        else
+            b.entry(shared->id())->setInterval(nine.addSecs(7200), nine.addSecs(10800));
+        b.save();
+        b.sync();
+
+        a.sync();
+        const std::optional<QString> told = a.provider->lastError();
+        QVERIFY2(told && told->contains(localizedText("recovery.title")), qPrintable(told.value_or(QString())));
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        verifySettled(a, b);
+        const bool notesByB = onB == QLatin1String("notes");
+        const QString expectedNotes = notesByB  ? QStringLiteral("B's edit")
+                                      : arrived ? QStringLiteral("A's edit")
+                                                : QStringLiteral("original");
+        const int startHour = notesByB ? (arrived ? 10 : 9) : 11;
+        for (const auto &held : {shared, b.entry(shared->id())}) {
+            QCOMPARE(held->notes(), std::optional<QString>(expectedNotes));
+            QCOMPARE(held->fromHome(), arrived);
+            QCOMPARE(held->startedAt(), std::optional<QDateTime>(nine.addSecs((startHour - 9) * 3600)));
+        }
+        const auto kept = a.context().fetch<StoredRecoverableEntry>();
+        QCOMPARE(kept.size(), size_t(1));
+        const QStringList changed = arrived ? QStringList{onB} : QStringList{"times", "notes", "fromHome"};
+        QCOMPARE(kept.front()->contents().changed, std::optional<QStringList>(changed));
+
+        QCOMPARE(EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc()), shared);
+        a.save();
+        a.sync();
+        b.sync();
+        verifySettled(a, b);
+        for (const auto &held : {shared, b.entry(shared->id())}) {
+            QCOMPARE(held->notes(), std::optional<QString>(QStringLiteral("A's edit")));
+            QVERIFY(held->fromHome());
+            QCOMPARE(held->startedAt(), std::optional<QDateTime>(nine.addSecs(3600)));
+        }
+    }
+
     // As above, but B, holding A's edit from the feed, also moved the entry (half an hour on, or onto
     // another project). A's edit is kept and told (the server cannot say it ever held it); restored
     // from Recover Entries, it belongs to that entry: the hour worked is logged once, where B moved
