@@ -1217,6 +1217,7 @@ private slots:
     // still stands. Also where the feed brings the deletion on a page before the record it cleared
     // (another client deleted it on the server, which cleared the reference after), and where A's
     // run fails between those pages and A restarts, or connects again keeping its data, before the next.
+    // Also where A's user deleted it too, in a push the gateway dropped unread: the tombstone is B's.
     void aMoveAwayFromARecordDeletedElsewhereStands_data()
     {
         QTest::addColumn<bool>("ofEntry");
@@ -1226,7 +1227,8 @@ private slots:
             for (const bool replay : {true, false}) {
                 for (const QString pages :
                      {"one page, deleted on B", "one page, deleted on the server", "the deletion a page earlier",
-                      "a restart between the pages", "a reconnect between the pages"})
+                      "a restart between the pages", "a reconnect between the pages",
+                      "one page, deleted on B, A's own deletion never read"})
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                                  .arg(ofEntry ? "an entry's project" : "a project's client",
                                                       replay ? "replaying retries" : "no replay", pages)))
@@ -1268,7 +1270,14 @@ private slots:
 
         const QString deletedKind = ofEntry ? QStringLiteral("project") : QStringLiteral("client");
         const QUuid deletedID = ofEntry ? from->id() : left->id();
-        if (pages == QLatin1String("one page, deleted on B")) {
+        if (pages.endsWith(QLatin1String("A's own deletion never read"))) {
+            // A's user deletes it too; the gateway drops that push before the server reads it.
+            a.remove(ofEntry ? std::shared_ptr<Record>(from) : std::shared_ptr<Record>(left));
+            a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(502, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+        }
+        if (pages.startsWith(QLatin1String("one page, deleted on B"))) {
             b.remove(ofEntry ? std::shared_ptr<Record>(b.local<StoredProject>(deletedID))
                              : std::shared_ptr<Record>(b.local<StoredClient>(deletedID)));
         } else {
