@@ -1330,7 +1330,8 @@ private slots:
     // write: the record's revision is older than the deletion, which cleared nothing of it. It
     // stands, and A's entry change is kept for recovery, not sent again over it. Also where the
     // deletion is confirmed in a run whose pull fails, and the next reads the feed a record a page,
-    // B's clearing before the deletion, after nothing, a restart or a reconnect keeping the data.
+    // B's clearing before the deletion, after nothing, a restart or a reconnect keeping the data. And
+    // where the deletion's answer is lost, its tombstone on B's clearing's page or a page after it.
     void anotherDevicesClearingIsNotTheDeletions_data()
     {
         QTest::addColumn<bool>("ofEntry");
@@ -1354,6 +1355,11 @@ private slots:
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2, deleted by A's user, the deletion's answer lost")
                                              .arg(record, replay ? "replaying retries" : "no replay")))
                     << ofEntry << replay << QStringLiteral("by A's user") << QStringLiteral("answer lost");
+            // B's clearing is older than the deletion: a page before its tombstone.
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1, no replay, deleted by A's user, the deletion's answer lost, a record a page")
+                    .arg(record)))
+                << ofEntry << false << QStringLiteral("by A's user") << QStringLiteral("answer lost, a record a page");
         }
     }
     void anotherDevicesClearingIsNotTheDeletions()
@@ -1406,11 +1412,13 @@ private slots:
                              : std::shared_ptr<Record>(
                                  a.context().fetch<StoredClient>(FetchDescriptor(field("id") == deletedID)).front()));
         }
-        if (between == QLatin1String("answer lost")) {
+        if (between.startsWith(QLatin1String("answer lost"))) {
             // The server takes the deletion; its answer never comes.
             a.server.applyThenLoseAnswerNext();
             a.sync();
             QVERIFY(a.provider->lastError());
+            if (between.endsWith(QLatin1String("a record a page")))
+                a.server.pageSize = 1;
         } else if (!between.isEmpty()) {
             // The deletion is confirmed; the feed is not read.
             a.server.scriptNext("v1/sync/changes", FakeHttpServer::Reply::json(502, "{}"));
