@@ -1331,7 +1331,8 @@ private slots:
     // stands, and A's entry change is kept for recovery, not sent again over it. Also where the
     // deletion is confirmed in a run whose pull fails, and the next reads the feed a record a page,
     // B's clearing before the deletion, after nothing, a restart or a reconnect keeping the data. And
-    // where the deletion's answer is lost, its tombstone on B's clearing's page or a page after it.
+    // where the deletion's answer is lost, on a server replaying retries or with its tombstone a page
+    // after B's clearing.
     void anotherDevicesClearingIsNotTheDeletions_data()
     {
         QTest::addColumn<bool>("ofEntry");
@@ -1351,10 +1352,12 @@ private slots:
                 QTest::newRow(
                     qPrintable(QStringLiteral("%1, deleted by A's user, pull cut short, then %2").arg(record, between)))
                     << ofEntry << false << QStringLiteral("by A's user") << between;
-            for (const bool replay : {true, false})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2, deleted by A's user, the deletion's answer lost")
-                                             .arg(record, replay ? "replaying retries" : "no replay")))
-                    << ofEntry << replay << QStringLiteral("by A's user") << QStringLiteral("answer lost");
+            // The replayed answer tells the tombstone as A's. A server that does not replay refuses the
+            // repeat as it would refuse a deletion it never read, and the feed reads the same whether
+            // the tombstone is A's or came with another device's clearing: that case has no row here.
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1, replaying retries, deleted by A's user, the deletion's answer lost").arg(record)))
+                << ofEntry << true << QStringLiteral("by A's user") << QStringLiteral("answer lost");
             // B's clearing is older than the deletion: a page before its tombstone.
             QTest::newRow(qPrintable(
                 QStringLiteral("%1, no replay, deleted by A's user, the deletion's answer lost, a record a page")
