@@ -1218,6 +1218,7 @@ private slots:
     // (another client deleted it on the server, which cleared the reference after), and where A's
     // run fails between those pages and A restarts, or connects again keeping its data, before the next.
     // Also where A's user deleted it too, in a push the gateway dropped unread: the tombstone is B's.
+    // And where A's user deleted, in that dropped push, only the task the entry left, and B its project.
     void aMoveAwayFromARecordDeletedElsewhereStands_data()
     {
         QTest::addColumn<bool>("ofEntry");
@@ -1225,10 +1226,13 @@ private slots:
         QTest::addColumn<QString>("pages");
         for (const bool ofEntry : {false, true}) {
             for (const bool replay : {true, false}) {
-                for (const QString pages :
-                     {"one page, deleted on B", "one page, deleted on the server", "the deletion a page earlier",
-                      "a restart between the pages", "a reconnect between the pages",
-                      "one page, deleted on B, A's own deletion never read"})
+                QStringList variants{
+                    "one page, deleted on B",        "one page, deleted on the server",
+                    "the deletion a page earlier",   "a restart between the pages",
+                    "a reconnect between the pages", "one page, deleted on B, A's own deletion never read"};
+                if (ofEntry)
+                    variants << QStringLiteral("one page, deleted on B, A's own deletion of its task never read");
+                for (const QString &pages : variants)
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                                  .arg(ofEntry ? "an entry's project" : "a project's client",
                                                       replay ? "replaying retries" : "no replay", pages)))
@@ -1270,9 +1274,12 @@ private slots:
 
         const QString deletedKind = ofEntry ? QStringLiteral("project") : QStringLiteral("client");
         const QUuid deletedID = ofEntry ? from->id() : left->id();
-        if (pages.endsWith(QLatin1String("A's own deletion never read"))) {
-            // A's user deletes it too; the gateway drops that push before the server reads it.
-            a.remove(ofEntry ? std::shared_ptr<Record>(from) : std::shared_ptr<Record>(left));
+        if (pages.endsWith(QLatin1String("never read"))) {
+            // A's user deletes it too, or the task the entry left; the gateway drops that push
+            // before the server reads it.
+            a.remove(pages.contains(QLatin1String("its task")) ? std::shared_ptr<Record>(leftTask)
+                     : ofEntry                                 ? std::shared_ptr<Record>(from)
+                                                               : std::shared_ptr<Record>(left));
             a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(502, "{}"));
             a.sync();
             QVERIFY(a.provider->lastError());
