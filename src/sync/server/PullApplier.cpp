@@ -498,11 +498,6 @@ std::optional<PullApplier::Frame> PullApplier::begin(SyncRecordKind kind, const 
         // Read back: later pages show only later revisions. Kept for the rest of this one.
         if (const auto confirmed = m_confirmedDeletions.value(row->id()))
             m_context.deleteRecord(confirmed);
-        else if (deletionSentFromHere(row->id()))
-            // Its answer was lost: this tombstone is that deletion's, and its revision bounds what the
-            // deletion cleared, as a confirmed one's does.
-            m_confirmedDeletions.insert(row->id(),
-                                        StoredTevraConfirmedDeletion::init(row->id(), m_profileID, record.rev));
         applyDeletion(kind, *id);
         return std::nullopt;
     }
@@ -771,12 +766,6 @@ bool PullApplier::deletedByFeed(const StoredTevraSyncRecord &row, const QString 
         || !fetchMapByIDs<StoredTevraSyncRecord>(m_context, QStringList{key}).isEmpty())
         return false;
     return !fetchLocalRecords(m_context, kind, {id}).contains(id);
-}
-
-bool PullApplier::deletionSentFromHere(const QString &rowID) const
-{
-    const auto sent = m_sent.value(rowID);
-    return sent && SyncMutation::fromText(sent->mutationJSON()).op == QLatin1String("delete");
 }
 
 bool PullApplier::clearedAfterDeletion(const QString &fieldName, const QUuid &id, qint64 rev) const

@@ -134,8 +134,6 @@ private:
     // A reference that names the deleted record `id`, pulled empty on a record at revision `rev`,
     // can have been cleared by that deletion: unless the deletion went from here, and the server
     // confirmed it at that revision or a later one.
-    // A deletion of the row's record went out from here and its answer has not come.
-    bool deletionSentFromHere(const QString &rowID) const;
     bool clearedAfterDeletion(const QString &fieldName, const QUuid &id, qint64 rev) const;
     // The record with these values (as a push sends them); none when they do not read as one.
     template <typename DTO>

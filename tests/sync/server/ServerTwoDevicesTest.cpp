@@ -1228,6 +1228,8 @@ private slots:
     // still stands. Also where the feed brings the deletion on a page before the record it cleared
     // (another client deleted it on the server, which cleared the reference after), and where A's
     // run fails between those pages and A restarts, or connects again keeping its data, before the next.
+    // Also where A's user deleted it too, in a push the gateway dropped unread: the tombstone is B's.
+    // And where A's user deleted, in that dropped push, only the task the entry left, and B its project.
     void aMoveAwayFromARecordDeletedElsewhereStands_data()
     {
         QTest::addColumn<bool>("ofEntry");
@@ -1235,9 +1237,13 @@ private slots:
         QTest::addColumn<QString>("pages");
         for (const bool ofEntry : {false, true}) {
             for (const bool replay : {true, false}) {
-                for (const QString pages :
-                     {"one page, deleted on B", "one page, deleted on the server", "the deletion a page earlier",
-                      "a restart between the pages", "a reconnect between the pages"})
+                QStringList variants{
+                    "one page, deleted on B",        "one page, deleted on the server",
+                    "the deletion a page earlier",   "a restart between the pages",
+                    "a reconnect between the pages", "one page, deleted on B, A's own deletion never read"};
+                if (ofEntry)
+                    variants << QStringLiteral("one page, deleted on B, A's own deletion of its task never read");
+                for (const QString &pages : variants)
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                                  .arg(ofEntry ? "an entry's project" : "a project's client",
                                                       replay ? "replaying retries" : "no replay", pages)))
@@ -1279,7 +1285,17 @@ private slots:
 
         const QString deletedKind = ofEntry ? QStringLiteral("project") : QStringLiteral("client");
         const QUuid deletedID = ofEntry ? from->id() : left->id();
-        if (pages == QLatin1String("one page, deleted on B")) {
+        if (pages.endsWith(QLatin1String("never read"))) {
+            // A's user deletes it too, or the task the entry left; the gateway drops that push
+            // before the server reads it.
+            a.remove(pages.contains(QLatin1String("its task")) ? std::shared_ptr<Record>(leftTask)
+                     : ofEntry                                 ? std::shared_ptr<Record>(from)
+                                                               : std::shared_ptr<Record>(left));
+            a.server.scriptNext("v1/sync/push", FakeHttpServer::Reply::json(502, "{}"));
+            a.sync();
+            QVERIFY(a.provider->lastError());
+        }
+        if (pages.startsWith(QLatin1String("one page, deleted on B"))) {
             b.remove(ofEntry ? std::shared_ptr<Record>(b.local<StoredProject>(deletedID))
                              : std::shared_ptr<Record>(b.local<StoredClient>(deletedID)));
         } else {
@@ -1332,7 +1348,9 @@ private slots:
     // write: the record's revision is older than the deletion, which cleared nothing of it. It
     // stands, and A's entry change is kept for recovery, not sent again over it. Also where the
     // deletion is confirmed in a run whose pull fails, and the next reads the feed a record a page,
-    // B's clearing before the deletion, after nothing, a restart or a reconnect keeping the data.
+    // B's clearing before the deletion, after nothing, a restart or a reconnect keeping the data. And
+    // where the deletion's answer is lost, on a server replaying retries or with its tombstone a page
+    // after B's clearing.
     void anotherDevicesClearingIsNotTheDeletions_data()
     {
         QTest::addColumn<bool>("ofEntry");
@@ -1352,10 +1370,17 @@ private slots:
                 QTest::newRow(
                     qPrintable(QStringLiteral("%1, deleted by A's user, pull cut short, then %2").arg(record, between)))
                     << ofEntry << false << QStringLiteral("by A's user") << between;
-            for (const bool replay : {true, false})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2, deleted by A's user, the deletion's answer lost")
-                                             .arg(record, replay ? "replaying retries" : "no replay")))
-                    << ofEntry << replay << QStringLiteral("by A's user") << QStringLiteral("answer lost");
+            // The replayed answer tells the tombstone as A's. A server that does not replay refuses the
+            // repeat as it would refuse a deletion it never read, and the feed reads the same whether
+            // the tombstone is A's or came with another device's clearing: that case has no row here.
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1, replaying retries, deleted by A's user, the deletion's answer lost").arg(record)))
+                << ofEntry << true << QStringLiteral("by A's user") << QStringLiteral("answer lost");
+            // B's clearing is older than the deletion: a page before its tombstone.
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1, no replay, deleted by A's user, the deletion's answer lost, a record a page")
+                    .arg(record)))
+                << ofEntry << false << QStringLiteral("by A's user") << QStringLiteral("answer lost, a record a page");
         }
     }
     void anotherDevicesClearingIsNotTheDeletions()
@@ -1408,11 +1433,13 @@ private slots:
                              : std::shared_ptr<Record>(
                                  a.context().fetch<StoredClient>(FetchDescriptor(field("id") == deletedID)).front()));
         }
-        if (between == QLatin1String("answer lost")) {
+        if (between.startsWith(QLatin1String("answer lost"))) {
             // The server takes the deletion; its answer never comes.
             a.server.applyThenLoseAnswerNext();
             a.sync();
             QVERIFY(a.provider->lastError());
+            if (between.endsWith(QLatin1String("a record a page")))
+                a.server.pageSize = 1;
         } else if (!between.isEmpty()) {
             // The deletion is confirmed; the feed is not read.
             a.server.scriptNext("v1/sync/changes", FakeHttpServer::Reply::json(502, "{}"));
