@@ -20,6 +20,7 @@
 #include "time/TimeTexts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -311,6 +312,28 @@ private slots:
         QVERIFY(QFile::copy(s.context().container().path(), alone));
         StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
         QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), qint64(30));
+    }
+
+    // The disk still refuses the flush at the next pass: the first import is still not confirmed on
+    // the disk, and the user is still told so, not shown a pass that went through.
+    void aFlushTheDiskStillRefusesStaysToldAfterTheNextPass_data() { addDiskRefusalRows(); }
+    void aFlushTheDiskStillRefusesStaysToldAfterTheNextPass()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(30);
+        // The store's disk alone: the application's logs stay writable.
+        const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+        s.pass();
+        QVERIFY2(s.p().lastError().value_or(QString()).contains(localizedText(userKey)),
+                 qPrintable(s.p().lastError().value_or(QString())));
+
+        s.pass();
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(30));
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
     }
 
     void firstImportShowsItsPhasesAndStoresEverything()
