@@ -2,8 +2,9 @@
 #include "EphemeralDefaults.h"
 #include "FakeKeychain.h"
 #include "HeldThreadPool.h"
-#include "TestRegistry.h"
+#include "PermissionsBindRoot.h"
 #include "StoreFileDamage.h"
+#include "TestRegistry.h"
 #include "UnopenableStore.h"
 #include "model/HarvestConfig.h"
 #include "model/KeychainItems.h"
@@ -36,7 +37,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <unistd.h>
 #include <memory>
 
 Q_DECLARE_METATYPE(SyncProviderKind)
@@ -191,10 +191,9 @@ private slots:
     void aStoreFileMadeWritableAgainTakesSaves()
     {
         QFETCH(bool, relaunch);
-        // Permissions do not bind root.
-        if (::geteuid() == 0)
-            QSKIP("runs only as a user other than root");
         Fixture f;
+        // Root, as CI runs, meets the refusal a user meets.
+        const PermissionsBindRoot binding(f.folder.path());
         const QUuid id = QUuid::createUuid();
         const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
         const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;

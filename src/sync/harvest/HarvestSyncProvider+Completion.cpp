@@ -189,6 +189,7 @@ void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool
 {
     // The initial import fills the store wholesale: done, it is in the file itself, not only in its
     // log. Held up, the import is saved all the same, and the close writes it into the file.
+    std::optional<QString> unflushed;
     if (pass.importID) {
         try {
             if (const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp())
@@ -199,13 +200,17 @@ void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool
             // Saved and shown, so the import is done; the flush stays owed to the next save.
             qCCritical(Log::sync).noquote()
                 << QStringLiteral("The import is saved, but not flushed to the disk: %1").arg(error.logDescription());
-            showError(localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()}));
+            unflushed = localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()});
+            showError(unflushed);
         }
     }
     update(m_lastSyncedAt, std::optional(pass.startedAt));
     update(m_status, connectedStatus(*pass.state));
     if (incomplete) {
-        const QString deferred = HarvestSyncError(HarvestSyncError::Case::repairDeferred).localizedDescription();
+        QString deferred = HarvestSyncError(HarvestSyncError::Case::repairDeferred).localizedDescription();
+        // The wait does not hide that the disk may not hold the import yet.
+        if (unflushed)
+            deferred = localizedText(QStringLiteral("sync.notice.joined"), {deferred, *unflushed});
         showError(std::optional(deferred));
         update(m_status, localizedText(QStringLiteral("sync.harvest.status.repair_pending")));
         if (pass.importID)

@@ -314,6 +314,53 @@ private slots:
         QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), qint64(30));
     }
 
+    // The same refused flush on a first import that also defers a repair: the repair's notice does
+    // not hide the disk's, where the pass tells its end and where the import sheet does.
+    void aFirstImportTheDiskCannotFlushThatDefersARepairTellsBoth_data()
+    {
+        QTest::addColumn<bool>("daysOnly");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        for (const bool daysOnly : {false, true}) {
+            const char *deferring = daysOnly ? "the days' repair deferred" : "the import's repair deferred";
+            QTest::addRow("%s, disk full", deferring) << daysOnly << ENOSPC << "store.error.in_use.full";
+            QTest::addRow("%s, read-only", deferring) << daysOnly << EROFS << "store.error.in_use.read_only";
+        }
+    }
+    void aFirstImportTheDiskCannotFlushThatDefersARepairTellsBoth()
+    {
+        QFETCH(bool, daysOnly);
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        auto repair = std::make_shared<ScriptedRepair>();
+        s.p().setDuplicateRepair(repair);
+        // The import's own resumption comes first; the day pulls' after it.
+        repair->during = [&repair = *repair, daysOnly] {
+            repair.isRepairPending = !daysOnly || repair.resumptions > 1;
+        };
+        s.addRemoteEntries(30);
+        // A day queued for its own pull, which the import's full listing does not cover.
+        s.p().queuePendingDay(QStringLiteral("2025-03-09"));
+        s.f.commit();
+        {
+            const FailingFileSync refusing(folder.path(), systemError);
+            s.pass();
+        }
+        QCOMPARE(repair->resumptions, 2);
+        QCOMPARE(s.p().status(), text("sync.harvest.status.repair_pending"));
+        const QString deferred = HarvestSyncError(HarvestSyncError::Case::repairDeferred).localizedDescription();
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isFailed());
+        const QString sheet = std::get<SyncInitialImport::Failed>(import->phase).message;
+        for (const QString &told : {s.p().lastError().value_or(QString()), sheet}) {
+            QVERIFY2(told.contains(deferred), qPrintable(told));
+            QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+        }
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(30));
+    }
+
     // The disk still refuses the flush at the next pass: the first import is still not confirmed on
     // the disk, and the user is still told so, not shown a pass that went through.
     void aFlushTheDiskStillRefusesStaysToldAfterTheNextPass_data() { addDiskRefusalRows(); }
