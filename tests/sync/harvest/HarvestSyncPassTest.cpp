@@ -383,6 +383,41 @@ private slots:
         QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
     }
 
+    // The owed flush outlives the provider, as it outlives a relaunch: the next one tries again and
+    // tells the refusal; once the disk takes it the warning goes, and nothing is owed any more.
+    void aFlushTheDiskRefusedIsTriedAgainByTheNextProviderUntilItSucceeds_data() { addDiskRefusalRows(); }
+    void aFlushTheDiskRefusedIsTriedAgainByTheNextProviderUntilItSucceeds()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(30);
+        const QString storeFolder = QFileInfo(s.context().container().path()).absolutePath();
+        const auto told = [&s] { return s.p().lastError().value_or(QString()); };
+        {
+            const FailingFileSync refusing(storeFolder, systemError);
+            s.pass();
+            QVERIFY2(told().contains(localizedText(userKey)), qPrintable(told()));
+            s.build();
+            s.kept = s.owner.current();
+            QCOMPARE(s.p().lastError(), std::nullopt);
+            s.pass();
+            QVERIFY2(told().contains(localizedText(userKey)), qPrintable(told()));
+        }
+        s.pass();
+        QCOMPARE(s.p().lastError(), std::nullopt);
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(s.context().container().path(), alone));
+        StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+        QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), qint64(30));
+
+        // Flushed: a pass on a disk that refuses again has nothing of the import to flush.
+        const FailingFileSync refusing(storeFolder, systemError);
+        s.pass();
+        QCOMPARE(s.p().lastError(), std::nullopt);
+    }
+
     void firstImportShowsItsPhasesAndStoresEverything()
     {
         HarvestPassScene s;
