@@ -10,6 +10,7 @@ constexpr const char *accountIDKey = "harvest.account.id.";
 constexpr const char *accountNameKey = "harvest.account.name.";
 constexpr const char *userIDKey = "harvest.user.id.";
 constexpr const char *userNameKey = "harvest.user.name.";
+constexpr const char *importFlushOwedKey = "harvest.importFlushOwed.";
 
 // A stored number reads as its decimal text.
 std::optional<QString> readText(const QString &key)
@@ -84,6 +85,20 @@ void HarvestConfig::clear() const
     const QString suffix = uuidUpper(profileID);
     for (const char *prefix : {accountIDKey, accountNameKey, userIDKey, userNameKey})
         standardDefaults().remove(QLatin1String(prefix) + suffix);
+}
+
+bool HarvestConfig::importFlushOwed() const
+{
+    return standardDefaults().boolValue(QLatin1String(importFlushOwedKey) + uuidUpper(profileID)).value_or(false);
+}
+
+void HarvestConfig::setImportFlushOwed(bool owed) const
+{
+    const QString key = QLatin1String(importFlushOwedKey) + uuidUpper(profileID);
+    if (owed)
+        standardDefaults().setValue(key, true);
+    else
+        standardDefaults().remove(key);
 }
 
 std::optional<QString> HarvestConfig::token() const

@@ -27,6 +27,11 @@ struct HarvestConfig {
     void save(qint64 accountID, const QString &accountName, qint64 userID, const QString &userDisplayName) const;
     void clear() const;
 
+    // A first import saved whose flush to the disk has not succeeded yet: every pass tries it again
+    // until one does, also after a relaunch. No part of the connection: `clear` leaves it.
+    bool importFlushOwed() const;
+    void setImportFlushOwed(bool owed) const;
+
     // From the credential cache that the profile's activation loaded.
     std::optional<QString> token() const;
     // Ends with 0 on success (the credential store's status otherwise).

@@ -1206,6 +1206,8 @@ QCoro::Task<> StoreCoordinator::clearProfileConnections(QUuid id)
     auto serverToken = SyncConfig{id}.clearServerSyncKeys();
     auto harvestToken = HarvestConfig{id}.setToken(std::nullopt);
     HarvestConfig{id}.clear();
+    // The store it was owed to goes with them.
+    HarvestConfig{id}.setImportFlushOwed(false);
     co_await std::move(serverToken);
     co_await std::move(harvestToken);
 }

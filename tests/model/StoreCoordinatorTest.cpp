@@ -2,8 +2,9 @@
 #include "EphemeralDefaults.h"
 #include "FakeKeychain.h"
 #include "HeldThreadPool.h"
-#include "TestRegistry.h"
+#include "PermissionsBindRoot.h"
 #include "StoreFileDamage.h"
+#include "TestRegistry.h"
 #include "UnopenableStore.h"
 #include "model/HarvestConfig.h"
 #include "model/KeychainItems.h"
@@ -36,7 +37,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <unistd.h>
 #include <memory>
 
 Q_DECLARE_METATYPE(SyncProviderKind)
@@ -191,10 +191,9 @@ private slots:
     void aStoreFileMadeWritableAgainTakesSaves()
     {
         QFETCH(bool, relaunch);
-        // Permissions do not bind root.
-        if (::geteuid() == 0)
-            QSKIP("runs only as a user other than root");
         Fixture f;
+        // Root, as CI runs, meets the refusal a user meets.
+        const PermissionsBindRoot binding(f.folder.path());
         const QUuid id = QUuid::createUuid();
         const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
         const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
@@ -784,6 +783,75 @@ private slots:
         QVERIFY(!coordinator.container().isInMemory());
         addClient(coordinator.context(), QStringLiteral("Kept"));
         QCOMPARE(clientNames(coordinator.context()), QStringList{QStringLiteral("Kept")});
+    }
+
+    // A store file emptied or gone beside a log is refused, the log kept as found, exactly when the
+    // engine would read a commit from that log (or cannot tell): a commit frame torn by the crash
+    // holds nothing, a commit before the torn transaction holds the data.
+    void anEmptiedFileIsRefusedOnlyBesideALogTheEngineReadsACommitFrom_data()
+    {
+        QTest::addColumn<bool>("fileGone");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("its only commit frame torn") << false << "torn commit" << false;
+        QTest::newRow("file gone, its only commit frame torn") << true << "torn commit" << false;
+        QTest::newRow("a commit, then the next transaction cut") << false << "commit, then cut" << true;
+        QTest::newRow("file gone, a commit, then the next cut") << true << "commit, then cut" << true;
+        QTest::newRow("a commit, then a frame of other salts") << false << "commit, then other salts" << true;
+        QTest::newRow("its first frame of other salts") << false << "other salts" << true;
+    }
+    void anEmptiedFileIsRefusedOnlyBesideALogTheEngineReadsACommitFrom()
+    {
+        QFETCH(bool, fileGone);
+        QFETCH(QString, log);
+        QFETCH(bool, refused);
+        Fixture f;
+        const QUuid id = QUuid::createUuid();
+        const QString path = f.onlyProfilesStoreHolding(id, QStringLiteral("Acme"));
+        const QByteArray first =
+            StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredClient SET name = 'One'"));
+        const qint64 frameSize = 24 + StoreFileDamage::pageSize(path);
+        const qint64 frames = (first.size() - 32) / frameSize;
+        QVERIFY(frames >= 1);
+        QByteArray bytes = first;
+        // Where frame `index` (counted from 0) starts.
+        const auto frameAt = [&](qint64 index) { return 32 + index * frameSize; };
+        if (log == QLatin1String("torn commit")) {
+            bytes[frameAt(frames - 1) + 24 + 100] = char(bytes[frameAt(frames - 1) + 24 + 100] ^ 0x5a);
+        } else if (log == QLatin1String("commit, then cut")) {
+            // The next transaction's first frame, half written.
+            bytes += first.mid(frameAt(0), frameSize / 2);
+        } else if (log == QLatin1String("commit, then other salts")) {
+            QByteArray other = first.mid(frameAt(0), frameSize);
+            other.replace(8, 8, QByteArray(8, '\x5a'));
+            bytes += other;
+        } else if (log == QLatin1String("other salts")) {
+            bytes.replace(frameAt(0) + 8, 8, QByteArray(8, '\x5a'));
+        }
+        QVERIFY(fileGone ? QFile::remove(path) : QFile::resize(path, 0));
+        writeFile(path + QStringLiteral("-wal"), bytes);
+
+        StoreCoordinator::Options options = f.options(0);
+        options.backupsHoldRecords = [](const QString &, const QUuid &) { return false; };
+        {
+            StoreCoordinator coordinator(options);
+            if (refused) {
+                QCOMPARE(coordinator.openError(),
+                         std::optional(localizedText(QStringLiteral("store.error.orphaned_log.keeping"))));
+                QVERIFY(coordinator.container().isInMemory());
+            } else {
+                QSignalSpy isNew(&coordinator, &StoreCoordinator::emptiedStoreIsNew);
+                if (coordinator.openError()) {
+                    QVERIFY2(isNew.wait(5000), qPrintable(*coordinator.openError()));
+                    QVERIFY(coordinator.openEmptiedStoreAsNew());
+                }
+                QVERIFY2(!coordinator.openError(), qPrintable(*coordinator.openError()));
+                QVERIFY(!coordinator.container().isInMemory());
+            }
+            QTRY_VERIFY(!coordinator.isKeepingCopies());
+        }
+        if (refused)
+            QCOMPARE(readFile(path + QStringLiteral("-wal")), bytes);
     }
 
     // A restore killed after it moved the damaged files aside and before it moved the new store,

@@ -6,6 +6,7 @@
 #include "HarvestSyncPass.h"
 #include "HarvestSyncProvider.h"
 
+#include "model/HarvestConfig.h"
 #include "model/StoreCoordinator.h"
 #include "model/StoredHarvestSyncState.h"
 #include "model/StoredHarvestUndoneChange.h"
@@ -188,24 +189,34 @@ QList<HarvestEntryFailure> HarvestSyncProvider::takeUndoneChanges(const QUuid &p
 void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool incomplete)
 {
     // The initial import fills the store wholesale: done, it is in the file itself, not only in its
-    // log. Held up, the import is saved all the same, and the close writes it into the file.
-    if (pass.importID) {
+    // log. Held up, the import is saved all the same, and the close writes it into the file. Until
+    // that succeeds it is owed, and every later pass tries again, in this run or a later one.
+    const HarvestConfig config{pass.profileID};
+    std::optional<QString> unflushed;
+    if (pass.importID || config.importFlushOwed()) {
+        config.setImportFlushOwed(true);
         try {
             if (const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp())
                 qCWarning(Log::sync).noquote()
                     << QStringLiteral("The import is saved, but not yet written from the log into the store file: %1")
                            .arg(*heldUp);
+            else
+                config.setImportFlushOwed(false);
         } catch (const UnflushedSaveError &error) {
-            // Saved and shown, so the import is done; the flush stays owed to the next save.
+            // Saved and shown, so the import is done; told at every pass while the disk refuses.
             qCCritical(Log::sync).noquote()
                 << QStringLiteral("The import is saved, but not flushed to the disk: %1").arg(error.logDescription());
-            showError(localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()}));
+            unflushed = localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()});
+            showError(unflushed);
         }
     }
     update(m_lastSyncedAt, std::optional(pass.startedAt));
     update(m_status, connectedStatus(*pass.state));
     if (incomplete) {
-        const QString deferred = HarvestSyncError(HarvestSyncError::Case::repairDeferred).localizedDescription();
+        QString deferred = HarvestSyncError(HarvestSyncError::Case::repairDeferred).localizedDescription();
+        // The wait does not hide that the disk may not hold the import yet.
+        if (unflushed)
+            deferred = localizedText(QStringLiteral("sync.notice.joined"), {deferred, *unflushed});
         showError(std::optional(deferred));
         update(m_status, localizedText(QStringLiteral("sync.harvest.status.repair_pending")));
         if (pass.importID)

@@ -34,10 +34,12 @@ QCoro::Task<bool> TevraServerSyncProvider::pull(SyncAPI api, PassScope scope)
         try {
             heldUp = context().container().makeFileStandAloneUnlessHeldUp();
         } catch (const UnflushedSaveError &error) {
-            // Saved with its cursor, so the run goes on; the flush stays owed to the next save and run.
+            // Saved with its cursor, so the run goes on, told with the run's refusals; the flush stays
+            // owed to the next save and run.
             qCCritical(Log::sync).noquote()
                 << QStringLiteral("The pulled feed is saved, but not flushed to the disk: %1").arg(error.logDescription());
-            setLastError(localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()}));
+            m_runUnflushed =
+                localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()});
             return false;
         }
         if (heldUp)

@@ -523,10 +523,13 @@ void TevraServerSyncProvider::showRejections()
     QStringList messages;
     for (const auto &rejection : std::as_const(m_runRejections))
         messages.append(rejection.second);
-    const auto shown = messages.isEmpty() ? std::nullopt
-                                          : std::optional(localizedText(QStringLiteral("sync.error.rejected_changes"),
-                                                                        {messages.join(QStringLiteral("; "))}));
-    // Only the run's own refusals are replaced: nothing else sets the error while it pushes.
+    auto shown = messages.isEmpty() ? std::nullopt
+                                    : std::optional(localizedText(QStringLiteral("sync.error.rejected_changes"),
+                                                                  {messages.join(QStringLiteral("; "))}));
+    // A refusal does not hide that the disk may not hold what the run pulled.
+    if (m_runUnflushed)
+        shown = shown ? localizedText(QStringLiteral("sync.notice.joined"), {*shown, *m_runUnflushed}) : m_runUnflushed;
+    // Only what the run itself showed is replaced: nothing else sets the error while it pushes.
     if (shown || m_lastError == m_shownRejections)
         setLastError(shown);
     m_shownRejections = shown;

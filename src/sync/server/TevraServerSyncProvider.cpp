@@ -296,6 +296,7 @@ QCoro::Task<> TevraServerSyncProvider::performSync(bool push, bool refreshIdenti
     m_pulledPageStored = false;
     m_runRejections.clear();
     m_shownRejections.reset();
+    m_runUnflushed.reset();
     m_runRefusals.clear();
     setStatus(localizedText(QStringLiteral("sync.status.syncing")));
 

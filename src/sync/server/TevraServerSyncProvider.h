@@ -306,7 +306,8 @@ private:
     // The server answered the push with a status that shows it took nothing: the changes sent for
     // the first time are due again, as if never sent. Throws the store's error.
     void takeBackRefusedRequest(const PushPlan &plan);
-    // The run's refusals that no later answer settled, as the last error; none clears the one shown.
+    // The run's refusals that no later answer settled, joined with a pulled feed the disk did not
+    // flush, as the last error; none of either clears the one shown.
     void showRejections();
 
     // ---- Notices (TevraServerSyncProvider+Notices.cpp) ----
@@ -431,9 +432,12 @@ private:
     PassScope m_passScope;
     // A page of the feed was stored in the current run since the host last reloaded.
     bool m_pulledPageStored = false;
-    // The refusals of the current run, by bookkeeping row id in answer order, and their text shown.
+    // The refusals of the current run, by bookkeeping row id in answer order, and the text shown of
+    // them and of the flush below.
     QList<std::pair<QString, QString>> m_runRejections;
     std::optional<QString> m_shownRejections;
+    // Why the current run's pulled feed may not be on the disk yet: its flush was refused.
+    std::optional<QString> m_runUnflushed;
     // The rows the current run's pushes had refused, with their revision then.
     QHash<QString, qint64> m_runRefusals;
 };

@@ -20,6 +20,7 @@
 #include "time/TimeTexts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -311,6 +312,110 @@ private slots:
         QVERIFY(QFile::copy(s.context().container().path(), alone));
         StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
         QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), qint64(30));
+    }
+
+    // The same refused flush on a first import that also defers a repair: the repair's notice does
+    // not hide the disk's, where the pass tells its end and where the import sheet does.
+    void aFirstImportTheDiskCannotFlushThatDefersARepairTellsBoth_data()
+    {
+        QTest::addColumn<bool>("daysOnly");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        for (const bool daysOnly : {false, true}) {
+            const char *deferring = daysOnly ? "the days' repair deferred" : "the import's repair deferred";
+            QTest::addRow("%s, disk full", deferring) << daysOnly << ENOSPC << "store.error.in_use.full";
+            QTest::addRow("%s, read-only", deferring) << daysOnly << EROFS << "store.error.in_use.read_only";
+        }
+    }
+    void aFirstImportTheDiskCannotFlushThatDefersARepairTellsBoth()
+    {
+        QFETCH(bool, daysOnly);
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        auto repair = std::make_shared<ScriptedRepair>();
+        s.p().setDuplicateRepair(repair);
+        // The import's own resumption comes first; the day pulls' after it.
+        repair->during = [&repair = *repair, daysOnly] {
+            repair.isRepairPending = !daysOnly || repair.resumptions > 1;
+        };
+        s.addRemoteEntries(30);
+        // A day queued for its own pull, which the import's full listing does not cover.
+        s.p().queuePendingDay(QStringLiteral("2025-03-09"));
+        s.f.commit();
+        {
+            const FailingFileSync refusing(folder.path(), systemError);
+            s.pass();
+        }
+        QCOMPARE(repair->resumptions, 2);
+        QCOMPARE(s.p().status(), text("sync.harvest.status.repair_pending"));
+        const QString deferred = HarvestSyncError(HarvestSyncError::Case::repairDeferred).localizedDescription();
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isFailed());
+        const QString sheet = std::get<SyncInitialImport::Failed>(import->phase).message;
+        for (const QString &told : {s.p().lastError().value_or(QString()), sheet}) {
+            QVERIFY2(told.contains(deferred), qPrintable(told));
+            QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+        }
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(30));
+    }
+
+    // The disk still refuses the flush at the next pass: the first import is still not confirmed on
+    // the disk, and the user is still told so, not shown a pass that went through.
+    void aFlushTheDiskStillRefusesStaysToldAfterTheNextPass_data() { addDiskRefusalRows(); }
+    void aFlushTheDiskStillRefusesStaysToldAfterTheNextPass()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(30);
+        // The store's disk alone: the application's logs stay writable.
+        const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+        s.pass();
+        QVERIFY2(s.p().lastError().value_or(QString()).contains(localizedText(userKey)),
+                 qPrintable(s.p().lastError().value_or(QString())));
+
+        s.pass();
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(30));
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+    }
+
+    // The owed flush outlives the provider, as it outlives a relaunch: the next one tries again and
+    // tells the refusal; once the disk takes it the warning goes, and nothing is owed any more.
+    void aFlushTheDiskRefusedIsTriedAgainByTheNextProviderUntilItSucceeds_data() { addDiskRefusalRows(); }
+    void aFlushTheDiskRefusedIsTriedAgainByTheNextProviderUntilItSucceeds()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(30);
+        const QString storeFolder = QFileInfo(s.context().container().path()).absolutePath();
+        const auto told = [&s] { return s.p().lastError().value_or(QString()); };
+        {
+            const FailingFileSync refusing(storeFolder, systemError);
+            s.pass();
+            QVERIFY2(told().contains(localizedText(userKey)), qPrintable(told()));
+            s.build();
+            s.kept = s.owner.current();
+            QCOMPARE(s.p().lastError(), std::nullopt);
+            s.pass();
+            QVERIFY2(told().contains(localizedText(userKey)), qPrintable(told()));
+        }
+        s.pass();
+        QCOMPARE(s.p().lastError(), std::nullopt);
+        const QString alone = folder.filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(s.context().container().path(), alone));
+        StoreContainer copy(tevraSchemaV3(), alone, StoreContainer::Access::readExisting);
+        QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), qint64(30));
+
+        // Flushed: a pass on a disk that refuses again has nothing of the import to flush.
+        const FailingFileSync refusing(storeFolder, systemError);
+        s.pass();
+        QCOMPARE(s.p().lastError(), std::nullopt);
     }
 
     void firstImportShowsItsPhasesAndStoresEverything()

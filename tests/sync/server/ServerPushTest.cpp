@@ -1,3 +1,4 @@
+#include "FailingFileSync.h"
 #include "LogCapture.h"
 #include "ServerSyncScene.h"
 #include "TestRegistry.h"
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
@@ -584,6 +586,29 @@ private slots:
         QVERIFY(mutationFor(sentMutations(s.server, pushes), upsertId("entry", refused->id())).contains("data"));
         QString why;
         QVERIFY2(s.converged(&why), qPrintable(why));
+    }
+
+    // A run whose push the server refuses in part and whose whole feed the disk then cannot flush:
+    // both are told, the refusal not in place of the flush.
+    void aRefusalDoesNotHideAFlushTheDiskRefused_data() { addDiskRefusalRows(); }
+    void aRefusalDoesNotHideAFlushTheDiskRefused()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        ServerSyncScene s(true, folder.filePath(QStringLiteral("profile.store")));
+        const auto refused = s.entry(QStringLiteral("refused"));
+        s.save();
+        s.server.overrideResult(upsertId("entry", refused->id()),
+                                QJsonObject{{"status", "rejected"}, {"message", "not today"}});
+        s.server.serverUpsert(QStringLiteral("entry"), ServerSyncScene::remoteEntry(QStringLiteral("remote")));
+        {
+            const FailingFileSync refusing(folder.path(), systemError);
+            s.sync();
+        }
+        const QString told = s.provider->lastError().value_or(QString());
+        QVERIFY2(told.contains(QStringLiteral("not today")), qPrintable(told));
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
     }
 
     void aSlowFeedHoldsNoEditThatNeedsNoRevision_data()
