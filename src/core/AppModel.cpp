@@ -211,11 +211,21 @@ WeekData AppModel::weekData(const Week &week)
 
 void AppModel::runningEntryDidChange(bool dataReplaced)
 {
+    const bool wasUnreadable = caches().runningReadError().has_value();
     caches().loadRunning();
-    followTimeAwayAsked(dataReplaced);
-    // Replaced data is checked whole by the restore.
-    if (!dataReplaced)
-        askQuestionKeptForRunningTimer();
+    if (const auto &failure = caches().runningReadError()) {
+        // Not "no timer": a question about one stays as it is, and the next change reads again.
+        if (!wasUnreadable)
+            setErrorMessage(localizedText(QStringLiteral("store.error.running_unreadable"), {*failure}));
+    } else {
+        followTimeAwayAsked(dataReplaced);
+        // Replaced data is checked whole by the restore. The profile's check, made while the timer
+        // could not be read, saw none: it is made now.
+        if (wasUnreadable && m_timeAwayChecked && !dataReplaced)
+            checkOvernightTimer();
+        else if (!dataReplaced)
+            askQuestionKeptForRunningTimer();
+    }
     if (caches().runningEntry())
         setNow(AppClock::now());
     updateMenuBarPulse();

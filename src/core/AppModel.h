@@ -194,7 +194,9 @@ public:
 
     // Re-reads the running entry, advances `now` while one runs, updates the pulse and the idle monitor.
     // `dataReplaced`: the whole store's data was replaced (a restore), so a timer gone from it was not
-    // stopped by anyone, and the question about it stays saved for when it comes back.
+    // stopped by anyone, and the question about it stays saved for when it comes back. A read that
+    // fails becomes the pending error message (once until it reads again) and changes no question;
+    // the first that succeeds after it checks the timer as the launch or the switch would have.
     void runningEntryDidChange(bool dataReplaced = false);
     void updateMenuBarPulse();
     double menuBarDotDiameter() const;
@@ -698,6 +700,10 @@ private:
     // they cannot be read or one of them may not be changed, so a start never leaves two entries running.
     // `edited` is left as it is: its new interval replaces its times, and its parts would count twice.
     Outcome stopRunningEntries(const StoredEntry *edited = nullptr);
+    // After a failed read of the running entries, reads them again: refused while they still cannot
+    // be read (`unreadableKey`) or when a timer other than `kept` is found only now, so the user sees it,
+    // and its question, before a start or a stop ends it.
+    Outcome readRunningAgain(const char *unreadableKey, const StoredEntry *kept = nullptr);
     // Ends the running `timer` at now (each day's part under that day), without saving; one whose
     // question waits unanswered behind another's where its time away began.
     Outcome endTimerNow(const std::shared_ptr<StoredEntry> &timer);
