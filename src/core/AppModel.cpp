@@ -215,9 +215,12 @@ void AppModel::runningEntryDidChange(bool dataReplaced)
     caches().loadRunning();
     if (const auto &failure = caches().runningReadError()) {
         // Not "no timer": a question about one stays as it is, and the next change reads again.
-        if (!wasUnreadable)
+        if (m_runningUnreadableToldFor != m_activeProfileID) {
+            m_runningUnreadableToldFor = m_activeProfileID;
             setErrorMessage(localizedText(QStringLiteral("store.error.running_unreadable"), {*failure}));
+        }
     } else {
+        m_runningUnreadableToldFor.reset();
         followTimeAwayAsked(dataReplaced);
         // Replaced data is checked whole by the restore. The profile's check, made while the timer
         // could not be read, saw none: it is made now.

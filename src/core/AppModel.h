@@ -195,8 +195,9 @@ public:
     // Re-reads the running entry, advances `now` while one runs, updates the pulse and the idle monitor.
     // `dataReplaced`: the whole store's data was replaced (a restore), so a timer gone from it was not
     // stopped by anyone, and the question about it stays saved for when it comes back. A read that
-    // fails becomes the pending error message (once until it reads again) and changes no question;
-    // the first that succeeds after it checks the timer as the launch or the switch would have.
+    // fails becomes the pending error message (once for each profile until it reads again) and
+    // changes no question; the first that succeeds after it checks the timer as the launch or the
+    // switch would have.
     void runningEntryDidChange(bool dataReplaced = false);
     void updateMenuBarPulse();
     double menuBarDotDiameter() const;
@@ -876,6 +877,8 @@ private:
     Month m_displayedMonth;
     bool m_isDayViewPopoverVisible = false;
     std::unique_ptr<StoreCaches> m_caches;
+    // The profile told that its running timer cannot be read, until a read succeeds.
+    std::optional<QUuid> m_runningUnreadableToldFor;
     int m_dataVersion = 0;
     // Set by eraseAllData: no store switch runs any more.
     bool m_erased = false;

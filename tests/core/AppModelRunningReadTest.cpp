@@ -86,6 +86,19 @@ private slots:
         QVERIFY(told);
         QVERIFY2(told->contains(localizedText(QStringLiteral("store.error.in_use.unreadable"))), qPrintable(*told));
         QVERIFY(!s.f.model.pending().idle);
+        // Told once while it stays unreadable, and again in another profile that cannot read its own.
+        const auto dismiss = [&] {
+            AppModel::PendingState pending = s.f.model.pending();
+            pending.errorMessage.reset();
+            s.f.model.setPending(pending);
+        };
+        dismiss();
+        s.f.model.reloadCaches();
+        QVERIFY(!s.f.model.pending().errorMessage);
+        s.f.model.setActiveProfileID(QUuid::createUuid());
+        s.f.model.reloadCaches();
+        QCOMPARE(s.f.model.pending().errorMessage, told);
+        dismiss();
         // Nothing starts while it cannot be read, and nothing is written.
         QCOMPARE(s.f.model.startTimer(s.project, nullptr, std::nullopt).reasonKey(),
                  QStringLiteral("entry.refusal.running_unreadable"));
