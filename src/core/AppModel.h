@@ -196,8 +196,8 @@ public:
     // `dataReplaced`: the whole store's data was replaced (a restore), so a timer gone from it was not
     // stopped by anyone, and the question about it stays saved for when it comes back. A read that
     // fails becomes the pending error message (once for each profile until it reads again) and
-    // changes no question; the first that succeeds after it checks the timer as the launch or the
-    // switch would have.
+    // changes no question; the first that succeeds after one at the launch or the switch checks the
+    // timer as they would have.
     void runningEntryDidChange(bool dataReplaced = false);
     void updateMenuBarPulse();
     double menuBarDotDiameter() const;
@@ -879,6 +879,9 @@ private:
     std::unique_ptr<StoreCaches> m_caches;
     // The profile told that its running timer cannot be read, until a read succeeds.
     std::optional<QUuid> m_runningUnreadableToldFor;
+    // The profile's check of its time away ran, or is to run, while its running timer could not be
+    // read: it is made again once the timer reads.
+    bool m_timeAwayCheckOwed = false;
     int m_dataVersion = 0;
     // Set by eraseAllData: no store switch runs any more.
     bool m_erased = false;

@@ -17,6 +17,15 @@ QDateTime local(int day, int hour, int minute = 0)
     return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
 }
 
+// Renames the entries' table away, as a store that cannot give back its entries, or back.
+void hideEntries(AppModelFixture &f, bool hidden)
+{
+    const auto from = hidden ? QStringLiteral("StoredEntry") : QStringLiteral("StoredEntryHidden");
+    const auto to = hidden ? QStringLiteral("StoredEntryHidden") : QStringLiteral("StoredEntry");
+    QVERIFY(QSqlQuery(f.model.store().container().database())
+                .exec(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(from, to)));
+}
+
 // A timer started on Tuesday 10 March 2026 at 17:00 in Berlin and left running; the application
 // opens the profile on Wednesday at 09:00 while the store cannot give back its entries.
 struct UnreadableTimerScene {
@@ -37,13 +46,7 @@ struct UnreadableTimerScene {
         f.model.checkOvernightTimer();
     }
 
-    void hideEntries(bool hidden)
-    {
-        const auto from = hidden ? QStringLiteral("StoredEntry") : QStringLiteral("StoredEntryHidden");
-        const auto to = hidden ? QStringLiteral("StoredEntryHidden") : QStringLiteral("StoredEntry");
-        QVERIFY(QSqlQuery(f.model.store().container().database())
-                    .exec(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(from, to)));
-    }
+    void hideEntries(bool hidden) { ::hideEntries(f, hidden); }
 
     std::vector<std::shared_ptr<StoredEntry>> entries() { return f.context().fetch<StoredEntry>(FetchDescriptor()); }
 };
@@ -142,6 +145,31 @@ private slots:
         QCOMPARE(stored.front(), s.timer);
         QCOMPARE(s.timer->startedAt(), local(10, 17));
         QVERIFY(s.timer->isRunning());
+    }
+
+    // Read at the launch, the timer was checked then; the application, running on, asks nothing of
+    // its own once it reads again, whatever the clock says by then.
+    void aReadThatFailsWhileTheProfileIsOpenAsksNothingOnceItReads()
+    {
+        TimeZoneGuard zone{"Europe/Berlin"};
+        FixedClock clock{local(10, 9)};
+        AppModelFixture f;
+        const auto timer = f.running(local(10, 8));
+        f.commit();
+        f.model.reloadCaches();
+        f.model.checkOvernightTimer();
+        QVERIFY(!f.model.pending().idle);
+
+        LogCapture log;
+        hideEntries(f, true);
+        f.model.runningEntryDidChange();
+        QVERIFY(f.model.pending().errorMessage);
+        QVERIFY(!f.model.caches().runningEntry());
+        clock.set(local(11, 10));
+        hideEntries(f, false);
+        f.model.runningEntryDidChange();
+        QCOMPARE(f.model.caches().runningEntry(), timer);
+        QVERIFY(!f.model.pending().idle);
     }
 };
 
