@@ -103,8 +103,23 @@ bool AppModel::canAssign(const StoredProject &project, const StoredTask *task, c
     return !assignmentRefusal(project, task, entry);
 }
 
+Outcome AppModel::readRunningAgain(const char *unreadableKey, const StoredEntry *kept)
+{
+    if (!caches().runningReadError())
+        return Outcome::done();
+    runningEntryDidChange();
+    if (caches().runningReadError())
+        return Outcome::refused(textKey(unreadableKey));
+    const auto &found = caches().runningEntry();
+    if (found && found.get() != kept)
+        return Outcome::refused(textKey("entry.refusal.running_read_late"));
+    return Outcome::done();
+}
+
 Outcome AppModel::stopRunningEntries(const StoredEntry *edited)
 {
+    if (const Outcome read = readRunningAgain("entry.refusal.running_unreadable", edited); !read)
+        return read;
     std::vector<std::shared_ptr<StoredEntry>> running;
     try {
         running = context().fetch<StoredEntry>(FetchDescriptor(StoredEntry::runningPredicate()));
@@ -212,6 +227,8 @@ Outcome AppModel::stopEntry(const std::shared_ptr<StoredEntry> &entry)
 {
     if (isMissing(entry))
         return Outcome::refused(textKey("store.refusal.record_missing"));
+    if (const Outcome read = readRunningAgain("entry.refusal.stop_unreadable"); !read)
+        return read;
     // A part the clock ended at a midnight since the Stop was offered keeps its end: the run's running
     // part is the one to stop.
     std::shared_ptr<StoredEntry> timer = entry;

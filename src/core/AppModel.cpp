@@ -19,6 +19,7 @@
 #include "time/LocalCalendar.h"
 
 #include <cmath>
+#include <utility>
 
 AppModel::AppModel(std::unique_ptr<StoreCoordinator> store, Preferences &prefs, Options options, QObject *parent)
     : QObject(parent),
@@ -212,10 +213,25 @@ WeekData AppModel::weekData(const Week &week)
 void AppModel::runningEntryDidChange(bool dataReplaced)
 {
     caches().loadRunning();
-    followTimeAwayAsked(dataReplaced);
-    // Replaced data is checked whole by the restore.
-    if (!dataReplaced)
-        askQuestionKeptForRunningTimer();
+    if (const auto &failure = caches().runningReadError()) {
+        // Not "no timer": a question about one stays as it is, and the next change reads again.
+        if (m_runningUnreadableToldFor != m_activeProfileID) {
+            m_runningUnreadableToldFor = m_activeProfileID;
+            setErrorMessage(localizedText(QStringLiteral("store.error.running_unreadable"), {*failure}));
+        }
+        if (!m_timeAwayChecked)
+            m_timeAwayCheckOwed = true;
+    } else {
+        m_runningUnreadableToldFor.reset();
+        followTimeAwayAsked(dataReplaced);
+        // Replaced data is checked whole by the restore. The profile's check, made while the timer
+        // could not be read, saw none: it is made now.
+        const bool checkOwed = std::exchange(m_timeAwayCheckOwed, false) && m_timeAwayChecked;
+        if (checkOwed && !dataReplaced)
+            checkOvernightTimer();
+        else if (!dataReplaced)
+            askQuestionKeptForRunningTimer();
+    }
     if (caches().runningEntry())
         setNow(AppClock::now());
     updateMenuBarPulse();

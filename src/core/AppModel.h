@@ -194,7 +194,10 @@ public:
 
     // Re-reads the running entry, advances `now` while one runs, updates the pulse and the idle monitor.
     // `dataReplaced`: the whole store's data was replaced (a restore), so a timer gone from it was not
-    // stopped by anyone, and the question about it stays saved for when it comes back.
+    // stopped by anyone, and the question about it stays saved for when it comes back. A read that
+    // fails becomes the pending error message (once for each profile until it reads again) and
+    // changes no question; the first that succeeds after one at the launch or the switch checks the
+    // timer as they would have.
     void runningEntryDidChange(bool dataReplaced = false);
     void updateMenuBarPulse();
     double menuBarDotDiameter() const;
@@ -698,6 +701,10 @@ private:
     // they cannot be read or one of them may not be changed, so a start never leaves two entries running.
     // `edited` is left as it is: its new interval replaces its times, and its parts would count twice.
     Outcome stopRunningEntries(const StoredEntry *edited = nullptr);
+    // After a failed read of the running entries, reads them again: refused while they still cannot
+    // be read (`unreadableKey`) or when a timer other than `kept` is found only now, so the user sees it,
+    // and its question, before a start or a stop ends it.
+    Outcome readRunningAgain(const char *unreadableKey, const StoredEntry *kept = nullptr);
     // Ends the running `timer` at now (each day's part under that day), without saving; one whose
     // question waits unanswered behind another's where its time away began.
     Outcome endTimerNow(const std::shared_ptr<StoredEntry> &timer);
@@ -870,6 +877,11 @@ private:
     Month m_displayedMonth;
     bool m_isDayViewPopoverVisible = false;
     std::unique_ptr<StoreCaches> m_caches;
+    // The profile told that its running timer cannot be read, until a read succeeds.
+    std::optional<QUuid> m_runningUnreadableToldFor;
+    // The profile's check of its time away ran, or is to run, while its running timer could not be
+    // read: it is made again once the timer reads.
+    bool m_timeAwayCheckOwed = false;
     int m_dataVersion = 0;
     // Set by eraseAllData: no store switch runs any more.
     bool m_erased = false;

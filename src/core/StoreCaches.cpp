@@ -119,15 +119,20 @@ void StoreCaches::loadRunning()
         StoreContext &context = m_app.store().context();
         FetchDescriptor newestFirst(StoredEntry::runningPredicate(), {descending("startedAt")}, 2);
         auto running = context.fetch<StoredEntry>(newestFirst);
-        if (running.size() < 2) {
-            setRunning(running.empty() ? nullptr : running.front(), running);
-            return;
+        if (running.size() >= 2) {
+            newestFirst.limit.reset();
+            running = context.fetch<StoredEntry>(newestFirst);
         }
-        newestFirst.limit.reset();
-        running = context.fetch<StoredEntry>(newestFirst);
-        setRunning(timerStartedLast(context, running, m_app.partsNamedSince()), running);
+        const auto shown = running.size() < 2 ? (running.empty() ? nullptr : running.front())
+                                              : timerStartedLast(context, running, m_app.partsNamedSince());
+        m_runningReadError.reset();
+        setRunning(shown, std::move(running));
     } catch (const AppError &error) {
-        qCCritical(Log::store).noquote() << QStringLiteral("loadRunning fetch failed: %1").arg(error.logDescription());
+        // Logged once until it reads again. What was shown may be another store's or stopped since.
+        if (!m_runningReadError)
+            qCCritical(Log::store).noquote()
+                << QStringLiteral("loadRunning fetch failed: %1").arg(error.logDescription());
+        m_runningReadError = error.localizedDescription();
         setRunning(nullptr, {});
     }
 }

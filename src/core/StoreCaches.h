@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AppModel;
@@ -17,10 +18,10 @@ class StoredProject;
 
 // The fetches views read instead of the store: active projects, clients, favourites, the running
 // entry, today's entries and the weeks in view (selected, current and retained). A failed fetch
-// gives an empty result; only the running-entry fetch logs, and a week whose fetch failed is
-// remembered as unreadable (logged once) instead of passing for a week without records. A reload that brings the same records
-// in the same order notifies nobody (the weeks always notify). One per model, kept across profile
-// switches. Main thread only.
+// gives an empty result; the running entries and a week whose fetch failed are remembered as
+// unreadable (logged once) instead of passing for none running or a week without records. A
+// reload that brings the same records in the same order notifies nobody (the weeks always notify).
+// One per model, kept across profile switches. Main thread only.
 class StoreCaches : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,9 @@ public:
     // device. Every figure counts each of them on the days it ran.
     const std::vector<std::shared_ptr<StoredEntry>> &runningEntries() const { return m_runningEntries; }
     const std::vector<std::shared_ptr<StoredEntry>> &todayEntries() const { return m_todayEntries; }
+    // The last read of the running entries failed, with the error's text for the user: none is
+    // shown, which does not mean that none runs. None once a read succeeds.
+    const std::optional<QString> &runningReadError() const { return m_runningReadError; }
 
     void setRunningEntry(const std::shared_ptr<StoredEntry> &entry);
 
@@ -84,5 +88,6 @@ private:
     std::vector<std::shared_ptr<StoredFavorite>> m_favorites;
     std::shared_ptr<StoredEntry> m_runningEntry;
     std::vector<std::shared_ptr<StoredEntry>> m_runningEntries;
+    std::optional<QString> m_runningReadError;
     std::vector<std::shared_ptr<StoredEntry>> m_todayEntries;
 };

@@ -48,7 +48,12 @@ bool canWrite(const AppModel &app, ProfileFeature feature)
 } // namespace
 
 WeekContentModel::WeekContentModel(AppModel &app, MainWindowLayout &layout, QObject *parent)
-    : QObject(parent), m_app(app), m_layout(layout), m_hours(app.prefs().weekViewHours()), m_week(app.selectedDate())
+    : QObject(parent),
+      m_app(app),
+      m_layout(layout),
+      m_hours(app.prefs().weekViewHours()),
+      m_week(app.selectedDate()),
+      m_clockWeek(app.currentWeek())
 {
     for (auto signal : {&AppModel::nowChanged, &AppModel::dataVersionChanged})
         connect(&m_app, signal, this, &WeekContentModel::scheduleRebuild);
@@ -102,8 +107,17 @@ void WeekContentModel::selectedDateDidChange()
 {
     const Week week(m_app.selectedDate());
     if (!(week == m_week)) {
+        // The clock carried the selection into its new week (Sunday midnight): an editor open keeps
+        // what the user typed, as over any other midnight. The user's own move closes it.
+        const Week current = m_app.currentWeek();
+        const bool followedClock = m_week == m_clockWeek && week == current && !(current == m_clockWeek);
+        const auto popover = m_state.popoverID();
         m_week = week;
-        changeState([this] { m_state.resetTransientEditing(); });
+        changeState([&] {
+            m_state.resetTransientEditing();
+            if (followedClock && popover)
+                m_state.openPopover(*popover);
+        });
     }
     scheduleRebuild();
 }
@@ -143,6 +157,7 @@ void WeekContentModel::rebuild()
 {
     m_rebuildPending = false;
     m_hours = m_app.prefs().weekViewHours();
+    m_clockWeek = m_app.currentWeek();
     const QDateTime now = m_app.now();
     const WeekData data = m_app.weekData(selectedWeek());
     const double lower = m_hours.start * 60.0;

@@ -182,6 +182,8 @@ private:
     QList<WeekDay> m_days;
     WeekViewHours m_hours;
     Week m_week;
+    // The clock's week at the last rebuild.
+    Week m_clockWeek;
     int m_outsideHoursCount = 0;
     bool m_rebuildPending = false;
     QMetaObject::Connection m_providerConnection;

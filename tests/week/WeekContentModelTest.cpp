@@ -184,6 +184,47 @@ private slots:
         QVERIFY(s.week.state().placeholders().isEmpty());
     }
 
+    void editorOpenWhenTheClockEntersANewWeekStaysOpen_data()
+    {
+        QTest::addColumn<bool>("placeholder");
+        QTest::newRow("entry") << false;
+        QTest::newRow("placeholder") << true;
+    }
+
+    // What the user typed in it lives in the editor: the clock moving the selection on at Sunday
+    // midnight must not take it away, as a midnight inside a week does not.
+    void editorOpenWhenTheClockEntersANewWeekStaysOpen()
+    {
+        QFETCH(bool, placeholder);
+        WeekScene s;
+        s.clock.set(WeekScene::local(8, 23, 50));
+        s.entry(WeekScene::local(8, 22), WeekScene::local(8, 23));
+        s.save();
+        if (placeholder) {
+            s.week.creationDragEnded(WeekScene::day(6), 67, 0, s.scale);
+            s.week.openPlaceholder(s.week.state().placeholders()[0].id);
+            s.model().selectDay(WeekScene::day(8));
+        } else {
+            const WeekDay *sunday = s.week.dayOf(WeekScene::day(8));
+            QVERIFY(sunday && sunday->items.size() == 1);
+            s.week.openRow(sunday->items[0], WeekScene::day(8));
+        }
+        const auto popover = s.week.state().popoverID();
+        QVERIFY(popover);
+        QSignalSpy popoverChanged(&s.week, &WeekContentModel::popoverChanged);
+
+        ClockController midnights(s.f.model);
+        s.clock.set(WeekScene::local(9, 0, 0, 1));
+        midnights.handleDayChange(WeekScene::day(9), std::nullopt, 1.0);
+        s.week.rebuildNow();
+        QCOMPARE(s.model().selectedDate(), WeekScene::day(9));
+        QCOMPARE(s.week.state().popoverID(), popover);
+        QCOMPARE(popoverChanged.count(), 0);
+        // The user's own move to another week still closes it.
+        s.model().selectDay(WeekScene::day(2));
+        QVERIFY(!s.week.state().popoverID());
+    }
+
     void removedPlaceholderOnSaveOrDiscardOnly()
     {
         WeekScene s;

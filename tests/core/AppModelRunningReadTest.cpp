@@ -1,0 +1,177 @@
+#include "AppModelFixture.h"
+#include "FixedClock.h"
+#include "LogCapture.h"
+#include "TestRegistry.h"
+#include "TimeZoneGuard.h"
+#include "platform/LocalizedText.h"
+#include "platform/store/StoreContainer.h"
+#include "time/LocalCalendar.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QDateTime local(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::LocalTime).toUTC();
+}
+
+// Renames the entries' table away, as a store that cannot give back its entries, or back.
+void hideEntries(AppModelFixture &f, bool hidden)
+{
+    const auto from = hidden ? QStringLiteral("StoredEntry") : QStringLiteral("StoredEntryHidden");
+    const auto to = hidden ? QStringLiteral("StoredEntryHidden") : QStringLiteral("StoredEntry");
+    QVERIFY(QSqlQuery(f.model.store().container().database())
+                .exec(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(from, to)));
+}
+
+// A timer started on Tuesday 10 March 2026 at 17:00 in Berlin and left running; the application
+// opens the profile on Wednesday at 09:00 while the store cannot give back its entries.
+struct UnreadableTimerScene {
+    TimeZoneGuard zone{"Europe/Berlin"};
+    FixedClock clock{local(11, 9)};
+    AppModelFixture f;
+    std::shared_ptr<StoredProject> project = f.project(QStringLiteral("Acme"));
+    std::shared_ptr<StoredEntry> timer = f.running(local(10, 17));
+    LogCapture log;
+
+    UnreadableTimerScene()
+    {
+        timer->setProject(project);
+        f.commit();
+        hideEntries(true);
+        // The launch's own steps: the caches read, then the timer left running is checked.
+        f.model.reloadCaches();
+        f.model.checkOvernightTimer();
+    }
+
+    void hideEntries(bool hidden) { ::hideEntries(f, hidden); }
+
+    std::vector<std::shared_ptr<StoredEntry>> entries() { return f.context().fetch<StoredEntry>(FetchDescriptor()); }
+};
+
+enum class Command { start, startTyped, stop, otherChange };
+
+// What the user does once the store reads again.
+Outcome give(UnreadableTimerScene &s, Command command)
+{
+    switch (command) {
+    case Command::start:
+        return s.f.model.startTimer(s.project, nullptr, std::nullopt);
+    case Command::startTyped:
+        return s.f.model.addEntry(s.project, nullptr, std::nullopt, local(11, 0), local(11, 8, 30), std::nullopt,
+                                  false);
+    case Command::stop:
+        return s.f.model.stopEntry(s.timer);
+    case Command::otherChange:
+        s.f.project(QStringLiteral("Beta"));
+        return Outcome::ofSave(s.f.model.save());
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+class AppModelRunningReadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aTimerThatCouldNotBeReadIsNotNone()
+    {
+        UnreadableTimerScene s;
+        QVERIFY(!s.f.model.caches().runningEntry());
+        // The user hears of it in their words, not only the log.
+        const auto told = s.f.model.pending().errorMessage;
+        QVERIFY(told);
+        QVERIFY2(told->contains(localizedText(QStringLiteral("store.error.in_use.unreadable"))), qPrintable(*told));
+        QVERIFY(!s.f.model.pending().idle);
+        // Told once while it stays unreadable, and again in another profile that cannot read its own.
+        const auto dismiss = [&] {
+            AppModel::PendingState pending = s.f.model.pending();
+            pending.errorMessage.reset();
+            s.f.model.setPending(pending);
+        };
+        dismiss();
+        s.f.model.reloadCaches();
+        QVERIFY(!s.f.model.pending().errorMessage);
+        s.f.model.setActiveProfileID(QUuid::createUuid());
+        s.f.model.reloadCaches();
+        QCOMPARE(s.f.model.pending().errorMessage, told);
+        dismiss();
+        // Nothing starts while it cannot be read, and nothing is written.
+        QCOMPARE(s.f.model.startTimer(s.project, nullptr, std::nullopt).reasonKey(),
+                 QStringLiteral("entry.refusal.running_unreadable"));
+        QCOMPARE(s.f.model.stopEntry(s.timer).reasonKey(), QStringLiteral("entry.refusal.stop_unreadable"));
+        QVERIFY(s.timer->isRunning());
+        s.hideEntries(false);
+        QCOMPARE(s.entries().size(), size_t(1));
+        QCOMPARE(s.entries().front()->startedAt(), local(10, 17));
+        QVERIFY(!s.entries().front()->endedAt());
+    }
+
+    void theTimerReadLaterIsAskedAboutFirst_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("start") << Command::start << QStringLiteral("entry.refusal.running_read_late");
+        QTest::newRow("start typed") << Command::startTyped << QStringLiteral("entry.refusal.running_read_late");
+        QTest::newRow("stop") << Command::stop << QStringLiteral("entry.refusal.running_read_late");
+        QTest::newRow("other change") << Command::otherChange << QString();
+    }
+
+    void theTimerReadLaterIsAskedAboutFirst()
+    {
+        QFETCH(Command, command);
+        QFETCH(QString, refusal);
+        UnreadableTimerScene s;
+        s.hideEntries(false);
+        s.clock.set(local(11, 9, 5));
+
+        const Outcome outcome = give(s, command);
+        QCOMPARE(outcome.reasonKey(), refusal);
+        // Shown now, and asked about its night before anything ends it.
+        QCOMPARE(s.f.model.caches().runningEntry(), s.timer);
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        QCOMPARE(asked->entry, s.timer);
+        QCOMPARE(asked->reason, IdleEvent::Reason::overnight);
+        QCOMPARE(asked->idleStart, local(11, 0));
+        const auto stored = s.entries();
+        QCOMPARE(stored.size(), size_t(1));
+        QCOMPARE(stored.front(), s.timer);
+        QCOMPARE(s.timer->startedAt(), local(10, 17));
+        QVERIFY(s.timer->isRunning());
+    }
+
+    // Read at the launch, the timer was checked then; the application, running on, asks nothing of
+    // its own once it reads again, whatever the clock says by then.
+    void aReadThatFailsWhileTheProfileIsOpenAsksNothingOnceItReads()
+    {
+        TimeZoneGuard zone{"Europe/Berlin"};
+        FixedClock clock{local(10, 9)};
+        AppModelFixture f;
+        const auto timer = f.running(local(10, 8));
+        f.commit();
+        f.model.reloadCaches();
+        f.model.checkOvernightTimer();
+        QVERIFY(!f.model.pending().idle);
+
+        LogCapture log;
+        hideEntries(f, true);
+        f.model.runningEntryDidChange();
+        QVERIFY(f.model.pending().errorMessage);
+        QVERIFY(!f.model.caches().runningEntry());
+        clock.set(local(11, 10));
+        hideEntries(f, false);
+        f.model.runningEntryDidChange();
+        QCOMPARE(f.model.caches().runningEntry(), timer);
+        QVERIFY(!f.model.pending().idle);
+    }
+};
+
+TICKWELL_TEST(AppModelRunningReadTest)
+#include "AppModelRunningReadTest.moc"
