@@ -3947,6 +3947,154 @@ private slots:
                                 .arg(from.secsTo(until) / 60)));
     }
 
+    // One timer away twice: a spell kept unanswered, then, after the user worked on beside it, a
+    // later one. Scenes (Tuesday 10 March 2026, Berlin): "behind", timer A runs behind B (a pull),
+    // its spell 11:00-12:30 kept, and B stops an hour after the user is back from the later spell;
+    // "behind, quit", the same with a quit at the later spell's start and a launch at its end;
+    // "while asked", B's spell 13:00-14:00 kept while A's question is up, and the later spell comes
+    // while it still is, answered Keep after the return (or with a quit and a launch instead). Each
+    // spell is asked on its own, the kept one first with its own bounds, and each answer touches only
+    // its own spell: the work between stays, nothing away stays work unless kept.
+    void everySpellAwayIsAskedOnItsOwn_data()
+    {
+        QTest::addColumn<QString>("scene");
+        // The later spell: when the user leaves on the 10th, and for how long.
+        QTest::addColumn<int>("awayHour");
+        QTest::addColumn<int>("awayMinutes");
+        QTest::addColumn<QString>("firstAnswer");
+        QTest::addColumn<QString>("secondAnswer");
+        const QStringList answers{QStringLiteral("keep"), QStringLiteral("discard"), QStringLiteral("break")};
+        const struct {
+            const char *scene;
+            int awayHour;
+            int awayMinutes;
+        } spells[]{{"behind", 14, 120},          {"behind", 14, 25},
+                   {"behind", 18, 15 * 60},      {"behind, quit", 18, 15 * 60},
+                   {"while asked", 18, 60},      {"while asked", 18, 25},
+                   {"while asked", 18, 15 * 60}, {"while asked, quit", 18, 15 * 60}};
+        for (const auto &spell : spells) {
+            for (const QString &first : answers) {
+                for (const QString &second : answers) {
+                    QTest::addRow("%s, %d:00 for %d min, %s then %s", spell.scene, spell.awayHour, spell.awayMinutes,
+                                  qPrintable(first), qPrintable(second))
+                        << QString::fromLatin1(spell.scene) << spell.awayHour << spell.awayMinutes << first << second;
+                }
+            }
+        }
+    }
+
+    void everySpellAwayIsAskedOnItsOwn()
+    {
+        QFETCH(QString, scene);
+        QFETCH(int, awayHour);
+        QFETCH(int, awayMinutes);
+        QFETCH(QString, firstAnswer);
+        QFETCH(QString, secondAnswer);
+        WorkScene s(10, 10);
+        const bool quit = scene.endsWith(QLatin1String("quit"));
+        const QDateTime awayFrom = local(10, awayHour);
+        const QDateTime back = awayFrom.addSecs(awayMinutes * 60);
+        std::shared_ptr<StoredEntry> timer;
+        std::shared_ptr<StoredEntry> other;
+        QDateTime keptFrom;
+        QDateTime keptUntil;
+        if (scene.startsWith(QLatin1String("behind"))) {
+            std::tie(timer, other) = awayBehindAnotherTimer(s, {13});
+            keptFrom = local(10, 11);
+            keptUntil = local(10, 12, 30);
+        } else {
+            std::tie(other, timer) = questionOnATimerAPullThenHides(s);
+            s.clock.set(local(10, 13));
+            s.f.model.noteUserAtWork(local(10, 13));
+            s.f.services.openIdleStart = local(10, 13);
+            s.clock.set(local(10, 14));
+            s.f.model.noteUserAtWork(local(10, 14));
+            s.f.services.openIdleStart.reset();
+            s.f.model.presentIdleEvent(local(10, 13), local(10, 14), IdleEvent::Reason::idle);
+            QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == other);
+            keptFrom = local(10, 13);
+            keptUntil = local(10, 14);
+        }
+        s.clock.set(awayFrom);
+        s.f.model.noteUserAtWork(awayFrom);
+        if (quit) {
+            s.f.model.noteLeavingProfile();
+            s.clock.set(back);
+            s.f.model.askAgainAboutTimeAway();
+            // The timer shown asks about its own night first, kept as work.
+            if (const auto asked = s.f.model.pending().idle; asked && asked->entry != timer)
+                QVERIFY(s.f.model.keepIdleTime(*asked));
+            s.f.model.noteUserAtWork(back);
+        } else {
+            s.f.services.openIdleStart = awayFrom;
+            s.clock.set(back);
+            s.f.model.noteUserAtWork(back);
+            s.f.services.openIdleStart.reset();
+            s.f.model.presentIdleEvent(awayFrom, back, IdleEvent::Reason::idle);
+        }
+        const QDateTime later = back.addSecs(60 * 60);
+        s.clock.set(later);
+        s.f.model.noteUserAtWork(later);
+        if (scene.startsWith(QLatin1String("behind"))) {
+            other->stop(later);
+            s.f.commit();
+            s.f.model.reloadFromStore();
+        } else if (const auto asked = s.f.model.pending().idle; asked && asked->entry == other) {
+            QVERIFY(s.f.model.keepIdleTime(*asked));
+        }
+        const auto answer = [&](const IdleEvent &asked, const QString &how) {
+            if (how == QLatin1String("keep"))
+                return bool(s.f.model.keepIdleTime(asked));
+            return bool(how == QLatin1String("discard") ? s.f.model.discardIdleTime(asked)
+                                                        : s.f.model.resolveIdleAsBreak(asked));
+        };
+        const auto span = [](const IdleEvent &asked) {
+            return QStringLiteral("%1 to %2")
+                .arg(asked.idleStart.toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                     asked.idleEnd.toLocalTime().toString(QStringLiteral("ddd HH:mm")));
+        };
+
+        const auto first = s.f.model.pending().idle;
+        QVERIFY2(first && first->entry && first->entry->id() == timer->id(), "the kept spell is not asked");
+        QVERIFY2(first->idleStart == keptFrom && first->idleEnd == keptUntil,
+                 qPrintable(QStringLiteral("the kept spell is asked as %1").arg(span(*first))));
+        QVERIFY(answer(*first, firstAnswer));
+        const auto second = s.f.model.pending().idle;
+        QVERIFY2(second && second->entry && !second->entry->isDeleted(),
+                 "the later spell is never asked: it stays work");
+        QVERIFY2(second->idleStart == awayFrom && second->idleEnd >= back && second->idleEnd <= later,
+                 qPrintable(QStringLiteral("the later spell is asked as %1").arg(span(*second))));
+        const QDateTime secondUntil = second->idleEnd;
+        QVERIFY(answer(*second, secondAnswer));
+        QVERIFY2(!s.f.model.pending().idle, qPrintable(span(*s.f.model.pending().idle)));
+
+        // What the timer's entries hold of each span, against what the user did and answered.
+        const auto expect = [&](const char *what, const QDateTime &from, const QDateTime &until, bool held) {
+            const qint64 kept = keptBesideOf(s.f, other->id(), from, until);
+            const qint64 wanted = held ? from.secsTo(until) : 0;
+            if (kept != wanted)
+                QTest::qFail(
+                    qPrintable(QStringLiteral("%1, %2 to %3: the timer holds %4 min, the user meant %5")
+                                   .arg(QLatin1String(what), from.toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                                        until.toLocalTime().toString(QStringLiteral("ddd HH:mm")))
+                                   .arg(kept / 60)
+                                   .arg(wanted / 60)),
+                    __FILE__, __LINE__);
+            return kept == wanted;
+        };
+        QVERIFY(expect("the kept spell", keptFrom, keptUntil, firstAnswer == QLatin1String("keep")));
+        QVERIFY(expect("the work between", keptUntil, awayFrom, true));
+        QVERIFY(expect("the later spell", awayFrom, secondUntil, secondAnswer == QLatin1String("keep")));
+        QVERIFY(expect("the work after", secondUntil, later, true));
+        // A break covers each spell answered so.
+        qint64 broken = 0;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            broken += rest->startedAt().secsTo(rest->endedAt());
+        const qint64 breaks = (firstAnswer == QLatin1String("break") ? keptFrom.secsTo(keptUntil) : 0)
+                              + (secondAnswer == QLatin1String("break") ? awayFrom.secsTo(secondUntil) : 0);
+        QCOMPARE(broken / 60, breaks / 60);
+    }
+
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
     // 10:00. With the question up, a pull brings timer B (12:05), and the user quits. Launched at 12:30,
     // B shown, they work beside A until B stops at 17:58 and A is asked again: the user came back by
