@@ -3774,7 +3774,8 @@ private slots:
     // went home; a pull brought timer B (Tuesday 00:05), shown at the launch, so nothing asked about
     // A's night. The user works all day on B; once B stops, A's night away is asked about: seeing the
     // user at work beside A on Tuesday does not make the night before it work, nor is the Tuesday the
-    // user worked away. A quit while B runs, or a switch away and back with A's question up, keeps it.
+    // user worked away. A quit while B runs, or a switch away and back with A's question up, keeps it;
+    // a night away after the quit is a spell of its own, asked next, from where the user was last seen.
     void aNightNotYetAskedAboutIsAskedOnceItsTimerShowsAgain_data()
     {
         QTest::addColumn<QString>("leaving");
@@ -3785,7 +3786,7 @@ private slots:
         QTest::newRow("B stops in the session") << "" << 10 << QTime(9, 55);
         QTest::newRow("a quit at 13:00 while B runs") << "quit" << 10 << QTime(9, 55);
         QTest::newRow("a switch away and back with A's question up") << "switch" << 10 << QTime(9, 55);
-        QTest::newRow("a quit with A's question up, launched Wednesday 08:00") << "night" << 11 << QTime(8, 0);
+        QTest::newRow("a quit with A's question up, launched Wednesday 08:00") << "night" << 10 << QTime(9, 55);
         // At work with B up to 00:10 on Wednesday, where B stops: no night away came since.
         QTest::newRow("B stops at work past midnight") << "late" << 10 << QTime(9, 55);
     }
@@ -3846,6 +3847,13 @@ private slots:
                                          .toString(Qt::ISODate))));
         QCOMPARE(asked->idleStart.toLocalTime(), local(10, 0).toLocalTime());
         QCOMPARE(asked->idleEnd.toLocalTime(), local(untilDay, untilTime.hour(), untilTime.minute()).toLocalTime());
+        if (leaving != QLatin1String("night"))
+            return;
+        QVERIFY(s.f.model.keepIdleTime(*asked));
+        const auto night = s.f.model.pending().idle;
+        QVERIFY2(night && night->entry == timerA, "the night after the quit is kept as work unasked");
+        QCOMPARE(night->idleStart.toLocalTime(), local(10, 16, 55).toLocalTime());
+        QCOMPARE(night->idleEnd.toLocalTime(), local(11, 8).toLocalTime());
     }
 
     // Timer A (Monday 9 March 2026 at 21:00, Berlin, asked about its night and kept; or one started on
@@ -4062,11 +4070,15 @@ private slots:
         const auto second = s.f.model.pending().idle;
         QVERIFY2(second && second->entry && !second->entry->isDeleted(),
                  "the later spell is never asked: it stays work");
-        QVERIFY2(second->idleStart == awayFrom && second->idleEnd >= back && second->idleEnd <= later,
+        // Quit over the night, the time away begins at the midnight, as every night asked at a launch.
+        const QDateTime secondFrom = quit ? std::max(awayFrom, local(11, 0)) : awayFrom;
+        QVERIFY2(second->idleStart == secondFrom && second->idleEnd >= back && second->idleEnd <= later,
                  qPrintable(QStringLiteral("the later spell is asked as %1").arg(span(*second))));
         const QDateTime secondUntil = second->idleEnd;
         QVERIFY(answer(*second, secondAnswer));
-        QVERIFY2(!s.f.model.pending().idle, qPrintable(span(*s.f.model.pending().idle)));
+        // Only the other timer's own may follow (once the timer stops, it shows).
+        const auto next = s.f.model.pending().idle;
+        QVERIFY2(!next || next->entry != second->entry, qPrintable(next ? span(*next) : QString()));
 
         // What the timer's entries hold of each span, against what the user did and answered.
         const auto expect = [&](const char *what, const QDateTime &from, const QDateTime &until, bool held) {
@@ -4083,15 +4095,15 @@ private slots:
             return kept == wanted;
         };
         QVERIFY(expect("the kept spell", keptFrom, keptUntil, firstAnswer == QLatin1String("keep")));
-        QVERIFY(expect("the work between", keptUntil, awayFrom, true));
-        QVERIFY(expect("the later spell", awayFrom, secondUntil, secondAnswer == QLatin1String("keep")));
+        QVERIFY(expect("the work between", keptUntil, secondFrom, true));
+        QVERIFY(expect("the later spell", secondFrom, secondUntil, secondAnswer == QLatin1String("keep")));
         QVERIFY(expect("the work after", secondUntil, later, true));
         // A break covers each spell answered so.
         qint64 broken = 0;
         for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
             broken += rest->startedAt().secsTo(rest->endedAt());
         const qint64 breaks = (firstAnswer == QLatin1String("break") ? keptFrom.secsTo(keptUntil) : 0)
-                              + (secondAnswer == QLatin1String("break") ? awayFrom.secsTo(secondUntil) : 0);
+                              + (secondAnswer == QLatin1String("break") ? secondFrom.secsTo(secondUntil) : 0);
         QCOMPARE(broken / 60, breaks / 60);
     }
 
