@@ -3955,6 +3955,55 @@ private slots:
                                 .arg(from.secsTo(until) / 60)));
     }
 
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
+    // 10:00; with the question up a pull brings timer B (12:05), shown since. The user is away from
+    // 13:00 to 14:00, works until 18:00 and quits with A's question still up; launched at 18:30 they
+    // keep B's spell as work, and once B stops at 19:00 A is asked again: about the two hours it was
+    // asked about, the work after them not let go with them.
+    void aQuestionOnScreenBehindAPulledTimerIsAskedAgainAsItWas()
+    {
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        s.f.commit();
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 12));
+        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
+        s.clock.set(local(10, 12, 10));
+        const auto timerB = s.f.running(local(10, 12, 5));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        s.clock.set(local(10, 13));
+        s.f.model.noteUserAtWork(local(10, 13));
+        s.f.services.openIdleStart = local(10, 13);
+        s.clock.set(local(10, 14));
+        s.f.model.noteUserAtWork(local(10, 14));
+        s.f.services.openIdleStart.reset();
+        s.f.model.presentIdleEvent(local(10, 13), local(10, 14), IdleEvent::Reason::idle);
+        s.clock.set(local(10, 18));
+        s.f.model.noteUserAtWork(local(10, 18));
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 18, 30));
+        s.f.model.askAgainAboutTimeAway();
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY(askedB && askedB->entry == timerB);
+        QVERIFY(s.f.model.keepIdleTime(*askedB));
+        s.clock.set(local(10, 19));
+        s.f.model.noteUserAtWork(local(10, 19));
+        timerB->stop(local(10, 19));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        const auto askedA = s.f.model.pending().idle;
+        QVERIFY(askedA && askedA->entry == timerA);
+        QVERIFY2(askedA->idleStart == local(10, 10) && askedA->idleEnd == local(10, 12),
+                 qPrintable(QStringLiteral("A is asked about %1 to %2, not the two hours from 10:00 it was asked about")
+                                .arg(askedA->idleStart.toLocalTime().toString(QStringLiteral("HH:mm")),
+                                     askedA->idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")))));
+    }
+
     // One timer away twice: a spell kept unanswered, then, after the user worked on beside it, a
     // later one. Scenes (Tuesday 10 March 2026, Berlin): "behind", timer A runs behind B (a pull),
     // its spell 11:00-12:30 kept, and B stops an hour after the user is back from the later spell;
