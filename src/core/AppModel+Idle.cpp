@@ -138,6 +138,7 @@ void AppModel::checkOvernightTimer()
         return;
     // A timer the clock carried over midnight ran from the day its first part started.
     const auto run = firstPartOfRun(context(), running, partsNamedSince());
+    keepNightAfterKeptSpells(running, *run, now);
     if (askQuestionKeptFor(running, *run, now))
         return;
     const auto lastSeen = lastSeenWithRun(running, *run, now);
@@ -185,38 +186,54 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
 {
     // A stand-in holds none of the timers the profile's questions were about. Those about other timers
     // stay, each for its own: a restore or a sync pull may bring that timer back running.
-    const auto unanswered = keepsNotes() ? questionKeptFor(*running) : std::nullopt;
-    // Noted by a clock since set back behind it, it waits for the clock and hides no other time away
-    // meanwhile.
-    if (!unanswered || now <= unanswered->awayFrom)
-        return false;
+    const auto kept = keepsNotes() ? questionsKeptFor(*running) : std::vector<ProfileLastSeen::Unanswered>();
+    // Each spell in turn, the earliest first.
+    for (size_t spell = 0; spell < kept.size(); ++spell) {
+        const auto &unanswered = kept[spell];
+        // Noted by a clock since set back behind it, it waits for the clock and hides no other time
+        // away meanwhile.
+        if (now <= unanswered.awayFrom)
+            return false;
+        if (askSpellKeptFor(running, run, now, unanswered, spell + 1 < kept.size()))
+            return true;
+        // Set aside, it stays kept, and the next spell is asked meanwhile.
+        if (!m_timeAwayAsked || m_timeAwayAsked->idleStart != unanswered.awayFrom)
+            forgetQuestionKeptFor(*running, unanswered.awayFrom);
+    }
+    return false;
+}
+
+bool AppModel::askSpellKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run,
+                               const QDateTime &now, const ProfileLastSeen::Unanswered &unanswered, bool laterKept)
+{
     // Also while a clock set back runs inside it: asked now, before the timer keeps more of it.
     // Once the timer runs from an earlier day the night belongs to it too, and keeping it as work is
     // no longer offered.
-    const auto reason =
-        overnightAwayStart(run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered->reason);
-    if (unanswered->awayUntil && !holdsTimeAway(heldFrom(unanswered->awayFrom, run), *unanswered->awayUntil)) {
+    const auto reason = overnightAwayStart(run, now) ? IdleEvent::Reason::overnight : reasonFromText(unanswered.reason);
+    if (unanswered.awayUntil && !holdsTimeAway(heldFrom(unanswered.awayFrom, run), *unanswered.awayUntil)) {
         // Set aside by a start moved past it: asked again once the start moves back into it.
-        m_timeAwayAsked = IdleEvent{QUuid::createUuid(),    running, unanswered->awayFrom,
-                                    *unanswered->awayUntil, reason,  unanswered->backBesideAnother};
+        m_timeAwayAsked = IdleEvent{QUuid::createUuid(),   running, unanswered.awayFrom,
+                                    *unanswered.awayUntil, reason,  unanswered.backBesideAnother};
         return false;
     }
     // Left unanswered: asked again whole, from where it began up to now, whatever the idle threshold
     // says now. Kept while another timer was shown, the user came back where it ended and worked on
     // beside it: the work after it is none of it, unless they were away over a night since. Set aside
     // by a start moved past it, the user seen at work with the timer since, today, came back there.
-    const bool backBeside = unanswered->backBesideAnother && seenBackSince(*unanswered->awayUntil, now);
+    const bool backBeside = unanswered.backBesideAnother && seenBackSince(*unanswered.awayUntil, now);
     const auto seenWithIt = lastSeenWithRun(running, run, now);
-    const bool seenSince = backBeside
-                           || (unanswered->awayUntil && *unanswered->awayUntil <= now && seenWithIt
-                               && *seenWithIt >= *unanswered->awayUntil && *seenWithIt <= now
-                               && LocalCalendar::localDate(*seenWithIt) == LocalCalendar::localDate(now));
-    askAboutTimeAway(unanswered->awayFrom, seenSince ? *unanswered->awayUntil : now, reason,
-                     backBeside && *unanswered->awayUntil < now);
-    if (m_pending.idle)
-        return true;
-    forgetQuestionKeptFor(*running);
-    return false;
+    const bool seenSince =
+        backBeside
+        || (unanswered.awayUntil && *unanswered.awayUntil <= now && seenWithIt && *seenWithIt >= *unanswered.awayUntil
+            && *seenWithIt <= now && LocalCalendar::localDate(*seenWithIt) == LocalCalendar::localDate(now));
+    // A later spell kept after it: the user came back where this one ended and worked on until then.
+    if (laterKept && unanswered.awayUntil && *unanswered.awayUntil < now) {
+        askAboutTimeAway(unanswered.awayFrom, *unanswered.awayUntil, reason, true);
+        return m_pending.idle.has_value();
+    }
+    askAboutTimeAway(unanswered.awayFrom, seenSince ? *unanswered.awayUntil : now, reason,
+                     backBeside && *unanswered.awayUntil < now);
+    return m_pending.idle.has_value();
 }
 
 bool AppModel::seenBackSince(const QDateTime &awayUntil, const QDateTime &now) const
@@ -335,6 +352,7 @@ void AppModel::writeLastSeen()
     if (!latest)
         return;
     seeUserBackBehindShown(*latest);
+    noteSeenAfterKeptSpells(*latest);
     if (!mayWriteLastSeen())
         return;
     // Only ever written while a timer runs (see above), for each timer running: the user at work is at
@@ -374,28 +392,17 @@ void AppModel::keepNightsBehindShown(const QDateTime &now)
 {
     if (!keepsNotes())
         return;
-    // A question behind the one shown, left unanswered before the user went away over a night, holds
-    // that night too: it is asked whole, up to where it is asked.
-    // (The user came back where it ended, at the latest.)
+    // A question behind the one shown that runs up to where the user is seen again, left unanswered
+    // before they went away over a night, holds that night too: it is asked whole, up to where it is
+    // asked. One that ended where the user came back keeps its bounds: the night is a spell of its own.
     const auto seenInProfile = lastSeenInProfile();
-    std::function<bool(const QUuid &)> stillRuns;
     for (const auto &timer : caches().runningEntries()) {
-        auto question = timer != caches().runningEntry() ? questionKeptFor(*timer) : std::nullopt;
-        if (!question)
+        const auto questions =
+            timer != caches().runningEntry() ? questionsKeptFor(*timer) : std::vector<ProfileLastSeen::Unanswered>();
+        if (questions.empty() || questions.back().awayUntil)
             continue;
-        auto seen = seenInProfile;
-        if (question->awayUntil && (!seen || *question->awayUntil > *seen))
-            seen = question->awayUntil;
-        if (!seen || *seen > now || !isNightBetween(*seen, now))
-            continue;
-        m_questionsAwayOverANight.insert(question->entryID);
-        if (!question->awayUntil)
-            continue;
-        if (!stillRuns)
-            stillRuns = runsIn(context(), partsNamedSince());
-        question->awayUntil.reset();
-        question->backBesideAnother = false;
-        ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, stillRuns);
+        if (seenInProfile && *seenInProfile <= now && isNightBetween(*seenInProfile, now))
+            m_questionsAwayOverANight.insert(questions.back().entryID);
     }
     // The launch's (or the switch's) check asks the timer shown about its night; each timer behind it
     // keeps its own, from where the user was last seen with it, up to where they are seen again.
@@ -422,21 +429,73 @@ void AppModel::seeUserBackBehindShown(const QDateTime &seen)
     // one asked now. The shown timer's own runs up to where it is asked. One asked about a timer while
     // it was shown, left unanswered and hidden since, ends where the user came back then, unless a
     // night lies between: seen at work beside it now, they worked with it since.
+    // An end a night before the return stays: that night is a spell of its own.
     const auto asked = m_timeAwayAsked && m_timeAwayAsked->entry ? m_timeAwayAsked->entry->id() : QUuid();
     std::function<bool(const QUuid &)> stillRuns;
     for (const auto &timer : caches().runningEntries()) {
-        auto question = timer != caches().runningEntry() ? questionKeptFor(*timer) : std::nullopt;
-        if (!question || question->backBesideAnother || question->entryID == asked || timer->id() == asked
-            || m_questionsAwayOverANight.contains(question->entryID) || seen <= question->awayFrom
-            || (question->awayUntil && seen < *question->awayUntil))
+        if (timer == caches().runningEntry() || timer->id() == asked)
+            continue;
+        for (auto question : questionsKeptFor(*timer)) {
+            if (question.backBesideAnother || question.entryID == asked
+                || (!question.awayUntil && m_questionsAwayOverANight.contains(question.entryID))
+                || seen <= question.awayFrom || (question.awayUntil && seen < *question.awayUntil)
+                || (question.awayUntil && isNightBetween(*question.awayUntil, seen)))
+                continue;
+            if (!stillRuns)
+                stillRuns = runsIn(context(), partsNamedSince());
+            if (!question.awayUntil)
+                question.awayUntil = seen;
+            question.backBesideAnother = true;
+            ProfileLastSeen::noteUnanswered(m_activeProfileID, question, stillRuns);
+        }
+    }
+}
+
+void AppModel::noteSeenAfterKeptSpells(const QDateTime &seen)
+{
+    if (!keepsNotes() || !m_timeAwayChecked)
+        return;
+    // The timer shown with its question on screen: the user is there to answer it, not at work with
+    // it, and the time until the answer is asked with it.
+    const auto &shown = caches().runningEntry();
+    const bool shownAsked = shown && m_pending.idle && m_pending.idle->entry == shown;
+    std::function<bool(const QUuid &)> stillRuns;
+    for (const auto &timer : caches().runningEntries()) {
+        const auto questions =
+            shownAsked && timer == shown ? std::vector<ProfileLastSeen::Unanswered>() : questionsKeptFor(*timer);
+        if (questions.empty())
+            continue;
+        auto question = questions.back();
+        if (!question.awayUntil || seen <= *question.awayUntil || (question.seenAfter && seen <= *question.seenAfter))
             continue;
         if (!stillRuns)
             stillRuns = runsIn(context(), partsNamedSince());
-        if (!question->awayUntil || isNightBetween(*question->awayUntil, seen))
-            question->awayUntil = seen;
-        question->backBesideAnother = true;
-        ProfileLastSeen::noteUnanswered(m_activeProfileID, *question, stillRuns);
+        question.seenAfter = seen;
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, question, stillRuns);
     }
+}
+
+void AppModel::keepNightAfterKeptSpells(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run,
+                                        const QDateTime &now)
+{
+    if (!keepsNotes())
+        return;
+    const auto questions = questionsKeptFor(*running);
+    if (questions.empty() || !questions.back().awayUntil)
+        return;
+    const auto seen = laterSpellFrom(*running, std::nullopt, now);
+    if (!seen || *seen > now || !isNightBetween(*seen, now))
+        return;
+    const auto awayFrom = overnightAwayStart(run, now, *seen);
+    if (!awayFrom)
+        return;
+    const QDateTime from = std::max(heldFrom(*awayFrom, run), *seen);
+    if (!holdsTimeAway(from, now))
+        return;
+    // Noted with the part the last spell was, beside it.
+    ProfileLastSeen::noteUnanswered(
+        m_activeProfileID, {questions.back().entryID, from, reasonText(IdleEvent::Reason::overnight), std::nullopt},
+        runsIn(context(), partsNamedSince()));
 }
 
 void AppModel::keepTimeAwayBehindShown(
@@ -451,12 +510,12 @@ void AppModel::keepTimeAwayBehindShown(
     const auto &shown = caches().runningEntry();
     std::function<bool(const QUuid &)> stillRuns;
     for (const auto &timer : caches().runningEntries()) {
-        // One kept already holds its own spell: never two for a timer.
-        if (timer == shown || questionKeptFor(*timer))
+        if (timer == shown)
             continue;
         const auto run = firstPartOfRun(context(), timer, partsNamedSince());
-        // One never seen with the user here (a pull brought it) has no time away here.
-        const auto seen = lastSeenWithRun(timer, *run, until);
+        // One never seen with the user here (a pull brought it) has no time away here. One with spells
+        // kept was seen back after the last; a later spell is a question of its own.
+        const auto seen = laterSpellFrom(*timer, lastSeenWithRun(timer, *run, until), until);
         const auto awayFrom = seen ? awayFromFor(*run, *seen) : std::nullopt;
         if (!awayFrom)
             continue;
@@ -489,10 +548,14 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
         return;
     if (m_pending.idle) {
         // Another timer's question is up: this spell waits as the shown timer's own, left unanswered,
-        // the user back at work at its end, asked once that one is answered. One kept already holds
-        // its own spell.
-        if (keepsNotes() && m_timeAwayChecked && !questionKeptFor(*running) && holdsTimeAway(awayFrom, end))
-            ProfileLastSeen::noteUnanswered(m_activeProfileID, {running->id(), awayFrom, reasonText(reason), end, true},
+        // the user back at work at its end, asked once that one is answered. A spell kept already is
+        // asked first, each on its own; one up to where the user is seen again holds this one too.
+        if (!keepsNotes() || !m_timeAwayChecked)
+            return;
+        const auto from = laterSpellFrom(*running, awayFrom, end);
+        if (from && holdsTimeAway(std::max(*from, awayFrom), end))
+            ProfileLastSeen::noteUnanswered(m_activeProfileID,
+                                            {running->id(), std::max(*from, awayFrom), reasonText(reason), end, true},
                                             runsIn(context(), partsNamedSince()));
         return;
     }
@@ -559,6 +622,11 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
             return Outcome::refused(textKey("store.refusal.not_saved"));
         }
     }
+    // The timer's later spells, kept for the run that goes on after this one.
+    auto laterSpells = questionsKeptFor(*asked.entry);
+    std::erase_if(laterSpells, [&](const ProfileLastSeen::Unanswered &question) {
+        return question.awayFrom <= m_timeAwayAsked.value_or(asked).idleStart;
+    });
     std::optional<QScopedValueRollback<bool>> answering(std::in_place, m_answeringTimeAway, true);
 
     // Not clamped to the day: the break covers exactly the away period, filed under its first day.
@@ -567,8 +635,13 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
                                            std::nullopt, BreakKind::regular));
     const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart, asked.idleEnd).inside;
     // Back at work since, the user lets go of the time away alone: the run goes on from their return.
+    // A later spell waiting may end the run before a midnight since: the run is split at those up to
+    // its start only, so the spell stays within one run.
+    std::shared_ptr<StoredEntry> resumed;
     if (asked.workedAfter && asked.idleEnd < AppClock::now())
-        resumeRun(context(), *asked.entry, asked.idleEnd, std::nullopt, AppClock::now());
+        resumed =
+            resumeRun(context(), *asked.entry, asked.idleEnd, std::nullopt,
+                      laterSpells.empty() ? AppClock::now() : std::max(asked.idleEnd, laterSpells.front().awayFrom));
     Outcome outcome = Outcome::done();
     if (!inside.empty()) {
         outcome = deleteAndSave(
@@ -590,6 +663,14 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     // A save that stopped the timer has closed the question already. A failed one took the answer back
     // with the rest of its changes: the question stays asked as it was, the error beside it, for the
     // user to answer again.
+    if (outcome && resumed && keepsNotes()) {
+        forgetQuestionKeptFor(*asked.entry);
+        const auto runs = runsIn(context(), partsNamedSince());
+        for (auto question : laterSpells) {
+            question.entryID = resumed->id();
+            ProfileLastSeen::noteUnanswered(m_activeProfileID, question, runs);
+        }
+    }
     answering.reset();
     if (outcome)
         noteAnswered();
@@ -651,7 +732,9 @@ std::optional<QDateTime> AppModel::awayLeftUnanswered(const std::shared_ptr<Stor
         if (asked && asked->entry && asked->entry->id() == timer->id())
             return std::nullopt;
     }
-    const auto question = questionKeptFor(*timer);
+    // The last spell kept: the user came back from each before it and worked on.
+    const auto questions = questionsKeptFor(*timer);
+    const auto question = questions.empty() ? std::nullopt : std::optional(questions.back());
     const QDateTime now = AppClock::now();
     if (!question || now <= question->awayFrom)
         return std::nullopt;
@@ -667,23 +750,56 @@ std::optional<QDateTime> AppModel::awayLeftUnanswered(const std::shared_ptr<Stor
 
 std::optional<ProfileLastSeen::Unanswered> AppModel::questionKeptFor(const StoredEntry &timer)
 {
-    // The part itself first: asked again since the carry-over, the question is noted with it.
-    if (auto question = ProfileLastSeen::unanswered(m_activeProfileID, timer.id()))
-        return question;
-    for (auto part = partContinued(context(), timer, partsNamedSince()); part;
-         part = partContinued(context(), *part, partsNamedSince())) {
-        if (auto question = ProfileLastSeen::unanswered(m_activeProfileID, part->id()))
-            return question;
-    }
-    return std::nullopt;
+    auto questions = questionsKeptFor(timer);
+    return questions.empty() ? std::nullopt : std::optional(std::move(questions.front()));
 }
 
-void AppModel::forgetQuestionKeptFor(const StoredEntry &timer)
+std::vector<ProfileLastSeen::Unanswered> AppModel::questionsKeptFor(const StoredEntry &timer)
 {
-    ProfileLastSeen::forgetUnanswered(m_activeProfileID, timer.id());
+    // The part itself first: asked again since the carry-over, a spell is noted with it.
+    std::vector<ProfileLastSeen::Unanswered> questions = ProfileLastSeen::unansweredFor(m_activeProfileID, timer.id());
+    for (auto part = partContinued(context(), timer, partsNamedSince()); part;
+         part = partContinued(context(), *part, partsNamedSince())) {
+        for (auto &question : ProfileLastSeen::unansweredFor(m_activeProfileID, part->id())) {
+            if (std::none_of(questions.cbegin(), questions.cend(), [&](const ProfileLastSeen::Unanswered &known) {
+                    return known.awayFrom == question.awayFrom;
+                }))
+                questions.push_back(std::move(question));
+        }
+    }
+    std::stable_sort(questions.begin(), questions.end(),
+                     [](const ProfileLastSeen::Unanswered &a, const ProfileLastSeen::Unanswered &b) {
+                         return a.awayFrom < b.awayFrom;
+                     });
+    return questions;
+}
+
+std::optional<QDateTime> AppModel::laterSpellFrom(const StoredEntry &timer, const std::optional<QDateTime> &seen,
+                                                  const QDateTime &until)
+{
+    const auto questions = questionsKeptFor(timer);
+    if (questions.empty())
+        return seen;
+    const auto &last = questions.back();
+    // Never seen at work after its end, the user may never have come back: it runs on up to where it
+    // is asked, and holds any later spell.
+    if (!last.awayUntil || (!last.backBesideAnother && !(last.seenAfter && *last.seenAfter < until)))
+        return std::nullopt;
+    QDateTime from = *last.awayUntil;
+    // Seen at the return from the spell itself says nothing of where it began.
+    for (const auto &moment : {seen, last.seenAfter}) {
+        if (moment && *moment > from && *moment < until)
+            from = *moment;
+    }
+    return from;
+}
+
+void AppModel::forgetQuestionKeptFor(const StoredEntry &timer, const std::optional<QDateTime> &awayFrom)
+{
+    ProfileLastSeen::forgetUnanswered(m_activeProfileID, timer.id(), awayFrom);
     for (auto part = partContinued(context(), timer, partsNamedSince()); part;
          part = partContinued(context(), *part, partsNamedSince()))
-        ProfileLastSeen::forgetUnanswered(m_activeProfileID, part->id());
+        ProfileLastSeen::forgetUnanswered(m_activeProfileID, part->id(), awayFrom);
 }
 
 void AppModel::dismissIdleEvent()
@@ -714,15 +830,15 @@ void AppModel::dropIdleQuestion()
     }
 }
 
-void AppModel::closeIdleQuestion()
+void AppModel::closeIdleQuestion(bool timerStopped)
 {
     // Also one set aside, with nothing on screen.
-    const auto &event = m_timeAwayAsked ? m_timeAwayAsked : m_pending.idle;
+    const auto event = m_timeAwayAsked ? m_timeAwayAsked : m_pending.idle;
     const auto askedAbout = event ? event->entry : nullptr;
     dropIdleQuestion();
-    // A profile already left asks it again.
+    // A profile already left asks it again. Answered, the timer's later spells wait for their turn.
     if (askedAbout && m_timeAwayChecked && keepsNotes())
-        forgetQuestionKeptFor(*askedAbout);
+        forgetQuestionKeptFor(*askedAbout, timerStopped ? std::nullopt : std::optional(event->idleStart));
 }
 
 void AppModel::followTimeAwayAsked(bool dataReplaced)
@@ -739,7 +855,7 @@ void AppModel::followTimeAwayAsked(bool dataReplaced)
         // it again instead of keeping that time as work. Gone with data replaced by a restore, nobody
         // stopped it: its question stays saved, and a restore that brings it back asks it again.
         if (m_pending.idle && !dataReplaced)
-            closeIdleQuestion();
+            closeIdleQuestion(true);
         else
             dropIdleQuestion();
         return;
@@ -760,11 +876,17 @@ void AppModel::followTimeAwayAsked(bool dataReplaced)
     if (!keepsNotes())
         return;
     // Kept until answered or its timer stops, whole, also while set aside, so a quit, a switch, a
-    // restore or a crash before then asks again about all of it the timer holds.
+    // restore or a crash before then asks again about all of it the timer holds. Where the user was
+    // seen at work after it stays known: a later spell begins there.
+    std::optional<QDateTime> seenAfter;
+    for (const auto &kept : questionsKeptFor(*m_timeAwayAsked->entry)) {
+        if (kept.awayFrom == m_timeAwayAsked->idleStart && kept.awayUntil == m_timeAwayAsked->idleEnd)
+            seenAfter = kept.seenAfter;
+    }
     ProfileLastSeen::noteUnanswered(m_activeProfileID,
                                     {m_timeAwayAsked->entry->id(), m_timeAwayAsked->idleStart,
                                      reasonText(m_timeAwayAsked->reason), m_timeAwayAsked->idleEnd,
-                                     m_timeAwayAsked->workedAfter},
+                                     m_timeAwayAsked->workedAfter, seenAfter},
                                     runsIn(context(), partsNamedSince()));
 }
 

@@ -740,8 +740,21 @@ private:
     // The question kept unanswered for the run `timer` is the last part of: the clock carries a run
     // over midnight in a new part, and a question noted with an earlier part is still the run's.
     std::optional<ProfileLastSeen::Unanswered> questionKeptFor(const StoredEntry &timer);
-    // Forgets it, under whichever part of the run it was noted.
-    void forgetQuestionKeptFor(const StoredEntry &timer);
+    // Every question kept for that run, one per spell away, the earliest first: asked in that order.
+    std::vector<ProfileLastSeen::Unanswered> questionsKeptFor(const StoredEntry &timer);
+    // Where a later spell away of the run `timer`, ending at `until`, may begin after its questions
+    // kept: none when the last of them runs up to where the user is seen again, which holds any later
+    // spell already. `seen` when it kept none.
+    std::optional<QDateTime> laterSpellFrom(const StoredEntry &timer, const std::optional<QDateTime> &seen,
+                                            const QDateTime &until);
+    // Forgets them (only the spell from `awayFrom` when given), under whichever part of the run noted.
+    void forgetQuestionKeptFor(const StoredEntry &timer, const std::optional<QDateTime> &awayFrom = std::nullopt);
+    // The user seen at work at `seen`, after the spells kept for the running timers: a later spell
+    // begins there, also after a quit or a crash with a question up, when no moment is written.
+    void noteSeenAfterKeptSpells(const QDateTime &seen);
+    // A night after the last spell kept for the timer shown, from where the user was last seen after it.
+    void keepNightAfterKeptSpells(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run,
+                                  const QDateTime &now);
     // Whether the event is the question pending now.
     bool isAsked(const IdleEvent &event) const;
     // Whether what is noted per profile (the last moment at work, an unanswered question) is kept for
@@ -783,9 +796,12 @@ private:
     // and worked on before being asked.
     void askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
                           bool workedAfter = false);
-    // Asks again, whole, the question kept unanswered for the running timer `running` (of the run
-    // `run`); sets it aside while its timer's start lies past it. True when it is asked.
+    // Asks again, whole, the questions kept unanswered for the running timer `running` (of the run
+    // `run`), the earliest spell first; sets it aside while its timer's start lies past it. True when it is asked.
     bool askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run, const QDateTime &now);
+    // Asks one spell kept for it; `laterKept` when a later spell of the timer is kept after it.
+    bool askSpellKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run, const QDateTime &now,
+                         const ProfileLastSeen::Unanswered &unanswered, bool laterKept);
     // With no question open, the running timer's question kept unanswered is asked: another timer that
     // ran too (one a sync pull brought) was stopped or answered.
     void askQuestionKeptForRunningTimer();
@@ -793,8 +809,9 @@ private:
     void keepTimeAwayNotAskedYet();
     // The question was answered: it closes, and the user is back at work.
     void noteAnswered();
-    // Drops the pending question and, for the open profile, its saved copy.
-    void closeIdleQuestion();
+    // Drops the pending question and, for the open profile, its saved copy; every spell kept for its
+    // timer when `timerStopped`.
+    void closeIdleQuestion(bool timerStopped = false);
     // Drops the question from the screen and from memory only: its saved copy stays.
     void dropIdleQuestion();
     // The running entry was read again: the question asks about the part of its time away after the

@@ -116,6 +116,8 @@ QJsonValue Unanswered::toJson() const
         object.insert(QStringLiteral("awayUntil"), JsonCoding<QDateTime>::encode(*awayUntil));
     if (backBesideAnother)
         object.insert(QStringLiteral("backBesideAnother"), true);
+    if (seenAfter)
+        object.insert(QStringLiteral("seenAfter"), JsonCoding<QDateTime>::encode(*seenAfter));
     return object;
 }
 
@@ -132,7 +134,11 @@ std::optional<Unanswered> Unanswered::fromJson(const QJsonValue &json)
     if (awayUntil && !awayUntil->isValid())
         awayUntil.reset();
     const bool backBesideAnother = awayUntil && object.value(QStringLiteral("backBesideAnother")).toBool();
-    return Unanswered{*entryID, *awayFrom, *reason, awayUntil, backBesideAnother};
+    auto seenAfter =
+        awayUntil ? JsonCoding<QDateTime>::decode(object.value(QStringLiteral("seenAfter"))) : std::nullopt;
+    if (seenAfter && !seenAfter->isValid())
+        seenAfter.reset();
+    return Unanswered{*entryID, *awayFrom, *reason, awayUntil, backBesideAnother, seenAfter};
 }
 
 QString storageKey(const QUuid &profileID)
@@ -248,12 +254,19 @@ std::vector<Unanswered> unansweredQuestions(const QUuid &profileID)
     return unansweredKept(profileID).questions;
 }
 
+std::vector<Unanswered> unansweredFor(const QUuid &profileID, const QUuid &timerID)
+{
+    std::vector<Unanswered> questions = unansweredKept(profileID).questions;
+    std::erase_if(questions, [&](const Unanswered &question) { return question.entryID != timerID; });
+    std::stable_sort(questions.begin(), questions.end(),
+                     [](const Unanswered &a, const Unanswered &b) { return a.awayFrom < b.awayFrom; });
+    return questions;
+}
+
 std::optional<Unanswered> unanswered(const QUuid &profileID, const QUuid &timerID)
 {
-    const UnansweredQuestions kept = unansweredKept(profileID);
-    const auto found = std::find_if(kept.questions.cbegin(), kept.questions.cend(),
-                                    [&](const Unanswered &question) { return question.entryID == timerID; });
-    return found != kept.questions.cend() ? std::optional(*found) : std::nullopt;
+    auto questions = unansweredFor(profileID, timerID);
+    return questions.empty() ? std::nullopt : std::optional(std::move(questions.front()));
 }
 
 void noteUnanswered(const QUuid &profileID, const Unanswered &question,
@@ -263,17 +276,21 @@ void noteUnanswered(const QUuid &profileID, const Unanswered &question,
     // Those of timers no longer running stay, the last few: a restore or a pull may bring one back.
     int stopped = 0;
     std::erase_if(kept.questions, [&](const Unanswered &other) {
-        return other.entryID == question.entryID
+        return (other.entryID == question.entryID && other.awayFrom == question.awayFrom)
                || (stillRuns && !stillRuns(other.entryID) && ++stopped > keptStoppedTimers);
     });
     kept.questions.insert(kept.questions.begin(), question);
     keepUnanswered(profileID, kept);
 }
 
-void forgetUnanswered(const QUuid &profileID, const QUuid &timerID)
+void forgetUnanswered(const QUuid &profileID, const QUuid &timerID, const std::optional<QDateTime> &awayFrom)
 {
     UnansweredQuestions kept = unansweredKept(profileID);
-    if (std::erase_if(kept.questions, [&](const Unanswered &question) { return question.entryID == timerID; }) == 0)
+    if (std::erase_if(kept.questions,
+                      [&](const Unanswered &question) {
+                          return question.entryID == timerID && (!awayFrom || question.awayFrom == *awayFrom);
+                      })
+        == 0)
         return;
     if (kept.questions.empty()) {
         appDefaults().remove(unansweredByTimerKey(profileID));

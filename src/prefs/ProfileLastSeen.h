@@ -10,7 +10,7 @@
 
 // When the application last noticed the user at work in a profile and with which timer running, and
 // the questions about the profile's running timers that the user has not answered yet, one per
-// timer. Kept application-wide per profile, as the profile's reminder state is, so a timer left
+// spell away of each timer. Kept application-wide per profile, as the profile's reminder state is, so a timer left
 // running there is never asked about from before that moment, and an unanswered question is asked
 // again whole, also after a quit, a crash and a move between time zones.
 namespace ProfileLastSeen {
@@ -31,6 +31,9 @@ struct Unanswered {
     // A question asked about the timer shown has no such end of its own: asked again, it runs up to
     // where the user is seen again.
     bool backBesideAnother = false;
+    // The last moment the user was seen at work after `awayUntil`: a later spell away of the timer
+    // begins there at the earliest, also when nothing else was written since (another question was up).
+    std::optional<QDateTime> seenAfter = std::nullopt;
 
     bool operator==(const Unanswered &) const = default;
     QJsonValue toJson() const;
@@ -71,16 +74,21 @@ void note(const QUuid &profileID, const QDateTime &moment, const std::optional<Q
           bool keptForTimer = false, const std::function<bool(const QUuid &)> &stillRuns = {});
 // The questions kept, the most recently noted first.
 std::vector<Unanswered> unansweredQuestions(const QUuid &profileID);
-// The question kept for that timer.
+// The questions kept for that timer, its earliest spell first: each is asked in turn.
+std::vector<Unanswered> unansweredFor(const QUuid &profileID, const QUuid &timerID);
+// The question kept for that timer's earliest spell.
 std::optional<Unanswered> unanswered(const QUuid &profileID, const QUuid &timerID);
-// Keeps the question in place of the one kept for its timer before. Another timer's question stays
+// Keeps the question in place of the one kept for the same spell (its timer and start) before; the
+// timer's other spells stay. Another timer's question stays
 // while `stillRuns` says that timer still runs (without it, whatever runs), and once it is not, while
 // it is among the last few noted: a restore or a pull may bring the timer back. An answer, or a stop
 // by the user, forgets it (forgetUnanswered).
 void noteUnanswered(const QUuid &profileID, const Unanswered &question,
                     const std::function<bool(const QUuid &)> &stillRuns = {});
-// Only the question kept for that timer: one answered leaves the others' for their timers.
-void forgetUnanswered(const QUuid &profileID, const QUuid &timerID);
+// Only the questions kept for that timer, or only its spell from `awayFrom`: one answered leaves
+// the others for their spells.
+void forgetUnanswered(const QUuid &profileID, const QUuid &timerID,
+                      const std::optional<QDateTime> &awayFrom = std::nullopt);
 // The moments and the questions.
 void forget(const QUuid &profileID);
 

@@ -3774,7 +3774,8 @@ private slots:
     // went home; a pull brought timer B (Tuesday 00:05), shown at the launch, so nothing asked about
     // A's night. The user works all day on B; once B stops, A's night away is asked about: seeing the
     // user at work beside A on Tuesday does not make the night before it work, nor is the Tuesday the
-    // user worked away. A quit while B runs, or a switch away and back with A's question up, keeps it.
+    // user worked away. A quit while B runs, or a switch away and back with A's question up, keeps it;
+    // a night away after the quit is a spell of its own, asked next, from where the user was last seen.
     void aNightNotYetAskedAboutIsAskedOnceItsTimerShowsAgain_data()
     {
         QTest::addColumn<QString>("leaving");
@@ -3785,7 +3786,7 @@ private slots:
         QTest::newRow("B stops in the session") << "" << 10 << QTime(9, 55);
         QTest::newRow("a quit at 13:00 while B runs") << "quit" << 10 << QTime(9, 55);
         QTest::newRow("a switch away and back with A's question up") << "switch" << 10 << QTime(9, 55);
-        QTest::newRow("a quit with A's question up, launched Wednesday 08:00") << "night" << 11 << QTime(8, 0);
+        QTest::newRow("a quit with A's question up, launched Wednesday 08:00") << "night" << 10 << QTime(9, 55);
         // At work with B up to 00:10 on Wednesday, where B stops: no night away came since.
         QTest::newRow("B stops at work past midnight") << "late" << 10 << QTime(9, 55);
     }
@@ -3846,6 +3847,13 @@ private slots:
                                          .toString(Qt::ISODate))));
         QCOMPARE(asked->idleStart.toLocalTime(), local(10, 0).toLocalTime());
         QCOMPARE(asked->idleEnd.toLocalTime(), local(untilDay, untilTime.hour(), untilTime.minute()).toLocalTime());
+        if (leaving != QLatin1String("night"))
+            return;
+        QVERIFY(s.f.model.keepIdleTime(*asked));
+        const auto night = s.f.model.pending().idle;
+        QVERIFY2(night && night->entry == timerA, "the night after the quit is kept as work unasked");
+        QCOMPARE(night->idleStart.toLocalTime(), local(10, 16, 55).toLocalTime());
+        QCOMPARE(night->idleEnd.toLocalTime(), local(11, 8).toLocalTime());
     }
 
     // Timer A (Monday 9 March 2026 at 21:00, Berlin, asked about its night and kept; or one started on
@@ -3945,6 +3953,207 @@ private slots:
                  qPrintable(QStringLiteral("A keeps %1 min of the %2 min the user worked beside it after the spell")
                                 .arg(kept / 60)
                                 .arg(from.secsTo(until) / 60)));
+    }
+
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from
+    // 10:00; with the question up a pull brings timer B (12:05), shown since. The user is away from
+    // 13:00 to 14:00, works until 18:00 and quits with A's question still up; launched at 18:30 they
+    // keep B's spell as work, and once B stops at 19:00 A is asked again: about the two hours it was
+    // asked about, the work after them not let go with them.
+    void aQuestionOnScreenBehindAPulledTimerIsAskedAgainAsItWas()
+    {
+        WorkScene s(10, 10);
+        const auto timerA = s.f.running(local(10, 8));
+        s.f.commit();
+        s.f.model.caches().loadRunning();
+        s.f.model.checkOvernightTimer();
+        s.f.model.noteUserAtWork(local(10, 10));
+        s.clock.set(local(10, 12));
+        s.f.model.presentIdleEvent(local(10, 10), local(10, 12), IdleEvent::Reason::idle);
+        QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == timerA);
+        s.clock.set(local(10, 12, 10));
+        const auto timerB = s.f.running(local(10, 12, 5));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        s.clock.set(local(10, 13));
+        s.f.model.noteUserAtWork(local(10, 13));
+        s.f.services.openIdleStart = local(10, 13);
+        s.clock.set(local(10, 14));
+        s.f.model.noteUserAtWork(local(10, 14));
+        s.f.services.openIdleStart.reset();
+        s.f.model.presentIdleEvent(local(10, 13), local(10, 14), IdleEvent::Reason::idle);
+        s.clock.set(local(10, 18));
+        s.f.model.noteUserAtWork(local(10, 18));
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 18, 30));
+        s.f.model.askAgainAboutTimeAway();
+        const auto askedB = s.f.model.pending().idle;
+        QVERIFY(askedB && askedB->entry == timerB);
+        QVERIFY(s.f.model.keepIdleTime(*askedB));
+        s.clock.set(local(10, 19));
+        s.f.model.noteUserAtWork(local(10, 19));
+        timerB->stop(local(10, 19));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+
+        const auto askedA = s.f.model.pending().idle;
+        QVERIFY(askedA && askedA->entry == timerA);
+        QVERIFY2(askedA->idleStart == local(10, 10) && askedA->idleEnd == local(10, 12),
+                 qPrintable(QStringLiteral("A is asked about %1 to %2, not the two hours from 10:00 it was asked about")
+                                .arg(askedA->idleStart.toLocalTime().toString(QStringLiteral("HH:mm")),
+                                     askedA->idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")))));
+    }
+
+    // One timer away twice: a spell kept unanswered, then, after the user worked on beside it, a
+    // later one. Scenes (Tuesday 10 March 2026, Berlin): "behind", timer A runs behind B (a pull),
+    // its spell 11:00-12:30 kept, and B stops an hour after the user is back from the later spell;
+    // "behind, quit", the same with a quit at the later spell's start and a launch at its end;
+    // "while asked", B's spell 13:00-14:00 kept while A's question is up, and the later spell comes
+    // while it still is, answered Keep after the return (or with a quit and a launch instead). Each
+    // spell is asked on its own, the kept one first with its own bounds, and each answer touches only
+    // its own spell: the work between stays, nothing away stays work unless kept.
+    void everySpellAwayIsAskedOnItsOwn_data()
+    {
+        QTest::addColumn<QString>("scene");
+        // The later spell: when the user leaves on the 10th, and for how long.
+        QTest::addColumn<int>("awayHour");
+        QTest::addColumn<int>("awayMinutes");
+        QTest::addColumn<QString>("firstAnswer");
+        QTest::addColumn<QString>("secondAnswer");
+        const QStringList answers{QStringLiteral("keep"), QStringLiteral("discard"), QStringLiteral("break")};
+        const struct {
+            const char *scene;
+            int awayHour;
+            int awayMinutes;
+        } spells[]{{"behind", 14, 120},          {"behind", 14, 25},
+                   {"behind", 18, 15 * 60},      {"behind, quit", 18, 15 * 60},
+                   {"while asked", 18, 60},      {"while asked", 18, 25},
+                   {"while asked", 18, 15 * 60}, {"while asked, quit", 18, 15 * 60}};
+        for (const auto &spell : spells) {
+            for (const QString &first : answers) {
+                for (const QString &second : answers) {
+                    QTest::addRow("%s, %d:00 for %d min, %s then %s", spell.scene, spell.awayHour, spell.awayMinutes,
+                                  qPrintable(first), qPrintable(second))
+                        << QString::fromLatin1(spell.scene) << spell.awayHour << spell.awayMinutes << first << second;
+                }
+            }
+        }
+    }
+
+    void everySpellAwayIsAskedOnItsOwn()
+    {
+        QFETCH(QString, scene);
+        QFETCH(int, awayHour);
+        QFETCH(int, awayMinutes);
+        QFETCH(QString, firstAnswer);
+        QFETCH(QString, secondAnswer);
+        WorkScene s(10, 10);
+        const bool quit = scene.endsWith(QLatin1String("quit"));
+        const QDateTime awayFrom = local(10, awayHour);
+        const QDateTime back = awayFrom.addSecs(awayMinutes * 60);
+        std::shared_ptr<StoredEntry> timer;
+        std::shared_ptr<StoredEntry> other;
+        QDateTime keptFrom;
+        QDateTime keptUntil;
+        if (scene.startsWith(QLatin1String("behind"))) {
+            std::tie(timer, other) = awayBehindAnotherTimer(s, {13});
+            keptFrom = local(10, 11);
+            keptUntil = local(10, 12, 30);
+        } else {
+            std::tie(other, timer) = questionOnATimerAPullThenHides(s);
+            s.clock.set(local(10, 13));
+            s.f.model.noteUserAtWork(local(10, 13));
+            s.f.services.openIdleStart = local(10, 13);
+            s.clock.set(local(10, 14));
+            s.f.model.noteUserAtWork(local(10, 14));
+            s.f.services.openIdleStart.reset();
+            s.f.model.presentIdleEvent(local(10, 13), local(10, 14), IdleEvent::Reason::idle);
+            QVERIFY(s.f.model.pending().idle && s.f.model.pending().idle->entry == other);
+            keptFrom = local(10, 13);
+            keptUntil = local(10, 14);
+        }
+        s.clock.set(awayFrom);
+        s.f.model.noteUserAtWork(awayFrom);
+        if (quit) {
+            s.f.model.noteLeavingProfile();
+            s.clock.set(back);
+            s.f.model.askAgainAboutTimeAway();
+            // The timer shown asks about its own night first, kept as work.
+            if (const auto asked = s.f.model.pending().idle; asked && asked->entry != timer)
+                QVERIFY(s.f.model.keepIdleTime(*asked));
+            s.f.model.noteUserAtWork(back);
+        } else {
+            s.f.services.openIdleStart = awayFrom;
+            s.clock.set(back);
+            s.f.model.noteUserAtWork(back);
+            s.f.services.openIdleStart.reset();
+            s.f.model.presentIdleEvent(awayFrom, back, IdleEvent::Reason::idle);
+        }
+        const QDateTime later = back.addSecs(60 * 60);
+        s.clock.set(later);
+        s.f.model.noteUserAtWork(later);
+        if (scene.startsWith(QLatin1String("behind"))) {
+            other->stop(later);
+            s.f.commit();
+            s.f.model.reloadFromStore();
+        } else if (const auto asked = s.f.model.pending().idle; asked && asked->entry == other) {
+            QVERIFY(s.f.model.keepIdleTime(*asked));
+        }
+        const auto answer = [&](const IdleEvent &asked, const QString &how) {
+            if (how == QLatin1String("keep"))
+                return bool(s.f.model.keepIdleTime(asked));
+            return bool(how == QLatin1String("discard") ? s.f.model.discardIdleTime(asked)
+                                                        : s.f.model.resolveIdleAsBreak(asked));
+        };
+        const auto span = [](const IdleEvent &asked) {
+            return QStringLiteral("%1 to %2")
+                .arg(asked.idleStart.toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                     asked.idleEnd.toLocalTime().toString(QStringLiteral("ddd HH:mm")));
+        };
+
+        const auto first = s.f.model.pending().idle;
+        QVERIFY2(first && first->entry && first->entry->id() == timer->id(), "the kept spell is not asked");
+        QVERIFY2(first->idleStart == keptFrom && first->idleEnd == keptUntil,
+                 qPrintable(QStringLiteral("the kept spell is asked as %1").arg(span(*first))));
+        QVERIFY(answer(*first, firstAnswer));
+        const auto second = s.f.model.pending().idle;
+        QVERIFY2(second && second->entry && !second->entry->isDeleted(),
+                 "the later spell is never asked: it stays work");
+        // Quit over the night, the time away begins at the midnight, as every night asked at a launch.
+        const QDateTime secondFrom = quit ? std::max(awayFrom, local(11, 0)) : awayFrom;
+        QVERIFY2(second->idleStart == secondFrom && second->idleEnd >= back && second->idleEnd <= later,
+                 qPrintable(QStringLiteral("the later spell is asked as %1").arg(span(*second))));
+        const QDateTime secondUntil = second->idleEnd;
+        QVERIFY(answer(*second, secondAnswer));
+        // Only the other timer's own may follow (once the timer stops, it shows).
+        const auto next = s.f.model.pending().idle;
+        QVERIFY2(!next || next->entry != second->entry, qPrintable(next ? span(*next) : QString()));
+
+        // What the timer's entries hold of each span, against what the user did and answered.
+        const auto expect = [&](const char *what, const QDateTime &from, const QDateTime &until, bool held) {
+            const qint64 kept = keptBesideOf(s.f, other->id(), from, until);
+            const qint64 wanted = held ? from.secsTo(until) : 0;
+            if (kept != wanted)
+                QTest::qFail(
+                    qPrintable(QStringLiteral("%1, %2 to %3: the timer holds %4 min, the user meant %5")
+                                   .arg(QLatin1String(what), from.toLocalTime().toString(QStringLiteral("ddd HH:mm")),
+                                        until.toLocalTime().toString(QStringLiteral("ddd HH:mm")))
+                                   .arg(kept / 60)
+                                   .arg(wanted / 60)),
+                    __FILE__, __LINE__);
+            return kept == wanted;
+        };
+        QVERIFY(expect("the kept spell", keptFrom, keptUntil, firstAnswer == QLatin1String("keep")));
+        QVERIFY(expect("the work between", keptUntil, secondFrom, true));
+        QVERIFY(expect("the later spell", secondFrom, secondUntil, secondAnswer == QLatin1String("keep")));
+        QVERIFY(expect("the work after", secondUntil, later, true));
+        // A break covers each spell answered so.
+        qint64 broken = 0;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            broken += rest->startedAt().secsTo(rest->endedAt());
+        const qint64 breaks = (firstAnswer == QLatin1String("break") ? keptFrom.secsTo(keptUntil) : 0)
+                              + (secondAnswer == QLatin1String("break") ? secondFrom.secsTo(secondUntil) : 0);
+        QCOMPARE(broken / 60, breaks / 60);
     }
 
     // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) is asked at 12:00 about two idle hours from

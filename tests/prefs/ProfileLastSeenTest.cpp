@@ -119,10 +119,11 @@ private slots:
         QCOMPARE(ProfileLastSeen::unanswered(profile, timer(2)), std::optional(another));
     }
 
-    // One question per timer: a timer asked again replaces only its own, an answer forgets only its
-    // own, and one whose timer no longer runs (gone in a restore) stays while among the last eight
-    // such, newest first; those of running timers always stay. Each is read back as it was noted, also
-    // whether the user came back where it ended beside another timer.
+    // One question per spell away of each timer: a spell asked again replaces only its own, a later
+    // spell of the same timer is kept beside it and read after it, an answer forgets only its own, and
+    // one whose timer no longer runs (gone in a restore) stays while among the last eight such, newest
+    // first; those of running timers always stay. Each is read back as it was noted, also whether the
+    // user came back where it ended beside another timer and where they were seen at work after it.
     void eachTimerKeepsItsOwnQuestion()
     {
         EphemeralDefaults defaults;
@@ -137,8 +138,15 @@ private slots:
         ProfileLastSeen::noteUnanswered(profile, question(1, 8), running({1}));
         ProfileLastSeen::noteUnanswered(profile, question(2, 9), running({1, 2}));
         ProfileLastSeen::noteUnanswered(profile, question(1, 10), running({1, 2}));
-        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(1)), std::optional(question(1, 10)));
+        auto seenAfter = question(1, 8);
+        seenAfter.seenAfter = at(9, 30);
+        ProfileLastSeen::noteUnanswered(profile, seenAfter, running({1, 2}));
+        QCOMPARE(ProfileLastSeen::unansweredFor(profile, timer(1)),
+                 (std::vector<ProfileLastSeen::Unanswered>{seenAfter, question(1, 10)}));
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(1)), std::optional(seenAfter));
         QCOMPARE(ProfileLastSeen::unanswered(profile, timer(2)), std::optional(question(2, 9)));
+        ProfileLastSeen::forgetUnanswered(profile, timer(1), at(8));
+        QCOMPARE(ProfileLastSeen::unanswered(profile, timer(1)), std::optional(question(1, 10)));
 
         ProfileLastSeen::forgetUnanswered(profile, timer(2));
         QVERIFY(!ProfileLastSeen::unanswered(profile, timer(2)));
