@@ -8,6 +8,7 @@
 #include "SyncConfig.h"
 #include "TevraSchema.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileAccessError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/RecordDescriptor.h"
 #include "platform/store/SqlText.h"
@@ -142,31 +143,60 @@ std::optional<QString> keptCopyOf(const QString &path, const QString &companion)
     return std::nullopt;
 }
 
-// Keeps copies of the companions of the store file at `path`, whose log is orphaned; a companion
-// kept already, byte for byte, by an earlier launch or restore is named, not kept again. Gives the
-// names of the copies. Reads and writes whole logs, so it runs on a worker thread.
-QStringList keepCopiesOfOrphanedLog(const QString &path)
+// Why a copy of a log could not be made, in the user's words.
+QString copyRefusalInUserWords(const FileAccessError &error)
 {
-    QStringList kept;
+    switch (error.systemError()) {
+    case ENOSPC:
+    case EDQUOT:
+        return localizedText(QStringLiteral("store.error.log_copy.full"));
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return localizedText(QStringLiteral("store.error.log_copy.read_only"));
+    default:
+        return localizedText(QStringLiteral("store.error.log_copy.failed"));
+    }
+}
+
+// Keeps copies of the companions of the store file at `path`, whose log is orphaned; a companion
+// kept already, byte for byte, by an earlier launch or restore is named, not kept again. Each copy
+// is on the disk before it is named: it may become the only one of the log. Reads and writes whole
+// logs, so it runs on a worker thread.
+StoreCoordinator::LogCopies keepCopiesOfOrphanedLog(const QString &path)
+{
+    StoreCoordinator::LogCopies copies;
     const QString suffix = freeAsideSuffix(path);
-    for (const QString &companionSuffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    const QString log = QStringLiteral("-wal");
+    for (const QString &companionSuffix : {log, QStringLiteral("-shm")}) {
         const QString companion = path + companionSuffix;
-        if (!QFile::exists(companion))
+        if (!QFile::exists(companion)) {
+            if (companionSuffix == log)
+                copies.whyLogNotKept = localizedText(QStringLiteral("store.error.log_copy.gone"));
             continue;
+        }
         if (const auto earlier = keptCopyOf(path, companionSuffix)) {
-            kept.append(QFileInfo(*earlier).fileName());
+            copies.kept.append(QFileInfo(*earlier).fileName());
             continue;
         }
         const QString copy = keptName(path, companionSuffix, suffix, false);
-        if (QFile::copy(companion, copy))
-            kept.append(QFileInfo(copy).fileName());
-        else
-            qCCritical(Log::store) << "Could not keep a copy of" << companion;
+        try {
+            copyFileDurably(companion, copy);
+            copies.kept.append(QFileInfo(copy).fileName());
+        } catch (const FileAccessError &error) {
+            qCCritical(Log::store).noquote()
+                << QStringLiteral("Could not keep a copy of %1: %2").arg(companion, error.logDescription());
+            // Named, but perhaps not yet on the disk.
+            if (QFile::exists(copy))
+                copies.kept.append(QFileInfo(copy).fileName());
+            else if (companionSuffix == log)
+                copies.whyLogNotKept = copyRefusalInUserWords(error);
+        }
     }
     qCWarning(Log::store).noquote() << QStringLiteral("The store file %1 is %2 beside its write-ahead log; copies kept: %3")
                                            .arg(path, QFile::exists(path) ? QStringLiteral("empty") : QStringLiteral("missing"),
-                                                kept.join(QStringLiteral(", ")));
-    return kept;
+                                                copies.kept.isEmpty() ? QStringLiteral("none") : copies.kept.join(QStringLiteral(", ")));
+    return copies;
 }
 
 // Before a store closes: a write-ahead log cut under the application is not written into the store,
@@ -765,7 +795,7 @@ void StoreCoordinator::keepLogCopiesBehindStandIn()
     if (!path)
         return;
     const quint64 generation = m_containerGeneration;
-    auto *keeping = new QFutureWatcher<QStringList>(this);
+    auto *keeping = new QFutureWatcher<LogCopies>(this);
     connect(keeping, &QFutureWatcherBase::finished, this, [this, keeping, generation] {
         keeping->deleteLater();
         settleKeptCopies(generation);
@@ -779,16 +809,19 @@ void StoreCoordinator::settleKeptCopies(std::optional<quint64> generation)
     if (!m_keptCopies || (generation && m_keptCopies->generation != *generation))
         return;
     const KeptCopies keeping = *std::exchange(m_keptCopies, std::nullopt);
-    QStringList kept;
+    LogCopies copies;
     try {
-        kept = keeping.copies.result();
+        copies = keeping.copies.result();
     } catch (...) {
         qCCritical(Log::store) << "Keeping copies of an orphaned write-ahead log failed";
+        copies.whyLogNotKept = localizedText(QStringLiteral("store.error.log_copy.failed"));
     }
     // Told of the stand-in they were kept behind only.
     if (keeping.generation != m_containerGeneration || !m_openError)
         return;
-    m_openError = localizedText(QStringLiteral("store.error.orphaned_log"), {kept.join(QStringLiteral(", "))});
+    m_openError = copies.whyLogNotKept
+                      ? localizedText(QStringLiteral("store.error.orphaned_log.not_kept"), {*copies.whyLogNotKept})
+                      : localizedText(QStringLiteral("store.error.orphaned_log"), {copies.kept.join(QStringLiteral(", "))});
     // Told once the call that settled them is done, while that stand-in is still open.
     QMetaObject::invokeMethod(
         this,
@@ -804,7 +837,7 @@ QCoro::Task<> StoreCoordinator::awaitKeptCopies()
     const QPointer<StoreCoordinator> self(this);
     while (self && self->m_keptCopies) {
         const KeptCopies keeping = *self->m_keptCopies;
-        co_await QFuture<QStringList>(keeping.copies);
+        co_await QFuture<LogCopies>(keeping.copies);
         if (self)
             self->settleKeptCopies(keeping.generation);
     }

@@ -134,6 +134,12 @@ public:
     // that log are kept on a worker thread (see `damagedFilesKept`); the open error names them only
     // once they are. Anything that moves, removes or opens the profiles' files waits for them first.
     bool isKeepingCopies() const { return m_keptCopies.has_value(); }
+    // What keeping them came to: the names of the copies kept, and why the log itself has none (in
+    // the user's words).
+    struct LogCopies {
+        QStringList kept;
+        std::optional<QString> whyLogNotKept;
+    };
     // Waits for them on the calling thread; with `generation`, only for those kept behind the stand-in
     // of that count.
     void settleKeptCopies(std::optional<quint64> generation = std::nullopt);
@@ -233,7 +239,7 @@ private:
     std::optional<quint64> m_emptiedStoreIsNew;
     bool m_registryWasDamaged = false;
     struct KeptCopies {
-        QFuture<QStringList> copies;
+        QFuture<LogCopies> copies;
         quint64 generation = 0; // of the stand-in they are kept behind
     };
     std::optional<KeptCopies> m_keptCopies;

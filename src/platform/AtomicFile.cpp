@@ -28,7 +28,8 @@ namespace {
 
 [[noreturn]] void throwErrno(const QString &path)
 {
-    throw FileAccessError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const int error = errno;
+    throw FileAccessError(path, QString::fromLocal8Bit(std::strerror(error)), error);
 }
 
 // Closes the descriptor whichever way the write ends; an error of the close itself is ignored.
@@ -90,6 +91,45 @@ void writeFileDurably(const QString &path, const QByteArray &bytes)
         throwErrno(path);
     }
     syncFolderToDisk(QFileInfo(path).absolutePath());
+}
+
+void copyFileDurably(const QString &from, const QString &to)
+{
+    const QByteArray target = QFile::encodeName(to);
+    Descriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0)
+        throwErrno(from);
+    QByteArray temporary = target + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        throwErrno(to);
+    const QString temporaryPath = QFile::decodeName(temporary);
+    try {
+        Descriptor copy(fd);
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t n = ::read(source.get(), chunk.data(), size_t(chunk.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throwErrno(from);
+            if (n == 0)
+                break;
+            writeAll(fd, QByteArray::fromRawData(chunk.constData(), n), temporaryPath);
+        }
+        if (::fsync(fd) != 0)
+            throwErrno(temporaryPath);
+    } catch (...) {
+        ::unlink(temporary.constData());
+        throw;
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        errno = error;
+        throwErrno(to);
+    }
+    syncFolderToDisk(QFileInfo(to).absolutePath());
 }
 
 void syncFolderToDisk(const QString &folder)
