@@ -605,6 +605,20 @@ std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container,
     return record;
 }
 
+// The settings the damaged store file at `path` still holds for `profileID`, read as
+// readDamagedStoreFile reads (a copy of the file with its log): on a worker thread where it can.
+StoreCoordinator::SettingsLeft readSettingsLeftIn(const StoreSchema &schema, const QString &path, const QUuid &profileID)
+{
+    StoreCoordinator::SettingsLeft left;
+    if (!QFileInfo::exists(path))
+        return left;
+    left.settings = readDamagedStoreFile(
+        schema, path, QStringLiteral("The settings of profile %1").arg(uuidUpper(profileID)),
+        [&profileID, &left](StoreContainer &container) { return settingsHeldIn(container, profileID, left.valueLost); },
+        std::shared_ptr<StoredProfileSettings>());
+    return left;
+}
+
 template <typename Result>
 QCoro::Task<Result> awaitThen(QCoro::Task<> task, Result result)
 {
@@ -806,6 +820,8 @@ void StoreCoordinator::keepLogCopiesBehindStandIn()
 
 void StoreCoordinator::settleKeptCopies(std::optional<quint64> generation)
 {
+    if (!generation && m_settingsLeftRead)
+        m_settingsLeftRead->read.waitForFinished();
     if (!m_keptCopies || (generation && m_keptCopies->generation != *generation))
         return;
     const KeptCopies keeping = *std::exchange(m_keptCopies, std::nullopt);
@@ -841,6 +857,8 @@ QCoro::Task<> StoreCoordinator::awaitKeptCopies()
         if (self)
             self->settleKeptCopies(keeping.generation);
     }
+    while (self && self->m_settingsLeftRead && !self->m_settingsLeftRead->read.isFinished())
+        co_await QFuture<SettingsLeft>(self->m_settingsLeftRead->read);
 }
 
 bool StoreCoordinator::openEmptiedStoreAsNew()
@@ -935,20 +953,31 @@ bool StoreCoordinator::standInForDamagedStore()
 
 std::shared_ptr<StoredProfileSettings> StoreCoordinator::settingsLeftInFile(bool *valueLost) const
 {
-    bool lost = false;
-    const auto path = m_container->isStandIn() ? storeURL(m_registry.activeProfile()) : std::nullopt;
-    auto left = !path || !QFileInfo::exists(*path)
-                    ? nullptr
-                    : readDamagedStoreFile(
-                          m_schema, *path,
-                          QStringLiteral("The settings of profile %1").arg(uuidUpper(m_registry.activeID)),
-                          [this, &lost](StoreContainer &container) {
-                              return settingsHeldIn(container, m_registry.activeID, lost);
-                          },
-                          std::shared_ptr<StoredProfileSettings>());
+    SettingsLeft left;
+    if (m_settingsLeftRead && m_settingsLeftRead->generation == m_containerGeneration) {
+        left = m_settingsLeftRead->read.result();
+    } else if (m_container->isStandIn()) {
+        if (const auto path = storeURL(m_registry.activeProfile()))
+            left = readSettingsLeftIn(m_schema, *path, m_registry.activeID);
+    }
     if (valueLost)
-        *valueLost = left && lost;
-    return left;
+        *valueLost = left.settings && left.valueLost;
+    return left.settings;
+}
+
+QCoro::Task<> StoreCoordinator::awaitSettingsLeftInFile()
+{
+    if (m_settingsLeftRead && !m_settingsLeftRead->read.isFinished())
+        co_await QFuture<SettingsLeft>(m_settingsLeftRead->read);
+}
+
+void StoreCoordinator::readSettingsLeftBehindStandIn()
+{
+    const auto path = storeURL(m_registry.activeProfile());
+    if (!path || !m_container->isStandIn())
+        return;
+    m_settingsLeftRead = SettingsRead{QtConcurrent::run(readSettingsLeftIn, m_schema, *path, m_registry.activeID),
+                                  m_containerGeneration};
 }
 
 std::optional<StoreContainer::StandInFor> StoreCoordinator::standInFor() const
@@ -1255,6 +1284,8 @@ QCoro::Task<> StoreCoordinator::switchToProfile(const QUuid &id)
         readBackupsBehindStandIn(id);
     if (opened.logToKeep)
         keepLogCopiesBehindStandIn();
+    if (opened.error)
+        readSettingsLeftBehindStandIn();
     writeRegistry();
     return loadCredentials(id);
 }

@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
+#include <QDir>
+#include <thread>
 
 namespace {
 
@@ -217,7 +220,8 @@ private slots:
         QVERIFY(!changed.isEmpty());
         QCOMPARE(model.standInProfileName(), s.good.name);
         QVERIFY(model.standInWork().isEmpty());
-        QVERIFY(model.pending().storeRecovery);
+        // Once the settings its file holds are read, on a worker.
+        QTRY_VERIFY(model.pending().storeRecovery);
 
         add(s, QStringLiteral("project"));
         s.leave.answer = false;
@@ -281,6 +285,91 @@ private slots:
         QFile kept(copy);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), log);
+    }
+
+    // A switch into a damaged profile reads the settings its file still holds from a copy of the file
+    // and its log made on a worker: the model answers and events are handled while that copy is slow,
+    // and the settings follow once it is read.
+    void aSwitchReadsTheSettingsLeftInADamagedFileOffTheUIThread()
+    {
+        StandInScene s(noon, [](const QString &path, const QUuid &profileID) {
+            StoreFileDamage::writeStore(path, [&profileID](StoreContext &context) {
+                auto settings = StoredProfileSettings::init(profileID);
+                settings->setWeeklyGoalHours(20);
+                context.insert(settings);
+                context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
+                                                   true, std::nullopt));
+            });
+            const QByteArray logged = StoreFileDamage::committedLog(
+                path, QStringLiteral("UPDATE StoredProfileSettings SET weeklyGoalHours = 30"));
+            StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 11);
+            QFile log(path + QStringLiteral("-wal"));
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            log.write(logged);
+        });
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.switchProfile(s.good.id);
+        QTRY_COMPARE(model.activeProfileID(), s.good.id);
+        model.prefs().setWeeklyGoalHours(12);
+        QCOMPARE(model.activeProfileSettings()->weeklyGoalHours(), 12.0);
+        const QByteArray damaged = StoreFileDamage::fileBytes(s.storePath(s.broken));
+
+        HeldThreadPool held;
+        model.switchProfile(s.broken.id);
+        bool handled = false;
+        QTimer::singleShot(0, &model, [&handled] { handled = true; });
+        QTRY_VERIFY(handled);
+        QTest::qWait(30);
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        QVERIFY(model.storeIsStandIn());
+        QCOMPARE(model.prefs().weeklyGoalHours(), 12.0);
+
+        held.release();
+        QTRY_COMPARE(model.prefs().weeklyGoalHours(), 30.0);
+        QCOMPARE(model.activeProfileSettings()->weeklyGoalHours(), 30.0);
+        QVERIFY(model.pending().storeRecovery);
+        QVERIFY(model.standInWork().isEmpty());
+        QCOMPARE(StoreFileDamage::fileBytes(s.storePath(s.broken)), damaged);
+    }
+
+    // Erasing everything while copies of a damaged store's log are still being made waits for them
+    // without holding the event loop, then erases them with the rest.
+    void anEraseWaitsForTheCopiesOfALogOffTheUIThread()
+    {
+        const QByteArray log = QByteArray(8192, '\x5a') + "log";
+        std::optional<HeldThreadPool> held(std::in_place);
+        StandInScene s(noon, [&log](const QString &path, const QUuid &) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QFile wal(path + QStringLiteral("-wal"));
+            QVERIFY(wal.open(QIODevice::WriteOnly));
+            wal.write(log);
+        });
+        AppModel &model = s.model();
+        QVERIFY(model.store().isKeepingCopies());
+        // The copies end once the event below is handled; were the wait to hold the UI thread, they
+        // would still end, late.
+        QSemaphore handledMark;
+        std::thread copying([&held, &handledMark] {
+            handledMark.tryAcquire(1, 5000);
+            held->release();
+        });
+        auto erasing = model.eraseAllData();
+        std::optional<bool> logThereWhenHandled;
+        const QString wal = s.storePath(s.broken) + QStringLiteral("-wal");
+        QTimer::singleShot(0, &model, [&] {
+            logThereWhenHandled = QFile::exists(wal);
+            handledMark.release();
+        });
+        QTRY_VERIFY(logThereWhenHandled);
+        copying.join();
+        QVERIFY(*logThereWhenHandled);
+        QVERIFY(model.hasErasedAllData());
+        awaitTask(std::move(erasing));
+        QVERIFY(!QFile::exists(wal));
+        QVERIFY(!QDir(s.home.storesFolder()).exists());
+        held.reset();
     }
 
     // The question stays open while the quick entry and the tray still work: what the user adds
@@ -468,8 +557,8 @@ private slots:
         model.switchProfile(s.broken.id);
         QCoreApplication::processEvents();
         QCOMPARE(model.activeProfileID(), s.broken.id);
-        // Nothing was ever read from the first damaged file.
-        QCOMPARE(model.prefs().weeklyGoalHours(), 38.0);
+        // Nothing was ever read from the first damaged file (its read ends on a worker).
+        QTRY_COMPARE(model.prefs().weeklyGoalHours(), 38.0);
         // The second file is damaged once closed.
         QTRY_COMPARE(model.store().retiredContainerCount(), qsizetype(0));
 
@@ -483,7 +572,7 @@ private slots:
 
         QCOMPARE(model.activeProfileID(), s.good.id);
         QVERIFY(model.storeIsStandIn());
-        QCOMPARE(model.prefs().weeklyGoalHours(), 20.0);
+        QTRY_COMPARE(model.prefs().weeklyGoalHours(), 20.0);
         QVERIFY(model.standInWork().isEmpty());
     }
 
