@@ -609,9 +609,8 @@ std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container,
 // readDamagedStoreFile reads (a copy of the file with its log): on a worker thread where it can.
 StoreCoordinator::SettingsLeft readSettingsLeftIn(const StoreSchema &schema, const QString &path, const QUuid &profileID)
 {
+    // A file gone beside its log is read as one emptied there: the log may hold every page.
     StoreCoordinator::SettingsLeft left;
-    if (!QFileInfo::exists(path))
-        return left;
     left.settings = readDamagedStoreFile(
         schema, path, QStringLiteral("The settings of profile %1").arg(uuidUpper(profileID)),
         [&profileID, &left](StoreContainer &container) { return settingsHeldIn(container, profileID, left.valueLost); },

@@ -676,6 +676,43 @@ private slots:
         QCOMPARE(stores.entryList(QDir::Files, QDir::Name), files);
     }
 
+    // A store file cut to nothing, or gone, beside the log that holds all its data: the stand-in starts
+    // with the settings that log holds, either way, and the log stays as it was.
+    void aLaunchBesideALogHoldingTheStoreStandsInWithItsSettings_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("the file cut to nothing") << false;
+        QTest::newRow("the file gone") << true;
+    }
+    void aLaunchBesideALogHoldingTheStoreStandsInWithItsSettings()
+    {
+        QFETCH(bool, removed);
+        QByteArray log;
+        StandInScene s(noon, [&](const QString &path, const QUuid &profileID) {
+            StoreFileDamage::writeStore(path, [&profileID](StoreContext &context) {
+                auto settings = StoredProfileSettings::init(profileID);
+                settings->setWeeklyGoalHours(20);
+                settings->setWorkDaysPerWeek(4);
+                context.insert(settings);
+            });
+            log = StoreFileDamage::committedLog(path, QStringLiteral("VACUUM"));
+            QFile file(path + QStringLiteral("-wal"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(log), log.size());
+            QVERIFY(removed ? QFile::remove(path) : QFile::resize(path, 0));
+        });
+        AppModel &model = s.model();
+        awaitTask(model.store().awaitKeptCopies());
+        model.installPreferenceCallbacks();
+        model.applyActiveProfileSettings();
+
+        QVERIFY(model.storeIsStandIn());
+        QCOMPARE(model.prefs().weeklyGoalHours(), 20.0);
+        QCOMPARE(model.prefs().workDaysPerWeek(), 4);
+        QCOMPARE(StoreFileDamage::fileBytes(s.storePath(s.broken) + QStringLiteral("-wal")), log);
+        QCOMPARE(QFile::exists(s.storePath(s.broken)), !removed);
+    }
+
     // A setting is work to lose only while it differs from what the stand-in started with: one
     // changed and changed back again is no change, and a quit asks nothing.
     void aSettingChangedBackOnTheStandInIsNoChange_data()
