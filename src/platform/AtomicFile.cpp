@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,20 +65,19 @@ void writeAll(int fd, const QByteArray &bytes, const QString &path)
     }
 }
 
-} // namespace
-
-void writeFileDurably(const QString &path, const QByteArray &bytes)
+// Writes the file at `path` through `fill`, given a temporary beside it (created exclusively, mode
+// 0600) and its name, then syncs it, renames it over `path` and syncs the folder.
+void writeThroughTemporary(const QString &path, const std::function<void(int fd, const QString &name)> &fill)
 {
     const QByteArray target = QFile::encodeName(path);
     QByteArray temporary = target + ".tmp-XXXXXX";
-    // mkstemp creates the file exclusively, mode 0600.
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         throwErrno(path);
     const QString temporaryPath = QFile::decodeName(temporary);
     try {
         Descriptor file(fd);
-        writeAll(fd, bytes, temporaryPath);
+        fill(fd, temporaryPath);
         if (::fsync(fd) != 0)
             throwErrno(temporaryPath);
     } catch (...) {
@@ -93,19 +93,19 @@ void writeFileDurably(const QString &path, const QByteArray &bytes)
     syncFolderToDisk(QFileInfo(path).absolutePath());
 }
 
+} // namespace
+
+void writeFileDurably(const QString &path, const QByteArray &bytes)
+{
+    writeThroughTemporary(path, [&bytes](int fd, const QString &name) { writeAll(fd, bytes, name); });
+}
+
 void copyFileDurably(const QString &from, const QString &to)
 {
-    const QByteArray target = QFile::encodeName(to);
     Descriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0)
         throwErrno(from);
-    QByteArray temporary = target + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        throwErrno(to);
-    const QString temporaryPath = QFile::decodeName(temporary);
-    try {
-        Descriptor copy(fd);
+    writeThroughTemporary(to, [&source, &from](int fd, const QString &name) {
         QByteArray chunk(1 << 20, Qt::Uninitialized);
         for (;;) {
             const ssize_t n = ::read(source.get(), chunk.data(), size_t(chunk.size()));
@@ -114,22 +114,10 @@ void copyFileDurably(const QString &from, const QString &to)
             if (n < 0)
                 throwErrno(from);
             if (n == 0)
-                break;
-            writeAll(fd, QByteArray::fromRawData(chunk.constData(), n), temporaryPath);
+                return;
+            writeAll(fd, QByteArray::fromRawData(chunk.constData(), n), name);
         }
-        if (::fsync(fd) != 0)
-            throwErrno(temporaryPath);
-    } catch (...) {
-        ::unlink(temporary.constData());
-        throw;
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        errno = error;
-        throwErrno(to);
-    }
-    syncFolderToDisk(QFileInfo(to).absolutePath());
+    });
 }
 
 void syncFolderToDisk(const QString &folder)

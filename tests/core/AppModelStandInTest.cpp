@@ -62,6 +62,30 @@ void add(StandInScene &s, const QString &step)
     }
 }
 
+// The goal set to 30 last, then a kill: that change is in the log beside the store at `path`, whose
+// projects' page is then scrambled.
+void setGoalLastThenScrambleProjects(const QString &path)
+{
+    const QByteArray logged =
+        StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredProfileSettings SET weeklyGoalHours = 30"));
+    StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 11);
+    QFile log(path + QStringLiteral("-wal"));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write(logged);
+}
+
+// Writes the broken profile's file empty beside a log holding `log`.
+std::function<void(const QString &, const QUuid &)> emptiedBesideLog(const QByteArray &log)
+{
+    return [log](const QString &path, const QUuid &) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QFile wal(path + QStringLiteral("-wal"));
+        QVERIFY(wal.open(QIODevice::WriteOnly));
+        wal.write(log);
+    };
+}
+
 } // namespace
 
 // A profile on its stand-in store: what the user added there is known, and a quit or a switch that
@@ -250,13 +274,7 @@ private slots:
         QFETCH(bool, switchAway);
         const QByteArray log = QByteArray(8192, '\x5a') + "log";
         HeldThreadPool held;
-        StandInScene s(noon, [&log](const QString &path, const QUuid &) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QFile wal(path + QStringLiteral("-wal"));
-            QVERIFY(wal.open(QIODevice::WriteOnly));
-            wal.write(log);
-        });
+        StandInScene s(noon, emptiedBesideLog(log));
         AppModel &model = s.model();
         const QString copy = s.storePath(s.broken) + QStringLiteral("-wal.damaged");
         QVERIFY(model.storeIsStandIn());
@@ -300,12 +318,7 @@ private slots:
                 context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
                                                    true, std::nullopt));
             });
-            const QByteArray logged = StoreFileDamage::committedLog(
-                path, QStringLiteral("UPDATE StoredProfileSettings SET weeklyGoalHours = 30"));
-            StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 11);
-            QFile log(path + QStringLiteral("-wal"));
-            QVERIFY(log.open(QIODevice::WriteOnly));
-            log.write(logged);
+            setGoalLastThenScrambleProjects(path);
         });
         AppModel &model = s.model();
         model.installPreferenceCallbacks();
@@ -339,13 +352,7 @@ private slots:
     {
         const QByteArray log = QByteArray(8192, '\x5a') + "log";
         std::optional<HeldThreadPool> held(std::in_place);
-        StandInScene s(noon, [&log](const QString &path, const QUuid &) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QFile wal(path + QStringLiteral("-wal"));
-            QVERIFY(wal.open(QIODevice::WriteOnly));
-            wal.write(log);
-        });
+        StandInScene s(noon, emptiedBesideLog(log));
         AppModel &model = s.model();
         QVERIFY(model.store().isKeepingCopies());
         // The copies end once the event below is handled; were the wait to hold the UI thread, they
@@ -636,12 +643,7 @@ private slots:
             if (damage == QLatin1String("note") || damage == QLatin1String("StoredProfileSettings"))
                 StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
             if (damage == QLatin1String("logged")) {
-                const QByteArray logged = StoreFileDamage::committedLog(
-                    path, QStringLiteral("UPDATE StoredProfileSettings SET weeklyGoalHours = 30"));
-                StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 11);
-                QFile log(path + QStringLiteral("-wal"));
-                QVERIFY(log.open(QIODevice::WriteOnly));
-                log.write(logged);
+                setGoalLastThenScrambleProjects(path);
             } else if (damage == QLatin1String("log")) {
                 QFile log(path + QStringLiteral("-wal"));
                 QVERIFY(log.open(QIODevice::WriteOnly));
