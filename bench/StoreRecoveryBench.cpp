@@ -1,6 +1,7 @@
 // How long a launch or a switch into a profile whose data sit only in its write-ahead log holds the UI
 // thread, with a log of 64 and 256 MB: when a copy of it was kept already (it is compared with it), and
-// when none was (a copy is kept).
+// when none was (a copy is kept). Also how long a switch into a profile whose damaged file lies beside
+// its log holds it, and how long it would until the settings that file holds are read, on a worker.
 #include "BenchMain.h"
 #include "EphemeralDefaults.h"
 #include "model/StoreCoordinator.h"
@@ -82,6 +83,69 @@ void switchKeepingACopy(benchmark::State &state)
     }
 }
 BENCHMARK(switchKeepingACopy)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// A data folder whose profile "Work" has a damaged file of `megabytes` beside a log of as many, and
+// "Home", active, holds nothing.
+struct DamagedFileProfile {
+    QTemporaryDir folder;
+    EphemeralDefaults defaults;
+    QUuid work = QUuid::createUuid();
+    QUuid home = QUuid::createUuid();
+
+    explicit DamagedFileProfile(qint64 megabytes)
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        StoreRegistry{{{work, QStringLiteral("Work"), SyncProviderKind::local, now, std::nullopt},
+                       {home, QStringLiteral("Home"), SyncProviderKind::local, now, std::nullopt}},
+                      home}
+            .write();
+        const QString stores = folder.path() + QStringLiteral("/Stores");
+        QDir().mkpath(stores);
+        const QString path = stores + QLatin1Char('/') + uuidUpper(work) + QStringLiteral(".store");
+        QByteArray chunk(1 << 20, '\x5a');
+        for (const QString &name : {path, path + QStringLiteral("-wal")}) {
+            QFile file(name);
+            file.open(QIODevice::WriteOnly);
+            for (qint64 i = 0; i < megabytes; ++i)
+                file.write(chunk);
+        }
+    }
+    StoreCoordinator::Options options() const { return {false, folder.path(), 0}; }
+};
+
+// The switch's part on the UI thread: the settings the file holds are read on a worker meanwhile.
+void switchIntoDamagedFile(benchmark::State &state)
+{
+    DamagedFileProfile profile(state.range(0));
+    StoreCoordinator coordinator(profile.options());
+    for (auto _ : state) {
+        auto switched = coordinator.switchToProfile(profile.work);
+        benchmark::DoNotOptimize(coordinator.openError());
+        state.PauseTiming();
+        coordinator.settleKeptCopies();
+        auto back = coordinator.switchToProfile(profile.home);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(switchIntoDamagedFile)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// The same switch until the settings that file holds are read (a copy of the file and its log): what
+// it would hold the UI thread for, were they read there.
+void switchIntoDamagedFileUntilItsSettingsAreRead(benchmark::State &state)
+{
+    DamagedFileProfile profile(state.range(0));
+    StoreCoordinator coordinator(profile.options());
+    for (auto _ : state) {
+        auto switched = coordinator.switchToProfile(profile.work);
+        benchmark::DoNotOptimize(coordinator.settingsLeftInFile());
+        state.PauseTiming();
+        auto back = coordinator.switchToProfile(profile.home);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(switchIntoDamagedFileUntilItsSettingsAreRead)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

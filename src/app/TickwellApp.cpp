@@ -7,6 +7,7 @@
 #include "OnboardingHost.h"
 #include "SettingsContentFactory.h"
 #include "core/AppModel.h"
+#include "model/StoreCoordinator.h"
 #include "platform/PortalColorSchemeSource.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TimeZoneFollower.h"
@@ -293,6 +294,27 @@ void TickwellApp::wireQuit()
     connect(m_lifecycle.get(), &AppLifecycle::readyToQuit, this, [this] {
         if (!m_composition->model().hasErasedAllData())
             m_services->windows().saveFrames();
-        QCoreApplication::quit();
+        // Gone from the screen at once: what is left to end runs unseen.
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->hide();
+        quitOnceCopiesKept();
     });
+}
+
+void TickwellApp::quitOnceCopiesKept()
+{
+    StoreCoordinator &store = m_composition->model().store();
+    if (!store.isKeepingCopies()) {
+        QCoreApplication::quit();
+        return;
+    }
+    const auto quit = [done = std::make_shared<bool>(false)](bool inTime) {
+        if (std::exchange(*done, true))
+            return;
+        if (!inTime)
+            qCCritical(Log::store) << "Quitting while copies of a damaged store's log are still being made";
+        QCoreApplication::quit();
+    };
+    QTimer::singleShot(keptCopiesGrace, this, [quit] { quit(false); });
+    QCoro::connect(store.awaitKeptCopies(), this, [quit] { quit(true); });
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <memory>
 
 struct BundleInfo;
@@ -48,6 +49,10 @@ private:
     // The settings window's content, and the confirmation of a pending own-server connection.
     void registerSettingsContent();
     void wireQuit();
+    // Quits once the copies still being made of a damaged store's log are kept (a copy may become
+    // the user's only one of that log), or `keptCopiesGrace` has passed, which is logged.
+    void quitOnceCopiesKept();
+    static constexpr std::chrono::milliseconds keptCopiesGrace{30000};
 
     LaunchEnvironment m_launch;
     const BundleInfo &m_bundle;

@@ -188,6 +188,12 @@ QCoro::Task<> AppModel::eraseAllData()
     m_erased = true;
     if (SyncProvider *provider = syncProvider())
         provider->stop();
+    // Copies still being made of a damaged store's log end first, waited for without holding the
+    // windows: a copy cut off would be left behind. Nothing else runs meanwhile.
+    const QPointer<AppModel> model(this);
+    co_await m_store->awaitKeptCopies();
+    if (!model)
+        co_return;
     // Files and settings go before the call returns; the keychain items are awaited after the rest.
     auto credentials = m_store->eraseAllProfiles();
     if (const auto &folder = m_store->appDataDirectory())
@@ -200,7 +206,6 @@ QCoro::Task<> AppModel::eraseAllData()
     appDefaults().eraseAndSeal();
     if (!m_store->isInMemory())
         standardDefaults().eraseAndSeal();
-    const QPointer<AppModel> model(this);
     co_await std::move(credentials);
     if (model)
         emit quitRequested();

@@ -81,10 +81,13 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     // The model follows the open store at once, so nothing meanwhile reads the old one's records.
     PendingState pending = m_pending;
     pending.idle.reset();
-    // The alert of a file whose log is being kept waits for the copies it names (damagedFilesKept).
+    // The alert of a file whose log is being kept waits for the copies it names (damagedFilesKept),
+    // and every alert for the switch to end: a restore offered sooner would find the data changing.
     const auto &openError = m_store->openError();
-    pending.storeRecovery =
-        openError && !m_store->isKeepingCopies() ? std::optional(StoreRecovery{*openError}) : std::nullopt;
+    const bool readingSettings = m_store->isReadingSettingsLeft();
+    pending.storeRecovery = openError && !m_store->isKeepingCopies() && !readingSettings
+                                ? std::optional(StoreRecovery{*openError})
+                                : std::nullopt;
     setPending(pending);
 
     copyRegistry();
@@ -94,6 +97,13 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     // damage before the user acts in it.
     m_store->container().awaitPageCheck();
     standInForDamagedStore();
+    // A stand-in starts from the settings its file still holds, read from a copy of the file made
+    // on a worker: the windows go on meanwhile. Later switches and file moves wait for the read.
+    co_await m_store->awaitSettingsLeftInFile();
+    if (!model || m_erased)
+        co_return;
+    if (readingSettings)
+        adoptStoreOpenError();
     applyActiveProfileSettings();
     convertDayOffAmounts();
     setDataVersion(m_dataVersion + 1);

@@ -8,6 +8,7 @@
 #include "SyncConfig.h"
 #include "TevraSchema.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileAccessError.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/RecordDescriptor.h"
 #include "platform/store/SqlText.h"
@@ -142,31 +143,60 @@ std::optional<QString> keptCopyOf(const QString &path, const QString &companion)
     return std::nullopt;
 }
 
-// Keeps copies of the companions of the store file at `path`, whose log is orphaned; a companion
-// kept already, byte for byte, by an earlier launch or restore is named, not kept again. Gives the
-// names of the copies. Reads and writes whole logs, so it runs on a worker thread.
-QStringList keepCopiesOfOrphanedLog(const QString &path)
+// Why a copy of a log could not be made, in the user's words.
+QString copyRefusalInUserWords(const FileAccessError &error)
 {
-    QStringList kept;
+    switch (error.systemError()) {
+    case ENOSPC:
+    case EDQUOT:
+        return localizedText(QStringLiteral("store.error.log_copy.full"));
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return localizedText(QStringLiteral("store.error.log_copy.read_only"));
+    default:
+        return localizedText(QStringLiteral("store.error.log_copy.failed"));
+    }
+}
+
+// Keeps copies of the companions of the store file at `path`, whose log is orphaned; a companion
+// kept already, byte for byte, by an earlier launch or restore is named, not kept again. Each copy
+// is on the disk before it is named: it may become the only one of the log. Reads and writes whole
+// logs, so it runs on a worker thread.
+StoreCoordinator::LogCopies keepCopiesOfOrphanedLog(const QString &path)
+{
+    StoreCoordinator::LogCopies copies;
     const QString suffix = freeAsideSuffix(path);
-    for (const QString &companionSuffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    const QString log = QStringLiteral("-wal");
+    for (const QString &companionSuffix : {log, QStringLiteral("-shm")}) {
         const QString companion = path + companionSuffix;
-        if (!QFile::exists(companion))
+        if (!QFile::exists(companion)) {
+            if (companionSuffix == log)
+                copies.whyLogNotKept = localizedText(QStringLiteral("store.error.log_copy.gone"));
             continue;
+        }
         if (const auto earlier = keptCopyOf(path, companionSuffix)) {
-            kept.append(QFileInfo(*earlier).fileName());
+            copies.kept.append(QFileInfo(*earlier).fileName());
             continue;
         }
         const QString copy = keptName(path, companionSuffix, suffix, false);
-        if (QFile::copy(companion, copy))
-            kept.append(QFileInfo(copy).fileName());
-        else
-            qCCritical(Log::store) << "Could not keep a copy of" << companion;
+        try {
+            copyFileDurably(companion, copy);
+            copies.kept.append(QFileInfo(copy).fileName());
+        } catch (const FileAccessError &error) {
+            qCCritical(Log::store).noquote()
+                << QStringLiteral("Could not keep a copy of %1: %2").arg(companion, error.logDescription());
+            // Named, but perhaps not yet on the disk.
+            if (QFile::exists(copy))
+                copies.kept.append(QFileInfo(copy).fileName());
+            else if (companionSuffix == log)
+                copies.whyLogNotKept = copyRefusalInUserWords(error);
+        }
     }
     qCWarning(Log::store).noquote() << QStringLiteral("The store file %1 is %2 beside its write-ahead log; copies kept: %3")
                                            .arg(path, QFile::exists(path) ? QStringLiteral("empty") : QStringLiteral("missing"),
-                                                kept.join(QStringLiteral(", ")));
-    return kept;
+                                                copies.kept.isEmpty() ? QStringLiteral("none") : copies.kept.join(QStringLiteral(", ")));
+    return copies;
 }
 
 // Before a store closes: a write-ahead log cut under the application is not written into the store,
@@ -575,6 +605,19 @@ std::shared_ptr<StoredProfileSettings> settingsHeldIn(StoreContainer &container,
     return record;
 }
 
+// The settings the damaged store file at `path` still holds for `profileID`, read as
+// readDamagedStoreFile reads (a copy of the file with its log): on a worker thread where it can.
+StoreCoordinator::SettingsLeft readSettingsLeftIn(const StoreSchema &schema, const QString &path, const QUuid &profileID)
+{
+    // A file gone beside its log is read as one emptied there: the log may hold every page.
+    StoreCoordinator::SettingsLeft left;
+    left.settings = readDamagedStoreFile(
+        schema, path, QStringLiteral("The settings of profile %1").arg(uuidUpper(profileID)),
+        [&profileID, &left](StoreContainer &container) { return settingsHeldIn(container, profileID, left.valueLost); },
+        std::shared_ptr<StoredProfileSettings>());
+    return left;
+}
+
 template <typename Result>
 QCoro::Task<Result> awaitThen(QCoro::Task<> task, Result result)
 {
@@ -765,7 +808,7 @@ void StoreCoordinator::keepLogCopiesBehindStandIn()
     if (!path)
         return;
     const quint64 generation = m_containerGeneration;
-    auto *keeping = new QFutureWatcher<QStringList>(this);
+    auto *keeping = new QFutureWatcher<LogCopies>(this);
     connect(keeping, &QFutureWatcherBase::finished, this, [this, keeping, generation] {
         keeping->deleteLater();
         settleKeptCopies(generation);
@@ -776,19 +819,24 @@ void StoreCoordinator::keepLogCopiesBehindStandIn()
 
 void StoreCoordinator::settleKeptCopies(std::optional<quint64> generation)
 {
+    if (!generation && m_settingsLeftRead)
+        m_settingsLeftRead->read.waitForFinished();
     if (!m_keptCopies || (generation && m_keptCopies->generation != *generation))
         return;
     const KeptCopies keeping = *std::exchange(m_keptCopies, std::nullopt);
-    QStringList kept;
+    LogCopies copies;
     try {
-        kept = keeping.copies.result();
+        copies = keeping.copies.result();
     } catch (...) {
         qCCritical(Log::store) << "Keeping copies of an orphaned write-ahead log failed";
+        copies.whyLogNotKept = localizedText(QStringLiteral("store.error.log_copy.failed"));
     }
     // Told of the stand-in they were kept behind only.
     if (keeping.generation != m_containerGeneration || !m_openError)
         return;
-    m_openError = localizedText(QStringLiteral("store.error.orphaned_log"), {kept.join(QStringLiteral(", "))});
+    m_openError = copies.whyLogNotKept
+                      ? localizedText(QStringLiteral("store.error.orphaned_log.not_kept"), {*copies.whyLogNotKept})
+                      : localizedText(QStringLiteral("store.error.orphaned_log"), {copies.kept.join(QStringLiteral(", "))});
     // Told once the call that settled them is done, while that stand-in is still open.
     QMetaObject::invokeMethod(
         this,
@@ -804,10 +852,12 @@ QCoro::Task<> StoreCoordinator::awaitKeptCopies()
     const QPointer<StoreCoordinator> self(this);
     while (self && self->m_keptCopies) {
         const KeptCopies keeping = *self->m_keptCopies;
-        co_await QFuture<QStringList>(keeping.copies);
+        co_await QFuture<LogCopies>(keeping.copies);
         if (self)
             self->settleKeptCopies(keeping.generation);
     }
+    while (self && self->m_settingsLeftRead && !self->m_settingsLeftRead->read.isFinished())
+        co_await QFuture<SettingsLeft>(self->m_settingsLeftRead->read);
 }
 
 bool StoreCoordinator::openEmptiedStoreAsNew()
@@ -902,20 +952,31 @@ bool StoreCoordinator::standInForDamagedStore()
 
 std::shared_ptr<StoredProfileSettings> StoreCoordinator::settingsLeftInFile(bool *valueLost) const
 {
-    bool lost = false;
-    const auto path = m_container->isStandIn() ? storeURL(m_registry.activeProfile()) : std::nullopt;
-    auto left = !path || !QFileInfo::exists(*path)
-                    ? nullptr
-                    : readDamagedStoreFile(
-                          m_schema, *path,
-                          QStringLiteral("The settings of profile %1").arg(uuidUpper(m_registry.activeID)),
-                          [this, &lost](StoreContainer &container) {
-                              return settingsHeldIn(container, m_registry.activeID, lost);
-                          },
-                          std::shared_ptr<StoredProfileSettings>());
+    SettingsLeft left;
+    if (m_settingsLeftRead && m_settingsLeftRead->generation == m_containerGeneration) {
+        left = m_settingsLeftRead->read.result();
+    } else if (m_container->isStandIn()) {
+        if (const auto path = storeURL(m_registry.activeProfile()))
+            left = readSettingsLeftIn(m_schema, *path, m_registry.activeID);
+    }
     if (valueLost)
-        *valueLost = left && lost;
-    return left;
+        *valueLost = left.settings && left.valueLost;
+    return left.settings;
+}
+
+QCoro::Task<> StoreCoordinator::awaitSettingsLeftInFile()
+{
+    if (m_settingsLeftRead && !m_settingsLeftRead->read.isFinished())
+        co_await QFuture<SettingsLeft>(m_settingsLeftRead->read);
+}
+
+void StoreCoordinator::readSettingsLeftBehindStandIn()
+{
+    const auto path = storeURL(m_registry.activeProfile());
+    if (!path || !m_container->isStandIn())
+        return;
+    m_settingsLeftRead = SettingsRead{QtConcurrent::run(readSettingsLeftIn, m_schema, *path, m_registry.activeID),
+                                  m_containerGeneration};
 }
 
 std::optional<StoreContainer::StandInFor> StoreCoordinator::standInFor() const
@@ -1224,6 +1285,8 @@ QCoro::Task<> StoreCoordinator::switchToProfile(const QUuid &id)
         readBackupsBehindStandIn(id);
     if (opened.logToKeep)
         keepLogCopiesBehindStandIn();
+    if (opened.error)
+        readSettingsLeftBehindStandIn();
     writeRegistry();
     return loadCredentials(id);
 }

@@ -125,7 +125,20 @@ public:
     // While a stand-in is open: the active profile's settings record as its store file still holds
     // it, read from the file alone, which stays as it is. None when it cannot be read. `valueLost`, when
     // given, tells whether a value in it is the default for one the damage emptied.
+    // A switch into such a file reads them on a worker thread (it copies the file with its log), so
+    // this waits for that read when it is not done; `awaitSettingsLeftInFile` waits without holding
+    // the event loop.
     std::shared_ptr<StoredProfileSettings> settingsLeftInFile(bool *valueLost = nullptr) const;
+    QCoro::Task<> awaitSettingsLeftInFile();
+    bool isReadingSettingsLeft() const
+    {
+        return m_settingsLeftRead && m_settingsLeftRead->generation == m_containerGeneration
+               && !m_settingsLeftRead->read.isFinished();
+    }
+    struct SettingsLeft {
+        std::shared_ptr<StoredProfileSettings> settings;
+        bool valueLost = false; // see settingsLeftInFile
+    };
     // While a stand-in is open: what its profile's store file held when it failed to open. None
     // while the open store is no stand-in.
     std::optional<StoreContainer::StandInFor> standInFor() const;
@@ -134,10 +147,16 @@ public:
     // that log are kept on a worker thread (see `damagedFilesKept`); the open error names them only
     // once they are. Anything that moves, removes or opens the profiles' files waits for them first.
     bool isKeepingCopies() const { return m_keptCopies.has_value(); }
+    // What keeping them came to: the names of the copies kept, and why the log itself has none (in
+    // the user's words).
+    struct LogCopies {
+        QStringList kept;
+        std::optional<QString> whyLogNotKept;
+    };
     // Waits for them on the calling thread; with `generation`, only for those kept behind the stand-in
-    // of that count.
+    // of that count. Without, for the read of the settings left in the file too (see settingsLeftInFile).
     void settleKeptCopies(std::optional<quint64> generation = std::nullopt);
-    // Waits for them without holding the event loop.
+    // Waits for both without holding the event loop.
     QCoro::Task<> awaitKeptCopies();
 
     // The open stand-in is one whose file lacked the schema or was gone, and the read of the
@@ -179,6 +198,8 @@ private:
     void readBackupsBehindStandIn(const QUuid &profileID);
     // Starts keeping copies of the log of the active profile, whose file the open stand-in stands in for.
     void keepLogCopiesBehindStandIn();
+    // Starts reading the settings the active profile's file holds, which the open stand-in stands in for.
+    void readSettingsLeftBehindStandIn();
     std::unique_ptr<StoreContainer> makeInMemoryContainer() const;
     // An empty in-memory store in the place of a file that could not be opened, marked as such
     // and with what that file held.
@@ -233,10 +254,15 @@ private:
     std::optional<quint64> m_emptiedStoreIsNew;
     bool m_registryWasDamaged = false;
     struct KeptCopies {
-        QFuture<QStringList> copies;
+        QFuture<LogCopies> copies;
         quint64 generation = 0; // of the stand-in they are kept behind
     };
     std::optional<KeptCopies> m_keptCopies;
+    struct SettingsRead {
+        QFuture<SettingsLeft> read;
+        quint64 generation = 0; // of the stand-in whose file is read
+    };
+    std::optional<SettingsRead> m_settingsLeftRead;
     std::vector<RetiredContainer> m_retired;
     int m_releaseDelayMs = 1000;
     // Set by a first launch until takeOverLegacyConnection has looked for an older server connection.

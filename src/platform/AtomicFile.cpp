@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ namespace {
 
 [[noreturn]] void throwErrno(const QString &path)
 {
-    throw FileAccessError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const int error = errno;
+    throw FileAccessError(path, QString::fromLocal8Bit(std::strerror(error)), error);
 }
 
 // Closes the descriptor whichever way the write ends; an error of the close itself is ignored.
@@ -63,20 +65,19 @@ void writeAll(int fd, const QByteArray &bytes, const QString &path)
     }
 }
 
-} // namespace
-
-void writeFileDurably(const QString &path, const QByteArray &bytes)
+// Writes the file at `path` through `fill`, given a temporary beside it (created exclusively, mode
+// 0600) and its name, then syncs it, renames it over `path` and syncs the folder.
+void writeThroughTemporary(const QString &path, const std::function<void(int fd, const QString &name)> &fill)
 {
     const QByteArray target = QFile::encodeName(path);
     QByteArray temporary = target + ".tmp-XXXXXX";
-    // mkstemp creates the file exclusively, mode 0600.
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         throwErrno(path);
     const QString temporaryPath = QFile::decodeName(temporary);
     try {
         Descriptor file(fd);
-        writeAll(fd, bytes, temporaryPath);
+        fill(fd, temporaryPath);
         if (::fsync(fd) != 0)
             throwErrno(temporaryPath);
     } catch (...) {
@@ -90,6 +91,33 @@ void writeFileDurably(const QString &path, const QByteArray &bytes)
         throwErrno(path);
     }
     syncFolderToDisk(QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+void writeFileDurably(const QString &path, const QByteArray &bytes)
+{
+    writeThroughTemporary(path, [&bytes](int fd, const QString &name) { writeAll(fd, bytes, name); });
+}
+
+void copyFileDurably(const QString &from, const QString &to)
+{
+    Descriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0)
+        throwErrno(from);
+    writeThroughTemporary(to, [&source, &from](int fd, const QString &name) {
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t n = ::read(source.get(), chunk.data(), size_t(chunk.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throwErrno(from);
+            if (n == 0)
+                return;
+            writeAll(fd, QByteArray::fromRawData(chunk.constData(), n), name);
+        }
+    });
 }
 
 void syncFolderToDisk(const QString &folder)

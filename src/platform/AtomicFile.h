@@ -13,6 +13,12 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes);
 // FileAccessError; the target then keeps its old content or is replaced whole.
 void writeFileDurably(const QString &path, const QByteArray &bytes);
 
+// Copies the file at `from` to `to`, where no file is, so that the copy survives a power loss once
+// this returns: written beside `to` under a temporary name and synced, then renamed to `to`, then
+// the folder synced. Throws FileAccessError (with the system's error number); nothing is left at `to`
+// when the copy fails before it is named.
+void copyFileDurably(const QString &from, const QString &to);
+
 // Flushes the entries of `folder` to the disk: a file made, renamed or removed in it stays so after a
 // power loss only once this returns. Throws FileAccessError.
 void syncFolderToDisk(const QString &folder);

@@ -365,14 +365,16 @@ void copyFolder(const QString &from, const QString &to)
 void settle(AppModel &model)
 {
     // The launch's or the switch's check of every page answers first, as it does long before a user
-    // acts; so do the copies kept of a log beside an emptied file, which the alert waits for.
+    // acts; so do the copies kept of a log beside an emptied file, which the alert waits for, and the
+    // read of the settings a damaged file holds, which a switch into it waits for.
     do {
         if (!QTest::qWaitFor([] { return StorePageCheck::pendingCount() == 0; }))
             qFatal("A check of every page never answered");
         awaitTask(model.store().awaitKeptCopies());
         for (int i = 0; i < 6; ++i)
             QCoreApplication::processEvents();
-    } while (model.store().isKeepingCopies() || StorePageCheck::pendingCount() != 0);
+    } while (model.store().isKeepingCopies() || model.store().isReadingSettingsLeft()
+             || StorePageCheck::pendingCount() != 0);
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
+#include <QDir>
+#include <thread>
 
 namespace {
 
@@ -57,6 +60,30 @@ void add(StandInScene &s, const QString &step)
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
+}
+
+// The goal set to 30 last, then a kill: that change is in the log beside the store at `path`, whose
+// projects' page is then scrambled.
+void setGoalLastThenScrambleProjects(const QString &path)
+{
+    const QByteArray logged =
+        StoreFileDamage::committedLog(path, QStringLiteral("UPDATE StoredProfileSettings SET weeklyGoalHours = 30"));
+    StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 11);
+    QFile log(path + QStringLiteral("-wal"));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write(logged);
+}
+
+// Writes the broken profile's file empty beside a log holding `log`.
+std::function<void(const QString &, const QUuid &)> emptiedBesideLog(const QByteArray &log)
+{
+    return [log](const QString &path, const QUuid &) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QFile wal(path + QStringLiteral("-wal"));
+        QVERIFY(wal.open(QIODevice::WriteOnly));
+        wal.write(log);
+    };
 }
 
 } // namespace
@@ -217,7 +244,8 @@ private slots:
         QVERIFY(!changed.isEmpty());
         QCOMPARE(model.standInProfileName(), s.good.name);
         QVERIFY(model.standInWork().isEmpty());
-        QVERIFY(model.pending().storeRecovery);
+        // Once the settings its file holds are read, on a worker.
+        QTRY_VERIFY(model.pending().storeRecovery);
 
         add(s, QStringLiteral("project"));
         s.leave.answer = false;
@@ -246,13 +274,7 @@ private slots:
         QFETCH(bool, switchAway);
         const QByteArray log = QByteArray(8192, '\x5a') + "log";
         HeldThreadPool held;
-        StandInScene s(noon, [&log](const QString &path, const QUuid &) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QFile wal(path + QStringLiteral("-wal"));
-            QVERIFY(wal.open(QIODevice::WriteOnly));
-            wal.write(log);
-        });
+        StandInScene s(noon, emptiedBesideLog(log));
         AppModel &model = s.model();
         const QString copy = s.storePath(s.broken) + QStringLiteral("-wal.damaged");
         QVERIFY(model.storeIsStandIn());
@@ -281,6 +303,80 @@ private slots:
         QFile kept(copy);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), log);
+    }
+
+    // A switch into a damaged profile reads the settings its file still holds from a copy of the file
+    // and its log made on a worker: the model answers and events are handled while that copy is slow,
+    // and the settings follow once it is read.
+    void aSwitchReadsTheSettingsLeftInADamagedFileOffTheUIThread()
+    {
+        StandInScene s(noon, [](const QString &path, const QUuid &profileID) {
+            StoreFileDamage::writeStore(path, [&profileID](StoreContext &context) {
+                auto settings = StoredProfileSettings::init(profileID);
+                settings->setWeeklyGoalHours(20);
+                context.insert(settings);
+                context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
+                                                   true, std::nullopt));
+            });
+            setGoalLastThenScrambleProjects(path);
+        });
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.switchProfile(s.good.id);
+        QTRY_COMPARE(model.activeProfileID(), s.good.id);
+        model.prefs().setWeeklyGoalHours(12);
+        QCOMPARE(model.activeProfileSettings()->weeklyGoalHours(), 12.0);
+        const QByteArray damaged = StoreFileDamage::fileBytes(s.storePath(s.broken));
+
+        HeldThreadPool held;
+        model.switchProfile(s.broken.id);
+        bool handled = false;
+        QTimer::singleShot(0, &model, [&handled] { handled = true; });
+        QTRY_VERIFY(handled);
+        QTest::qWait(30);
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        QVERIFY(model.storeIsStandIn());
+        QCOMPARE(model.prefs().weeklyGoalHours(), 12.0);
+
+        held.release();
+        QTRY_COMPARE(model.prefs().weeklyGoalHours(), 30.0);
+        QCOMPARE(model.activeProfileSettings()->weeklyGoalHours(), 30.0);
+        QVERIFY(model.pending().storeRecovery);
+        QVERIFY(model.standInWork().isEmpty());
+        QCOMPARE(StoreFileDamage::fileBytes(s.storePath(s.broken)), damaged);
+    }
+
+    // Erasing everything while copies of a damaged store's log are still being made waits for them
+    // without holding the event loop, then erases them with the rest.
+    void anEraseWaitsForTheCopiesOfALogOffTheUIThread()
+    {
+        const QByteArray log = QByteArray(8192, '\x5a') + "log";
+        std::optional<HeldThreadPool> held(std::in_place);
+        StandInScene s(noon, emptiedBesideLog(log));
+        AppModel &model = s.model();
+        QVERIFY(model.store().isKeepingCopies());
+        // The copies end once the event below is handled; were the wait to hold the UI thread, they
+        // would still end, late.
+        QSemaphore handledMark;
+        std::thread copying([&held, &handledMark] {
+            handledMark.tryAcquire(1, 5000);
+            held->release();
+        });
+        auto erasing = model.eraseAllData();
+        std::optional<bool> logThereWhenHandled;
+        const QString wal = s.storePath(s.broken) + QStringLiteral("-wal");
+        QTimer::singleShot(0, &model, [&] {
+            logThereWhenHandled = QFile::exists(wal);
+            handledMark.release();
+        });
+        QTRY_VERIFY(logThereWhenHandled);
+        copying.join();
+        QVERIFY(*logThereWhenHandled);
+        QVERIFY(model.hasErasedAllData());
+        awaitTask(std::move(erasing));
+        QVERIFY(!QFile::exists(wal));
+        QVERIFY(!QDir(s.home.storesFolder()).exists());
+        held.reset();
     }
 
     // The question stays open while the quick entry and the tray still work: what the user adds
@@ -468,8 +564,8 @@ private slots:
         model.switchProfile(s.broken.id);
         QCoreApplication::processEvents();
         QCOMPARE(model.activeProfileID(), s.broken.id);
-        // Nothing was ever read from the first damaged file.
-        QCOMPARE(model.prefs().weeklyGoalHours(), 38.0);
+        // Nothing was ever read from the first damaged file (its read ends on a worker).
+        QTRY_COMPARE(model.prefs().weeklyGoalHours(), 38.0);
         // The second file is damaged once closed.
         QTRY_COMPARE(model.store().retiredContainerCount(), qsizetype(0));
 
@@ -483,7 +579,7 @@ private slots:
 
         QCOMPARE(model.activeProfileID(), s.good.id);
         QVERIFY(model.storeIsStandIn());
-        QCOMPARE(model.prefs().weeklyGoalHours(), 20.0);
+        QTRY_COMPARE(model.prefs().weeklyGoalHours(), 20.0);
         QVERIFY(model.standInWork().isEmpty());
     }
 
@@ -547,12 +643,7 @@ private slots:
             if (damage == QLatin1String("note") || damage == QLatin1String("StoredProfileSettings"))
                 StoreDamageNote::write(path, QStringLiteral("database disk image is malformed"));
             if (damage == QLatin1String("logged")) {
-                const QByteArray logged = StoreFileDamage::committedLog(
-                    path, QStringLiteral("UPDATE StoredProfileSettings SET weeklyGoalHours = 30"));
-                StoreFileDamage::scrambleRootPage(path, QStringLiteral("StoredProject"), 11);
-                QFile log(path + QStringLiteral("-wal"));
-                QVERIFY(log.open(QIODevice::WriteOnly));
-                log.write(logged);
+                setGoalLastThenScrambleProjects(path);
             } else if (damage == QLatin1String("log")) {
                 QFile log(path + QStringLiteral("-wal"));
                 QVERIFY(log.open(QIODevice::WriteOnly));
@@ -585,6 +676,43 @@ private slots:
         QVERIFY(model.standInWork().isEmpty());
         QCOMPARE(StoreFileDamage::fileBytes(s.storePath(s.broken)), damaged);
         QCOMPARE(stores.entryList(QDir::Files, QDir::Name), files);
+    }
+
+    // A store file cut to nothing, or gone, beside the log that holds all its data: the stand-in starts
+    // with the settings that log holds, either way, and the log stays as it was.
+    void aLaunchBesideALogHoldingTheStoreStandsInWithItsSettings_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("the file cut to nothing") << false;
+        QTest::newRow("the file gone") << true;
+    }
+    void aLaunchBesideALogHoldingTheStoreStandsInWithItsSettings()
+    {
+        QFETCH(bool, removed);
+        QByteArray log;
+        StandInScene s(noon, [&](const QString &path, const QUuid &profileID) {
+            StoreFileDamage::writeStore(path, [&profileID](StoreContext &context) {
+                auto settings = StoredProfileSettings::init(profileID);
+                settings->setWeeklyGoalHours(20);
+                settings->setWorkDaysPerWeek(4);
+                context.insert(settings);
+            });
+            log = StoreFileDamage::committedLog(path, QStringLiteral("VACUUM"));
+            QFile file(path + QStringLiteral("-wal"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(log), log.size());
+            QVERIFY(removed ? QFile::remove(path) : QFile::resize(path, 0));
+        });
+        AppModel &model = s.model();
+        awaitTask(model.store().awaitKeptCopies());
+        model.installPreferenceCallbacks();
+        model.applyActiveProfileSettings();
+
+        QVERIFY(model.storeIsStandIn());
+        QCOMPARE(model.prefs().weeklyGoalHours(), 20.0);
+        QCOMPARE(model.prefs().workDaysPerWeek(), 4);
+        QCOMPARE(StoreFileDamage::fileBytes(s.storePath(s.broken) + QStringLiteral("-wal")), log);
+        QCOMPARE(QFile::exists(s.storePath(s.broken)), !removed);
     }
 
     // A setting is work to lose only while it differs from what the stand-in started with: one

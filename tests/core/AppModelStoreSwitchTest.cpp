@@ -333,7 +333,8 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
         f.model.switchProfile(broken.id);
         runQueuedSwitches();
-        QVERIFY(f.model.pending().storeRecovery);
+        // The settings its file holds are read on a worker; the switch ends once they are.
+        QTRY_VERIFY(f.model.pending().storeRecovery);
         QCOMPARE(f.sync.reloads.last(), true);
     }
 

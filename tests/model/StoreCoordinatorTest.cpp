@@ -1,5 +1,6 @@
 #include "AwaitTask.h"
 #include "EphemeralDefaults.h"
+#include "FailingFileSync.h"
 #include "FakeKeychain.h"
 #include "HeldThreadPool.h"
 #include "PermissionsBindRoot.h"
@@ -513,6 +514,40 @@ private slots:
         QCOMPARE(logCopies(), QStringList{QFileInfo(copy).fileName()});
         QCOMPARE(readFile(copy), log);
         QCOMPARE(readFile(path + QStringLiteral("-wal")), log);
+    }
+
+    // A copy of the log the disk refuses is no copy kept: the alert says so and why, the log stays
+    // where it was, and no part of a copy is left.
+    void aLogCopyTheDiskRefusesIsToldAsNotKept_data()
+    {
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("reasonKey");
+        QTest::newRow("disk full") << ENOSPC << "store.error.log_copy.full";
+        QTest::newRow("read-only") << EROFS << "store.error.log_copy.read_only";
+        QTest::newRow("input/output error") << EIO << "store.error.log_copy.failed";
+    }
+    void aLogCopyTheDiskRefusesIsToldAsNotKept()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, reasonKey);
+        Fixture f;
+        const QUuid work = QUuid::createUuid();
+        const QUuid home = QUuid::createUuid();
+        const QByteArray log = QByteArray(8192, '\x5a');
+        const QString path = f.workEmptiedBesideItsLog(work, home, work, log);
+        std::optional<QString> told;
+        {
+            FailingFileSync refused(f.storesPath(), systemError);
+            StoreCoordinator coordinator(f.options(0));
+            awaitTask(coordinator.awaitKeptCopies());
+            told = coordinator.openError();
+        }
+        QVERIFY(told);
+        QCOMPARE(*told, localizedText(QStringLiteral("store.error.orphaned_log.not_kept"), {localizedText(reasonKey)}));
+        QVERIFY2(!told->contains(QStringLiteral("()")), qPrintable(*told));
+        QCOMPARE(readFile(path + QStringLiteral("-wal")), log);
+        const QStringList left = QDir(f.storesPath()).entryList({uuidUpper(work) + QStringLiteral(".store*")}, QDir::Files);
+        QCOMPARE(left, (QStringList{uuidUpper(work) + QStringLiteral(".store"), uuidUpper(work) + QStringLiteral(".store-wal")}));
     }
 
     // Copies still being kept when the profile is left are waited for, and named to no other profile.
