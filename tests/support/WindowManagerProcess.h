@@ -33,10 +33,11 @@ public:
             && m_process.state() == QProcess::Running;
         if (!m_framing) {
             m_output += m_process.readAll();
-            qWarning().noquote() << (m_process.state() == QProcess::Running
-                                         ? QStringLiteral("openbox framed no window within %1 s").arg(startTimeoutMs / 1000)
-                                         : QStringLiteral("openbox ended before it framed a window"))
-                                            + saying(m_output);
+            qWarning().noquote()
+                << (m_process.state() == QProcess::Running
+                        ? QStringLiteral("openbox framed no window within %1 s").arg(startTimeoutMs / 1000)
+                        : QStringLiteral("openbox ended before it framed a window"))
+                       + saying(m_output);
         }
     }
 
@@ -49,9 +50,8 @@ public:
     {
         static const QByteArray started = QByteArrayLiteral("tickwell-openbox-started");
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("openbox"),
-                      {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                       QStringLiteral("echo ") + QString::fromLatin1(started)});
+        process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                                  QStringLiteral("echo ") + QString::fromLatin1(started)});
         if (!process.waitForStarted(startTimeoutMs)) {
             qWarning().noquote() << "openbox did not start:" << process.errorString();
             return false;
@@ -64,10 +64,11 @@ public:
                                  startTimeoutMs)
                              && process.state() == QProcess::Running;
         if (!running)
-            qWarning().noquote() << (process.state() == QProcess::Running
-                                         ? QStringLiteral("openbox did not start up within %1 s").arg(startTimeoutMs / 1000)
-                                         : QStringLiteral("openbox ended while it started up"))
-                                            + saying(output);
+            qWarning().noquote()
+                << (process.state() == QProcess::Running
+                        ? QStringLiteral("openbox did not start up within %1 s").arg(startTimeoutMs / 1000)
+                        : QStringLiteral("openbox ended while it started up"))
+                       + saying(output);
         return running;
     }
 
