@@ -4,6 +4,7 @@
 #include "PrivateSessionBus.h"
 #include "TemporaryXdgTree.h"
 #include "TestXServer.h"
+#include "WindowManagerProcess.h"
 #include "prefs/LaunchSwitches.h"
 #include "prefs/Preferences.h"
 
@@ -48,11 +49,8 @@ public:
     bool startWindowManager()
     {
         m_windowManager.setProcessEnvironment(environment());
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        // The desktops it announces tell that it manages the screen (without one, none).
-        return m_windowManager.waitForStarted(appearsWithinMs)
-               && QTest::qWaitFor([this] { return xdotool({QStringLiteral("get_num_desktops")}).toInt() > 0; },
-                                  appearsWithinMs);
+        QByteArray output;
+        return WindowManagerProcess::startRunning(m_windowManager, output);
     }
     QString busAddress() const { return m_bus.address(); }
     // Tray icons registered so far; a launch's icon is the last thing its start-up does.

@@ -18,11 +18,8 @@ public:
 
     WindowManagerProcess()
     {
-        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!m_process.waitForStarted(startTimeoutMs)) {
-            qWarning().noquote() << "openbox did not start:" << m_process.errorString();
+        if (!startRunning(m_process, m_output))
             return;
-        }
         // It runs once it frames a window.
         QWidget probe;
         probe.resize(100, 100);
@@ -34,13 +31,47 @@ public:
                 },
                 startTimeoutMs)
             && m_process.state() == QProcess::Running;
-        if (!m_framing)
+        if (!m_framing) {
+            m_output += m_process.readAll();
             qWarning().noquote()
                 << (m_process.state() == QProcess::Running
                         ? QStringLiteral("openbox framed no window within %1 s").arg(startTimeoutMs / 1000)
-                        : QStringLiteral("openbox ended before it framed a window: ")
-                              + QString::fromLocal8Bit(m_process.readAllStandardError()));
+                        : QStringLiteral("openbox ended before it framed a window"))
+                       + saying(m_output);
+        }
     }
+
+    // Starts openbox in `process` and returns once it has started up, false when it never does (it
+    // says why). openbox leaves an event it read while starting up queued until the next one comes:
+    // a window mapped then can stay unframed as long as nothing else happens on the display. The
+    // command it runs once started tells that windows are handled from then on. `output` keeps what
+    // it printed, its messages among it.
+    static bool startRunning(QProcess &process, QByteArray &output)
+    {
+        static const QByteArray started = QByteArrayLiteral("tickwell-openbox-started");
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                                  QStringLiteral("echo ") + QString::fromLatin1(started)});
+        if (!process.waitForStarted(startTimeoutMs)) {
+            qWarning().noquote() << "openbox did not start:" << process.errorString();
+            return false;
+        }
+        const bool running = QTest::qWaitFor(
+                                 [&] {
+                                     output += process.readAll();
+                                     return output.contains(started) || process.state() == QProcess::NotRunning;
+                                 },
+                                 startTimeoutMs)
+                             && process.state() == QProcess::Running;
+        if (!running)
+            qWarning().noquote()
+                << (process.state() == QProcess::Running
+                        ? QStringLiteral("openbox did not start up within %1 s").arg(startTimeoutMs / 1000)
+                        : QStringLiteral("openbox ended while it started up"))
+                       + saying(output);
+        return running;
+    }
+
     ~WindowManagerProcess()
     {
         m_process.terminate();
@@ -107,6 +138,13 @@ public:
     };
 
 private:
+    static QString saying(const QByteArray &output)
+    {
+        return output.trimmed().isEmpty() ? QStringLiteral(", saying nothing")
+                                          : QStringLiteral(", saying:\n") + QString::fromLocal8Bit(output.trimmed());
+    }
+
     QProcess m_process;
+    QByteArray m_output;
     bool m_framing = false;
 };
