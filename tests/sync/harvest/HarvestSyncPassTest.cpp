@@ -418,6 +418,34 @@ private slots:
         QCOMPARE(s.p().lastError(), std::nullopt);
     }
 
+    // While the disk still refuses the import's flush, Harvest refuses an entry the user moved to a
+    // project of this device alone, as it will at every pass: the refusal does not hide the disk's.
+    void anOwedFlushStaysToldAtAPassWhereHarvestRefusesAnEntry_data() { addDiskRefusalRows(); }
+    void anOwedFlushStaysToldAtAPassWhereHarvestRefusesAnEntry()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+        s.pass();
+        QVERIFY2(s.p().lastError().value_or(QString()).contains(localizedText(userKey)),
+                 qPrintable(s.p().lastError().value_or(QString())));
+
+        const auto moved = s.context().fetch<StoredEntry>().front();
+        const auto local = s.f.project(QStringLiteral("Local only"));
+        moved->setProject(local);
+        moved->setTask(s.f.task(QStringLiteral("Notes"), local));
+        QVERIFY(s.f.model.save());
+        s.pass();
+
+        const QString told = s.p().lastError().value_or(QString());
+        const QString why = HarvestSyncError(HarvestSyncError::Case::unmappedProjectOrTask).localizedDescription();
+        QVERIFY2(told.contains(why), qPrintable(told));
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+    }
+
     void firstImportShowsItsPhasesAndStoresEverything()
     {
         HarvestPassScene s;
