@@ -314,6 +314,24 @@ private slots:
         QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), qint64(30));
     }
 
+    // The import sheet is where the user watches a first import end: a complete one whose flush the
+    // disk refused says so there too, as one that defers a repair does, not only that it is imported.
+    void aCompleteFirstImportTheDiskCannotFlushTellsItOnTheImportSheet_data() { addDiskRefusalRows(); }
+    void aCompleteFirstImportTheDiskCannotFlushTellsItOnTheImportSheet()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        const FailingFileSync refusing(folder.path(), systemError);
+        s.pass();
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isComplete());
+        const QString sheet = std::get<SyncInitialImport::Complete>(import->phase).message;
+        QVERIFY2(sheet.contains(localizedText(userKey)), qPrintable(sheet));
+    }
+
     // The same refused flush on a first import that also defers a repair: the repair's notice does
     // not hide the disk's, where the pass tells its end and where the import sheet does.
     void aFirstImportTheDiskCannotFlushThatDefersARepairTellsBoth_data()
