@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
 #include "day/MenuContentModel.h"
+#include "model/HarvestConfig.h"
 #include "model/StoredHarvestDurationEntry.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/TevraSchema.h"
@@ -462,6 +463,69 @@ private slots:
         const QString why = HarvestSyncError(HarvestSyncError::Case::unmappedProjectOrTask).localizedDescription();
         QVERIFY2(told.contains(why), qPrintable(told));
         QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+    }
+
+    // The disk takes the owed flush again at a pass where Harvest refuses an entry: that pass flushes
+    // the import, so nothing is owed any more, and only the refusal is told.
+    void anOwedFlushTheDiskTakesAtAPassWhereHarvestRefusesAnEntryIsOwedNoMore_data() { addDiskRefusalRows(); }
+    void anOwedFlushTheDiskTakesAtAPassWhereHarvestRefusesAnEntryIsOwedNoMore()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        {
+            const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+            s.pass();
+        }
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+
+        const auto moved = s.context().fetch<StoredEntry>().front();
+        const auto local = s.f.project(QStringLiteral("Local only"));
+        moved->setProject(local);
+        moved->setTask(s.f.task(QStringLiteral("Notes"), local));
+        QVERIFY(s.f.model.save());
+        s.pass();
+
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(HarvestSyncError(HarvestSyncError::Case::unmappedProjectOrTask).localizedDescription()),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(localizedText(userKey)), qPrintable(told));
+        QVERIFY(!HarvestConfig{s.profile()}.importFlushOwed());
+    }
+
+    // A first import at which Harvest refuses an entry of this device alone still saves what it pulled:
+    // its flush is tried, and a refusal of the disk is told with Harvest's, on the error line and on
+    // the import sheet.
+    void aFirstImportHarvestRefusesAnEntryAtTellsTheDisksRefusalToo_data() { addDiskRefusalRows(); }
+    void aFirstImportHarvestRefusesAnEntryAtTellsTheDisksRefusalToo()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        const auto mine = s.addEntry(15, 0, 16, 0, QStringLiteral("Mine"));
+        QVERIFY(mine);
+        const auto local = s.f.project(QStringLiteral("Local only"));
+        mine->setProject(local);
+        mine->setTask(s.f.task(QStringLiteral("Notes"), local));
+        QVERIFY(s.f.model.save());
+        {
+            const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+            s.pass();
+        }
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(4));
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isFailed());
+        const QString why = HarvestSyncError(HarvestSyncError::Case::unmappedProjectOrTask).localizedDescription();
+        const QString sheet = std::get<SyncInitialImport::Failed>(import->phase).message;
+        for (const QString &told : {s.p().lastError().value_or(QString()), sheet}) {
+            QVERIFY2(told.contains(why), qPrintable(told));
+            QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+        }
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
     }
 
     void firstImportShowsItsPhasesAndStoresEverything()
