@@ -230,7 +230,11 @@ void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool
         if (pass.importID)
             failInitialImport(*pass.importID, deferred);
     } else if (pass.importID) {
-        completeInitialImport(*pass.importID, localizedText(QStringLiteral("sync.harvest.initial_import.complete")));
+        QString complete = localizedText(QStringLiteral("sync.harvest.initial_import.complete"));
+        // Complete, as the store holds it; the sheet does not hide that the disk has not confirmed it.
+        if (unflushed)
+            complete = localizedText(QStringLiteral("sync.notice.joined"), {complete, *unflushed});
+        completeInitialImport(*pass.importID, complete);
     }
     m_host.reloadFromStore();
 }
