@@ -38,4 +38,7 @@ struct HarvestSyncPass {
     bool cursorsAllowed = true;
     // The reconcile began storing what the pass pulled.
     bool storesPulled = false;
+    // Why the import the pass stored may not be on the disk yet: its owed flush was refused. Told
+    // with whatever ends the pass.
+    std::optional<QString> unflushed;
 };

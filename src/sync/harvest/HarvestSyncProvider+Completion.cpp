@@ -148,6 +148,8 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
         throw;
     }
     QList<HarvestEntryFailure> told = takeUndoneChanges(profileID);
+    // The pass stored what it could, whatever Harvest refused: the flush owed to the import is tried.
+    pass.unflushed = flushOwedImport(pass);
     if (refusals) {
         // What the pass pulled shows all the same: its failure reloads the host.
         told.append(*refusals);
@@ -186,30 +188,36 @@ QList<HarvestEntryFailure> HarvestSyncProvider::takeUndoneChanges(const QUuid &p
     return told;
 }
 
-void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool incomplete)
+std::optional<QString> HarvestSyncProvider::flushOwedImport(const HarvestSyncPass &pass)
 {
     // The initial import fills the store wholesale: done, it is in the file itself, not only in its
     // log. Held up, the import is saved all the same, and the close writes it into the file. Until
     // that succeeds it is owed, and every later pass tries again, in this run or a later one.
     const HarvestConfig config{pass.profileID};
-    std::optional<QString> unflushed;
-    if (pass.importID || config.importFlushOwed()) {
-        config.setImportFlushOwed(true);
-        try {
-            if (const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp())
-                qCWarning(Log::sync).noquote()
-                    << QStringLiteral("The import is saved, but not yet written from the log into the store file: %1")
-                           .arg(*heldUp);
-            else
-                config.setImportFlushOwed(false);
-        } catch (const UnflushedSaveError &error) {
-            // Saved and shown, so the import is done; told at every pass while the disk refuses.
-            qCCritical(Log::sync).noquote()
-                << QStringLiteral("The import is saved, but not flushed to the disk: %1").arg(error.logDescription());
-            unflushed = localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()});
-            showError(unflushed);
-        }
+    if (!pass.importID && !config.importFlushOwed())
+        return std::nullopt;
+    config.setImportFlushOwed(true);
+    try {
+        if (const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp())
+            qCWarning(Log::sync).noquote()
+                << QStringLiteral("The import is saved, but not yet written from the log into the store file: %1")
+                       .arg(*heldUp);
+        else
+            config.setImportFlushOwed(false);
+    } catch (const UnflushedSaveError &error) {
+        // Saved and shown, so the import is done; told at every pass while the disk refuses.
+        qCCritical(Log::sync).noquote()
+            << QStringLiteral("The import is saved, but not flushed to the disk: %1").arg(error.logDescription());
+        return localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()});
     }
+    return std::nullopt;
+}
+
+void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool incomplete)
+{
+    const std::optional<QString> &unflushed = pass.unflushed;
+    if (unflushed)
+        showError(unflushed);
     update(m_lastSyncedAt, std::optional(pass.startedAt));
     update(m_status, connectedStatus(*pass.state));
     if (incomplete) {
@@ -222,7 +230,11 @@ void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool
         if (pass.importID)
             failInitialImport(*pass.importID, deferred);
     } else if (pass.importID) {
-        completeInitialImport(*pass.importID, localizedText(QStringLiteral("sync.harvest.initial_import.complete")));
+        QString complete = localizedText(QStringLiteral("sync.harvest.initial_import.complete"));
+        // Complete, as the store holds it; the sheet does not hide that the disk has not confirmed it.
+        if (unflushed)
+            complete = localizedText(QStringLiteral("sync.notice.joined"), {complete, *unflushed});
+        completeInitialImport(*pass.importID, complete);
     }
     m_host.reloadFromStore();
 }
@@ -244,7 +256,11 @@ void HarvestSyncProvider::failPass(const HarvestSyncPass &pass, const std::excep
     const FailureText text = failureText(failure);
     qCCritical(Log::sync).noquote() << QStringLiteral("Harvest sync failed: %1").arg(text.logDescription);
     const bool offline = isOfflineError(failure);
-    std::optional<QString> shown = offline ? std::nullopt : std::optional(text.description);
+    // A refusal does not hide that the disk may not hold the import yet.
+    const QString described =
+        pass.unflushed ? localizedText(QStringLiteral("sync.notice.joined"), {text.description, *pass.unflushed})
+                       : text.description;
+    std::optional<QString> shown = offline ? pass.unflushed : std::optional(described);
     // The changes Harvest undid before the pass failed are told with its failure, offline too.
     if (const QList<HarvestEntryFailure> told = takeUndoneChanges(pass.profileID); !told.isEmpty()) {
         const HarvestEntryFailure notices = HarvestEntryFailure::joined(told);
@@ -258,7 +274,7 @@ void HarvestSyncProvider::failPass(const HarvestSyncPass &pass, const std::excep
     update(m_status,
            localizedText(offline ? QStringLiteral("sync.status.offline") : QStringLiteral("sync.status.failed")));
     if (pass.importID)
-        failInitialImport(*pass.importID, text.description);
+        failInitialImport(*pass.importID, described);
     // What the pass stored before it failed (a project renamed in Harvest) shows now, not only
     // after a good pass.
     if (pass.storesPulled && isStillBound(pass.profileID))

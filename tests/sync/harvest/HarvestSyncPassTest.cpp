@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 #include "day/DayListModel.h"
 #include "day/MenuContentModel.h"
+#include "model/HarvestConfig.h"
 #include "model/StoredHarvestDurationEntry.h"
 #include "model/StoredRecoverableEntry.h"
 #include "model/TevraSchema.h"
@@ -314,6 +315,24 @@ private slots:
         QCOMPARE(copy.mainContext().fetchCount<StoredEntry>(), qint64(30));
     }
 
+    // The import sheet is where the user watches a first import end: a complete one whose flush the
+    // disk refused says so there too, as one that defers a repair does, not only that it is imported.
+    void aCompleteFirstImportTheDiskCannotFlushTellsItOnTheImportSheet_data() { addDiskRefusalRows(); }
+    void aCompleteFirstImportTheDiskCannotFlushTellsItOnTheImportSheet()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        const FailingFileSync refusing(folder.path(), systemError);
+        s.pass();
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isComplete());
+        const QString sheet = std::get<SyncInitialImport::Complete>(import->phase).message;
+        QVERIFY2(sheet.contains(localizedText(userKey)), qPrintable(sheet));
+    }
+
     // The same refused flush on a first import that also defers a repair: the repair's notice does
     // not hide the disk's, where the pass tells its end and where the import sheet does.
     void aFirstImportTheDiskCannotFlushThatDefersARepairTellsBoth_data()
@@ -416,6 +435,97 @@ private slots:
         const FailingFileSync refusing(storeFolder, systemError);
         s.pass();
         QCOMPARE(s.p().lastError(), std::nullopt);
+    }
+
+    // While the disk still refuses the import's flush, Harvest refuses an entry the user moved to a
+    // project of this device alone, as it will at every pass: the refusal does not hide the disk's.
+    void anOwedFlushStaysToldAtAPassWhereHarvestRefusesAnEntry_data() { addDiskRefusalRows(); }
+    void anOwedFlushStaysToldAtAPassWhereHarvestRefusesAnEntry()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+        s.pass();
+        QVERIFY2(s.p().lastError().value_or(QString()).contains(localizedText(userKey)),
+                 qPrintable(s.p().lastError().value_or(QString())));
+
+        const auto moved = s.context().fetch<StoredEntry>().front();
+        const auto local = s.f.project(QStringLiteral("Local only"));
+        moved->setProject(local);
+        moved->setTask(s.f.task(QStringLiteral("Notes"), local));
+        QVERIFY(s.f.model.save());
+        s.pass();
+
+        const QString told = s.p().lastError().value_or(QString());
+        const QString why = HarvestSyncError(HarvestSyncError::Case::unmappedProjectOrTask).localizedDescription();
+        QVERIFY2(told.contains(why), qPrintable(told));
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+    }
+
+    // The disk takes the owed flush again at a pass where Harvest refuses an entry: that pass flushes
+    // the import, so nothing is owed any more, and only the refusal is told.
+    void anOwedFlushTheDiskTakesAtAPassWhereHarvestRefusesAnEntryIsOwedNoMore_data() { addDiskRefusalRows(); }
+    void anOwedFlushTheDiskTakesAtAPassWhereHarvestRefusesAnEntryIsOwedNoMore()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        {
+            const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+            s.pass();
+        }
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+
+        const auto moved = s.context().fetch<StoredEntry>().front();
+        const auto local = s.f.project(QStringLiteral("Local only"));
+        moved->setProject(local);
+        moved->setTask(s.f.task(QStringLiteral("Notes"), local));
+        QVERIFY(s.f.model.save());
+        s.pass();
+
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(HarvestSyncError(HarvestSyncError::Case::unmappedProjectOrTask).localizedDescription()),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(localizedText(userKey)), qPrintable(told));
+        QVERIFY(!HarvestConfig{s.profile()}.importFlushOwed());
+    }
+
+    // A first import at which Harvest refuses an entry of this device alone still saves what it pulled:
+    // its flush is tried, and a refusal of the disk is told with Harvest's, on the error line and on
+    // the import sheet.
+    void aFirstImportHarvestRefusesAnEntryAtTellsTheDisksRefusalToo_data() { addDiskRefusalRows(); }
+    void aFirstImportHarvestRefusesAnEntryAtTellsTheDisksRefusalToo()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        const auto mine = s.addEntry(15, 0, 16, 0, QStringLiteral("Mine"));
+        QVERIFY(mine);
+        const auto local = s.f.project(QStringLiteral("Local only"));
+        mine->setProject(local);
+        mine->setTask(s.f.task(QStringLiteral("Notes"), local));
+        QVERIFY(s.f.model.save());
+        {
+            const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+            s.pass();
+        }
+        QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(4));
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isFailed());
+        const QString why = HarvestSyncError(HarvestSyncError::Case::unmappedProjectOrTask).localizedDescription();
+        const QString sheet = std::get<SyncInitialImport::Failed>(import->phase).message;
+        for (const QString &told : {s.p().lastError().value_or(QString()), sheet}) {
+            QVERIFY2(told.contains(why), qPrintable(told));
+            QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+        }
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
     }
 
     void firstImportShowsItsPhasesAndStoresEverything()
