@@ -395,10 +395,17 @@ private slots:
             f.project(QStringLiteral("Beta"));
             return Outcome::ofSave(f.model.save());
         };
+        // A pull that brings the store back gives the same timer, not another device's.
+        const Act syncPull = [](AppModelFixture &f) {
+            f.model.reloadFromStore();
+            return Outcome::done();
+        };
         QTest::newRow("idle, start") << false << start;
         QTest::newRow("idle, other change") << false << otherChange;
+        QTest::newRow("idle, sync pull") << false << syncPull;
         QTest::newRow("asleep, start") << true << start;
         QTest::newRow("asleep, other change") << true << otherChange;
+        QTest::newRow("asleep, sync pull") << true << syncPull;
     }
 
     // The user leaves at 10:00 with the application open, idle or asleep; meanwhile the store cannot
@@ -441,11 +448,17 @@ private slots:
         s.fixed.set(berlin(11, 9, 0, 5));
         static_cast<void>(firstAct(s.f));
         QCOMPARE(s.f.model.caches().runningEntry(), s.timer);
+        // Read again, the timer is the one that ran all along: the user is not seen at work with it now.
+        const auto seen = ProfileLastSeen::read(s.f.model.activeProfileID());
+        QVERIFY2(!seen || *seen <= berlin(10, 10),
+                 qPrintable(seen.value_or(QDateTime()).toLocalTime().toString(Qt::ISODate)));
         s.pollAt(berlin(11, 9, 0, 10), 5);
         QVERIFY2(s.question(), "the night away is kept as work without a question");
         QCOMPARE(s.question()->entry, s.timer);
-        QVERIFY2(s.question()->idleStart <= berlin(11, 0),
-                 qPrintable(s.question()->idleStart.toLocalTime().toString(Qt::ISODate)));
+        // The spell as the user spent it: from the last input (or the sleep) to the return.
+        QCOMPARE(s.question()->reason, asleep ? IdleEvent::Reason::sleep : IdleEvent::Reason::idle);
+        QCOMPARE(s.question()->idleStart, berlin(10, 10));
+        QCOMPARE(s.question()->idleEnd, asleep ? berlin(11, 8, 59, 55) : berlin(11, 9, 0, 5));
         QVERIFY(s.timer->isRunning());
     }
 };
