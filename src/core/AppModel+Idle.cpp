@@ -131,8 +131,19 @@ void AppModel::checkOvernightTimer()
     if (!m_erased)
         ProfileLastSeen::notePartsNamedSince(m_activeProfileID, now);
     const auto running = caches().runningEntry();
-    if (!running)
+    if (!running) {
+        // Blind: the user seen at work from now on is back with the timer it cannot see.
+        if (m_timeAwayCheckOwed) {
+            m_blindCheckAt = now;
+            m_backSinceBlindCheck.reset();
+        }
         return;
+    }
+    // Made again once the timer reads, the time away ends where the user came back, not over the
+    // work seen since.
+    const auto backAt = std::exchange(m_backSinceBlindCheck, std::nullopt);
+    m_blindCheckAt.reset();
+    const QDateTime until = backAt && *backAt < now ? *backAt : now;
     keepNightsBehindShown(now);
     if (m_pending.idle)
         return;
@@ -142,12 +153,15 @@ void AppModel::checkOvernightTimer()
     if (askQuestionKeptFor(running, *run, now))
         return;
     const auto lastSeen = lastSeenWithRun(running, *run, now);
-    if (const auto awayFrom = overnightAwayStart(*run, now, lastSeen.value_or(QDateTime()))) {
+    if (const auto awayFrom = overnightAwayStart(*run, until, lastSeen.value_or(QDateTime()))) {
         // Seen at work with it a moment ago, also just before midnight, the user was there: a spell
         // away shorter than an idle one asked about (a restart, a switch and back) is none.
-        if (lastSeen && *lastSeen <= now && isShorterThanIdleThreshold(m_prefs, *lastSeen, now))
+        if (lastSeen && *lastSeen <= until && isShorterThanIdleThreshold(m_prefs, *lastSeen, until))
             return;
-        presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
+        if (until < now)
+            askAboutTimeAway(*awayFrom, until, IdleEvent::Reason::overnight, true);
+        else
+            presentIdleEvent(*awayFrom, now, IdleEvent::Reason::overnight);
     }
 }
 
@@ -281,6 +295,8 @@ void AppModel::askAgainAboutTimeAway()
 
 void AppModel::noteUserAtWork(const QDateTime &moment)
 {
+    if (m_blindCheckAt && !m_backSinceBlindCheck && moment >= *m_blindCheckAt)
+        m_backSinceBlindCheck = moment;
     if (m_lastSeen.notice(moment, AppClock::now()))
         writeLastSeen();
 }
@@ -301,6 +317,8 @@ void AppModel::noteLeavingProfile()
     m_questionsAwayOverANight.clear();
     m_timeAwayAsked.reset();
     m_timeAwayChecked = false;
+    m_blindCheckAt.reset();
+    m_backSinceBlindCheck.reset();
 }
 
 void AppModel::keepTimeAwayNotAskedYet()

@@ -87,6 +87,9 @@ void AppModel::reloadFromStore()
 {
     const auto before = caches().runningEntry();
     const std::optional<QUuid> runningBefore = before ? std::optional(before->id()) : std::nullopt;
+    // Unread before, the timer read now is the one that ran here unread: its spells away are asked
+    // as they were noted, not as another device's from its midnight.
+    const bool readBefore = !caches().runningReadError();
     convertDayOffAmounts();
     reloadCaches();
     setNow(AppClock::now());
@@ -96,7 +99,8 @@ void AppModel::reloadFromStore()
     startClock();
     // A timer that came from elsewhere (another device's) ran unseen here: its time away is asked
     // about as at a launch, from the midnight after its start unless this device saw the user with it.
-    if (const auto running = caches().runningEntry(); running && running->id() != runningBefore && m_timeAwayChecked)
+    if (const auto running = caches().runningEntry();
+        readBefore && running && running->id() != runningBefore && m_timeAwayChecked)
         checkOvernightTimer();
     emit storeChangesKept();
 }

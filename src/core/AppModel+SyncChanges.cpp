@@ -46,10 +46,12 @@ bool AppModel::save(const QString &label)
 {
     const auto before = caches().runningEntry();
     const std::optional<QUuid> runningBefore = before ? std::optional(before->id()) : std::nullopt;
-    return commitSave(label, [this, &runningBefore] {
+    // Unread before, the timer read now is the one that ran all along: every start reads it first.
+    const bool readBefore = !caches().runningReadError();
+    return commitSave(label, [this, &runningBefore, readBefore] {
         // The weeks last: views that redraw on them then read the running entry and today as saved.
         runningEntryDidChange();
-        if (const auto running = caches().runningEntry(); running && running->id() != runningBefore)
+        if (const auto running = caches().runningEntry(); readBefore && running && running->id() != runningBefore)
             noteTimerStarted();
         caches().reloadToday();
         caches().reloadWeeks();

@@ -899,6 +899,10 @@ private:
     // The profile's check of its time away ran, or is to run, while its running timer could not be
     // read: it is made again once the timer reads.
     bool m_timeAwayCheckOwed = false;
+    // When that check ran blind, and the first moment the user was seen at work since: their return,
+    // where the time away it makes again ends.
+    std::optional<QDateTime> m_blindCheckAt;
+    std::optional<QDateTime> m_backSinceBlindCheck;
     int m_dataVersion = 0;
     // Set by eraseAllData: no store switch runs any more.
     bool m_erased = false;

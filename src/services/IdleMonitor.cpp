@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -61,11 +62,14 @@ void IdleMonitor::stop()
     disconnect(m_wakeConnection);
     m_sleepWake.setDelaysSleep(false);
     m_sleepStart.reset();
+    m_held.clear();
 }
 
 void IdleMonitor::refresh()
 {
     const bool canTell = m_idleOverride || m_idleTime.isAvailable();
+    // A sleep is held also where the session cannot tell its idle time.
+    reportHeldSpells();
     if (m_enabled && canTell && hasRunningEntry()) {
         if (!m_timer.isActive())
             m_timer.start();
@@ -87,7 +91,35 @@ void IdleMonitor::stopPolling()
 
 bool IdleMonitor::hasRunningEntry() const
 {
+    return m_model && (m_model->caches().runningEntry() || m_model->caches().runningReadError());
+}
+
+bool IdleMonitor::runningEntryReads() const
+{
     return m_model && m_model->caches().runningEntry();
+}
+
+void IdleMonitor::reportSpell(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
+{
+    if (runningEntryReads())
+        m_model->presentIdleEvent(start, end, reason);
+    else if (hasRunningEntry())
+        m_held.push_back({start, end, reason});
+}
+
+void IdleMonitor::reportHeldSpells()
+{
+    // Read again with no timer running, there is nothing to ask about.
+    if (!hasRunningEntry())
+        m_held.clear();
+    if (!runningEntryReads())
+        return;
+    // The first is asked; the model keeps each later one for when it is answered.
+    for (const auto &spell : std::exchange(m_held, {})) {
+        if (!runningEntryReads())
+            return;
+        m_model->presentIdleEvent(spell.start, spell.end, spell.reason);
+    }
 }
 
 double IdleMonitor::thresholdSeconds() const
@@ -143,11 +175,12 @@ QCoro::Task<> IdleMonitor::poll()
         co_return;
     const QDateTime start = *m_idleStart;
     m_idleStart.reset();
-    m_model->presentIdleEvent(start, lastInput, IdleEvent::Reason::idle);
+    reportSpell(start, lastInput, IdleEvent::Reason::idle);
 }
 
 void IdleMonitor::heartbeat()
 {
+    reportHeldSpells();
     m_ledger.note();
     const double grown = m_ledger.notedSeconds() - m_handledSuspended;
     if (!m_enabled) {
@@ -185,8 +218,7 @@ void IdleMonitor::reportWake(double grownSeconds)
     m_lastWake = now;
     const QDateTime start = m_sleepStart ? *m_sleepStart : secondsBefore(now, grownSeconds);
     m_sleepStart.reset();
-    if (hasRunningEntry())
-        m_model->presentIdleEvent(start, now, IdleEvent::Reason::sleep);
+    reportSpell(start, now, IdleEvent::Reason::sleep);
 }
 
 void IdleMonitor::checkOvernightTimer()

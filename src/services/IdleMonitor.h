@@ -2,6 +2,7 @@
 
 #include "SuspendLedger.h"
 #include "core/IdleDetectionSwitching.h"
+#include "core/IdleEvent.h"
 #include "core/IdleRefreshing.h"
 
 #include <QCoroTask>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <optional>
+#include <vector>
 
 class AppModel;
 class IdleTimeSource;
@@ -23,8 +25,9 @@ class SuspendClock;
 // Idle times are wall time: the suspended time after the last input is added to what the session
 // counts. Sleeps come from the sleep-and-wake source, or, when it stays silent, from the heartbeat
 // (the suspended time grew between two checks); each sleep is reported once. Every poll also tells
-// the model when the last input was, the last moment the user was seen at work. Holds the model
-// weakly. Main thread only.
+// the model when the last input was, the last moment the user was seen at work. While the running
+// timer cannot be read it is still there: idle stretches and sleeps are noted as ever, and those that
+// ended meanwhile are handed over once it reads again. Holds the model weakly. Main thread only.
 class IdleMonitor final : public QObject, public IdleRefreshing, public IdleDetectionSwitching
 {
     Q_OBJECT
@@ -55,7 +58,8 @@ public:
     // At launch: a running entry left from an earlier day is asked about (the model's overnight
     // check). Runs whether or not detection is on.
     void checkOvernightTimer();
-    // The clock's every tick: a sleep that no wake announced is reported now.
+    // The clock's every tick: a sleep that no wake announced is reported now, and the spells held while
+    // the timer could not be read are handed over once it reads.
     void heartbeat();
     // One poll; the timer's action.
     QCoro::Task<> poll();
@@ -70,7 +74,12 @@ private:
     // time that grew.
     void reportWake(double grownSeconds);
     void stopPolling();
+    // A timer runs, also one the store cannot give back right now.
     bool hasRunningEntry() const;
+    bool runningEntryReads() const;
+    // Asks about the spell, or holds it while the running timer cannot be read.
+    void reportSpell(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason);
+    void reportHeldSpells();
     double thresholdSeconds() const;
 
     QPointer<AppModel> m_model;
@@ -88,6 +97,13 @@ private:
     std::optional<QDateTime> m_lastWake;
     // The noted suspended seconds already handled as sleeps.
     double m_handledSuspended = 0.0;
+    struct HeldSpell {
+        QDateTime start;
+        QDateTime end;
+        IdleEvent::Reason reason;
+    };
+    // Spells that ended while the running timer could not be read, in order.
+    std::vector<HeldSpell> m_held;
     QMetaObject::Connection m_sleepConnection;
     QMetaObject::Connection m_wakeConnection;
 };

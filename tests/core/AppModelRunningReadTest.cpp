@@ -171,6 +171,49 @@ private slots:
         QCOMPARE(f.model.caches().runningEntry(), timer);
         QVERIFY(!f.model.pending().idle);
     }
+
+    void theNightCheckedOnceItReadsEndsWhereTheUserCameBack_data()
+    {
+        // Times on Wednesday in Berlin.
+        QTest::addColumn<QList<QTime>>("seenAtWork");
+        QTest::addColumn<QTime>("backAt");
+        QTest::newRow("seen since the launch") << QList{QTime(9, 2), QTime(12, 0)} << QTime(9, 2);
+        QTest::newRow("seen before the launch only") << QList{QTime(8, 50)} << QTime(17, 0);
+        QTest::newRow("not seen") << QList<QTime>() << QTime(17, 0);
+    }
+
+    // Opened blind at 09:00, the timer reads again at 17:00. Seen at work meanwhile, the user came back
+    // at the first moment seen: the night asked about ends there, and letting it go keeps the day's work.
+    void theNightCheckedOnceItReadsEndsWhereTheUserCameBack()
+    {
+        QFETCH(QList<QTime>, seenAtWork);
+        QFETCH(QTime, backAt);
+        UnreadableTimerScene s;
+        for (const QTime &time : seenAtWork) {
+            const QDateTime moment = local(11, time.hour(), time.minute());
+            s.clock.set(std::max(moment, local(11, 9)));
+            s.f.model.noteUserAtWork(moment);
+        }
+        const QDateTime back = local(11, backAt.hour(), backAt.minute());
+        const QDateTime now = local(11, 17);
+        s.clock.set(now);
+        s.hideEntries(false);
+        QVERIFY(give(s, Command::otherChange));
+
+        const auto asked = s.f.model.pending().idle;
+        QVERIFY(asked);
+        QCOMPARE(asked->reason, IdleEvent::Reason::overnight);
+        QCOMPARE(asked->idleStart, local(11, 0));
+        QCOMPARE(asked->idleEnd, back);
+        QVERIFY(s.f.model.discardIdleTime(*asked));
+        qint64 trackedToday = 0;
+        for (const auto &entry : s.entries()) {
+            const QDateTime from = std::max(*entry->startedAt(), local(11, 0));
+            const QDateTime to = std::min(entry->endedAt().value_or(now), now);
+            trackedToday += std::max<qint64>(0, from.secsTo(to));
+        }
+        QCOMPARE(trackedToday, back.secsTo(now));
+    }
 };
 
 TICKWELL_TEST(AppModelRunningReadTest)

@@ -1,17 +1,21 @@
 #include "AppModelFixture.h"
 #include "AwaitTask.h"
 #include "FixedClock.h"
+#include "LogCapture.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "platform/ManualSleepWakeSource.h"
 #include "platform/SettableIdleTimeSource.h"
 #include "platform/SettableSuspendClock.h"
+#include "platform/store/StoreContainer.h"
 #include "prefs/ProfileLastSeen.h"
 #include "services/IdleMonitor.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 Q_DECLARE_METATYPE(IdleEvent::Reason)
+Q_DECLARE_METATYPE(std::function<Outcome(AppModelFixture &)>)
 
 namespace {
 
@@ -377,6 +381,85 @@ private slots:
             QCOMPARE(s.question()->idleStart, asksFrom);
             QCOMPARE(s.question()->idleEnd, launch);
         }
+    }
+
+    void timeAwayWhileTheTimerCouldNotBeReadIsAskedOnceItReads_data()
+    {
+        using Act = std::function<Outcome(AppModelFixture &)>;
+        QTest::addColumn<bool>("asleep");
+        QTest::addColumn<Act>("firstAct");
+        const Act start = [](AppModelFixture &f) {
+            return f.model.startTimer(f.project(QStringLiteral("Beta")), nullptr, std::nullopt);
+        };
+        const Act otherChange = [](AppModelFixture &f) {
+            f.project(QStringLiteral("Beta"));
+            return Outcome::ofSave(f.model.save());
+        };
+        // A pull that brings the store back gives the same timer, not another device's.
+        const Act syncPull = [](AppModelFixture &f) {
+            f.model.reloadFromStore();
+            return Outcome::done();
+        };
+        QTest::newRow("idle, start") << false << start;
+        QTest::newRow("idle, other change") << false << otherChange;
+        QTest::newRow("idle, sync pull") << false << syncPull;
+        QTest::newRow("asleep, start") << true << start;
+        QTest::newRow("asleep, other change") << true << otherChange;
+        QTest::newRow("asleep, sync pull") << true << syncPull;
+    }
+
+    // The user leaves at 10:00 with the application open, idle or asleep; meanwhile the store cannot
+    // give back its entries (from 11:00, or read at the wake before its disk is back), and reads
+    // again only with the first thing the user does on their return the next morning. The night
+    // away is asked about, not kept as work unseen.
+    void timeAwayWhileTheTimerCouldNotBeReadIsAskedOnceItReads()
+    {
+        QFETCH(bool, asleep);
+        QFETCH(std::function<Outcome(AppModelFixture &)>, firstAct);
+        IdleScene s;
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        const auto hideEntries = [&](bool hidden) {
+            const auto from = hidden ? QStringLiteral("StoredEntry") : QStringLiteral("StoredEntryHidden");
+            const auto to = hidden ? QStringLiteral("StoredEntryHidden") : QStringLiteral("StoredEntry");
+            QVERIFY(QSqlQuery(s.f.model.store().container().database())
+                        .exec(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(from, to)));
+        };
+        if (asleep) {
+            s.passAwake(berlin(10, 10));
+            s.sleepWake.announceSleep();
+            s.sleepUntil(berlin(11, 8, 59, 55));
+            hideEntries(true);
+            s.f.model.runningEntryDidChange();
+            s.sleepWake.announceWake();
+        } else {
+            s.pollAt(berlin(10, 10, 30), 1800);
+            QCOMPARE(s.monitor.idleStart(), std::optional(berlin(10, 10)));
+            hideEntries(true);
+            s.fixed.set(berlin(10, 11));
+            s.f.model.runningEntryDidChange();
+            s.pollAt(berlin(10, 18), 8 * 3600);
+            s.pollAt(berlin(11, 8, 59, 55), 23 * 3600);
+        }
+        QVERIFY(s.f.model.pending().errorMessage);
+
+        // Back at 09:00 the next morning.
+        hideEntries(false);
+        s.fixed.set(berlin(11, 9, 0, 5));
+        static_cast<void>(firstAct(s.f));
+        QCOMPARE(s.f.model.caches().runningEntry(), s.timer);
+        // Read again, the timer is the one that ran all along: the user is not seen at work with it now.
+        const auto seen = ProfileLastSeen::read(s.f.model.activeProfileID());
+        QVERIFY2(!seen || *seen <= berlin(10, 10),
+                 qPrintable(seen.value_or(QDateTime()).toLocalTime().toString(Qt::ISODate)));
+        s.pollAt(berlin(11, 9, 0, 10), 5);
+        QVERIFY2(s.question(), "the night away is kept as work without a question");
+        QCOMPARE(s.question()->entry, s.timer);
+        // The spell as the user spent it: from the last input (or the sleep) to the return.
+        QCOMPARE(s.question()->reason, asleep ? IdleEvent::Reason::sleep : IdleEvent::Reason::idle);
+        QCOMPARE(s.question()->idleStart, berlin(10, 10));
+        QCOMPARE(s.question()->idleEnd, asleep ? berlin(11, 8, 59, 55) : berlin(11, 9, 0, 5));
+        QVERIFY(s.timer->isRunning());
     }
 };
 
