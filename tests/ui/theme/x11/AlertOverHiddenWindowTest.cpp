@@ -317,8 +317,8 @@ private slots:
             missed = scene.ask();
         QVERIFY2(missed.isEmpty(), qPrintable(missed));
         QTRY_VERIFY(QApplication::activeModalWidget());
-        QVERIFY(RealInput::xdotoolWhileLive({"windowminimize", QString::number(scene.ownerWindow)}));
-        QVERIFY(QTest::qWaitFor([&] { return !shownFrame(scene.server, scene.ownerWindow); }));
+        missed = scene.minimiseWithItsQuestions();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
         QTest::qWait(300);
         scene.owner.setWindowState(scene.owner.windowState() & ~Qt::WindowMinimized);
         scene.owner.show();
@@ -637,12 +637,24 @@ private:
             return ask(Qt::WindowModal, &other);
         }
 
-        // The window minimised with its questions, then opened again as the tray's Open does.
-        [[nodiscard]] QString openAgainAsTheTrayDoes()
+        // The window minimised as the user does once they see the question asked last: with the
+        // keyboard. Minimised before, the window would come back at once, as the toolkit asks the
+        // window manager late to activate that question.
+        [[nodiscard]] QString minimiseWithItsQuestions()
         {
+            if (!server.waitForFocus(boxWindow) || !server.catchUp())
+                return QStringLiteral("The question never has the keyboard");
             if (!RealInput::xdotoolWhileLive({"windowminimize", QString::number(ownerWindow)})
                 || !QTest::qWaitFor([&] { return !shownFrame(server, ownerWindow); }))
                 return QStringLiteral("The window still shows");
+            return {};
+        }
+
+        // The window minimised with its questions, then opened again as the tray's Open does.
+        [[nodiscard]] QString openAgainAsTheTrayDoes()
+        {
+            if (QString missed = minimiseWithItsQuestions(); !missed.isEmpty())
+                return missed;
             QTest::qWait(300);
             owner.setWindowState(owner.windowState() & ~Qt::WindowMinimized);
             owner.show();
