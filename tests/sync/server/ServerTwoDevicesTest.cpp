@@ -1085,7 +1085,8 @@ private slots:
     // entry here, and changed nothing else of it. That clearing is the deletion's, not A's edit: B's
     // move and notes stand everywhere, and nothing is told as replaced; across a restart of A's
     // application after the deletion too, or a reconnect keeping its data (which uploads the entry
-    // anew, as a create where the server gave it no revision); a home flag A set then goes out.
+    // anew, as a create where the server gave it no revision); a home flag A set then goes out. A move
+    // A makes by hand after the deletion goes out alone: B's notes stand beside it.
     void anEntryWhoseAnswerWasLostKeepsAnotherDevicesMoveWhenItsProjectIsDeletedHere_data()
     {
         QTest::addColumn<bool>("made"); // made on the project, or moved onto it
@@ -1096,7 +1097,8 @@ private slots:
         for (const bool made : {true, false}) {
             for (const int status : {0, 503}) {
                 for (const bool replay : {true, false}) {
-                    for (const QString between : {"", "restarted", "reconnected", "reconnected, home set here"})
+                    for (const QString between : {"", "restarted", "reconnected", "reconnected, home set here",
+                                                  "moved here by hand", "moved here by hand, reconnected"})
                         QTest::newRow(
                             qPrintable(QStringLiteral("%1, %2, %3%4")
                                            .arg(made ? "made" : "moved",
@@ -1143,15 +1145,22 @@ private slots:
         b.save();
         b.sync();
 
+        const auto mine = a.project(QStringLiteral("Mine"));
+        a.save();
         a.remove(from);
         const bool homeSetHere = between.endsWith(QLatin1String("home set here"));
         if (homeSetHere) {
             entry->setFromHome(true);
             a.save();
         }
+        const bool movedHere = between.startsWith(QLatin1String("moved here"));
+        if (movedHere) {
+            entry->setProject(mine);
+            a.save();
+        }
         if (between == QLatin1String("restarted"))
             a.makeProvider();
-        else if (between.startsWith(QLatin1String("reconnected")))
+        else if (between.contains(QLatin1String("reconnected")))
             connectKeepingTheData(a);
         for (int round = 0; round < 2; ++round) {
             a.sync();
@@ -1159,7 +1168,7 @@ private slots:
         }
         const auto held = a.server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields;
         QCOMPARE(held.value("notes").toString(), QStringLiteral("B's notes"));
-        QCOMPARE(held.value("projectId").toString(), uuidUpper(to->id()));
+        QCOMPARE(held.value("projectId").toString(), uuidUpper(movedHere ? mine->id() : to->id()));
         QCOMPARE(held.value("fromHome").toBool(), homeSetHere);
         QCOMPARE(entry->notes().value_or(QString()), QStringLiteral("B's notes"));
         verifyConverged(a, b);
@@ -1171,20 +1180,25 @@ private slots:
     // server's answer came too late or broke off. A 303 sees the client on to a result it cannot
     // fetch: the refusal of that fetch tells nothing of the push the server took. B pulled A's
     // change and edited another field on top of it. A's next runs must not send its change again
-    // over B's edit: both stand everywhere.
+    // over B's edit: both stand everywhere. Also where A changed the same value again before its
+    // next run: only that goes out, beside B's edit.
     void aChangeTheServerTookBehindAGatewayErrorStandsBesideAnotherDevicesEdit_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("againHere");
         for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
             for (const int status : {502, 503, 504, 524, 303}) {
-                for (const bool replay : {true, false})
-                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
-                                                 .arg(kind)
-                                                 .arg(status)
-                                                 .arg(replay ? "a server replaying retries" : "no replay")))
-                        << kind << status << replay;
+                for (const bool replay : {true, false}) {
+                    for (const bool againHere : status == 502 ? QList<bool>{false, true} : QList<bool>{false})
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3%4")
+                                                     .arg(kind)
+                                                     .arg(status)
+                                                     .arg(replay ? "a server replaying retries" : "no replay",
+                                                          againHere ? ", changed again here" : "")))
+                            << kind << status << replay << againHere;
+                }
             }
         }
     }
@@ -1193,6 +1207,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, status);
         QFETCH(bool, replay);
+        QFETCH(bool, againHere);
         ServerSyncScene a;
         a.server.replay = replay;
         SecondDevice b(a);
@@ -1209,12 +1224,16 @@ private slots:
         QCOMPARE(record.read(b.context()), changedByA);
         const auto [field, editedByB] = editAnotherField(b, record);
         QVERIFY(!editedByB.isUndefined());
+        if (againHere) {
+            record.write(a.context(), QStringLiteral("Again"));
+            a.save();
+        }
         for (int round = 0; round < 2; ++round) {
             a.sync();
             b.sync();
         }
         const auto held = a.server.record(kind, uuidUpper(record.id))->fields;
-        QCOMPARE(held.value(record.valueField()), changedByA);
+        QCOMPARE(held.value(record.valueField()), againHere ? record.expected(QStringLiteral("Again")) : changedByA);
         QCOMPARE(held.value(field), editedByB);
         verifyConverged(a, b);
         QCOMPARE(a.provider->lastError(), std::nullopt);
