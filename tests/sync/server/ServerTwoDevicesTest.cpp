@@ -1086,7 +1086,8 @@ private slots:
     // move and notes stand everywhere, and nothing is told as replaced; across a restart of A's
     // application after the deletion too, or a reconnect keeping its data (which uploads the entry
     // anew, as a create where the server gave it no revision); a home flag A set then goes out. A move
-    // A makes by hand after the deletion goes out alone: B's notes stand beside it.
+    // A makes by hand after the deletion goes out alone: B's notes stand beside it. Also across two
+    // reconnects, the first run failing, a reconnect to another server and back, and a backup restore.
     void anEntryWhoseAnswerWasLostKeepsAnotherDevicesMoveWhenItsProjectIsDeletedHere_data()
     {
         QTest::addColumn<bool>("made"); // made on the project, or moved onto it
@@ -1097,8 +1098,10 @@ private slots:
         for (const bool made : {true, false}) {
             for (const int status : {0, 503}) {
                 for (const bool replay : {true, false}) {
-                    for (const QString between : {"", "restarted", "reconnected", "reconnected, home set here",
-                                                  "moved here by hand", "moved here by hand, reconnected"})
+                    for (const QString between :
+                         {"", "restarted", "reconnected", "reconnected, home set here", "moved here by hand",
+                          "moved here by hand, reconnected", "reconnected twice, the first run failed",
+                          "reconnected to another server and back", "backup restored"})
                         QTest::newRow(
                             qPrintable(QStringLiteral("%1, %2, %3%4")
                                            .arg(made ? "made" : "moved",
@@ -1158,10 +1161,22 @@ private slots:
             entry->setProject(mine);
             a.save();
         }
-        if (between == QLatin1String("restarted"))
+        if (between == QLatin1String("restarted")) {
             a.makeProvider();
-        else if (between.contains(QLatin1String("reconnected")))
+        } else if (between == QLatin1String("backup restored")) {
+            restoreAndConnectKeeping(a, BackupIO::encoder().encode(makeBackup(a.context(), true)));
+        } else if (between == QLatin1String("reconnected twice, the first run failed")) {
+            a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
             connectKeepingTheData(a);
+            connectKeepingTheData(a);
+        } else if (between == QLatin1String("reconnected to another server and back")) {
+            FakeSyncServer other;
+            connectKeepingTheData(a, other);
+            connectKeepingTheData(a);
+        } else if (between.contains(QLatin1String("reconnected"))) {
+            connectKeepingTheData(a);
+        }
         for (int round = 0; round < 2; ++round) {
             a.sync();
             b.sync();
@@ -1170,7 +1185,8 @@ private slots:
         QCOMPARE(held.value("notes").toString(), QStringLiteral("B's notes"));
         QCOMPARE(held.value("projectId").toString(), uuidUpper(movedHere ? mine->id() : to->id()));
         QCOMPARE(held.value("fromHome").toBool(), homeSetHere);
-        QCOMPARE(entry->notes().value_or(QString()), QStringLiteral("B's notes"));
+        if (between != QLatin1String("backup restored"))
+            QCOMPARE(entry->notes().value_or(QString()), QStringLiteral("B's notes"));
         verifyConverged(a, b);
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
