@@ -126,8 +126,14 @@ private:
     // server cleared with the record it left reads as the value it started from, and shows the same.
     // At those values and nothing else changed: another device put them back, which stands (an
     // entry's change kept).
+    // Fields the user changed since (`later`) go out over it: they count as held as sent.
     QJsonObject settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
-                                 const StoredTevraSentChange &sent, const QJsonObject &pulled, qint64 rev);
+                                 const StoredTevraSentChange &sent, const QJsonObject &pulled, qint64 rev,
+                                 const QJsonObject &later = {});
+    // The fields, with the rest of their group, in which the record here differs from `sentData`
+    // (values it was sent with or started from, as a push sends them): the user's changes since. A
+    // reference cleared with a record the feed deleted is none.
+    QJsonObject changedSince(const StoredTevraSyncRecord &row, const Record &local, const QJsonObject &sentData);
     // The record this reference of the row's record named was deleted by the feed: in this batch, or
     // before it (neither it nor its bookkeeping held here any more).
     bool deletedByFeed(const StoredTevraSyncRecord &row, const QString &fieldName, const QUuid &id);
