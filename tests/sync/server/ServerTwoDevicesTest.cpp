@@ -1197,23 +1197,27 @@ private slots:
     // fetch: the refusal of that fetch tells nothing of the push the server took. B pulled A's
     // change and edited another field on top of it. A's next runs must not send its change again
     // over B's edit: both stand everywhere. Also where A changed the same value again before its
-    // next run: only that goes out, beside B's edit.
+    // next run, with its application restarted after that or not: only that goes out, beside B's edit.
     void aChangeTheServerTookBehindAGatewayErrorStandsBesideAnotherDevicesEdit_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("replay");
         QTest::addColumn<bool>("againHere");
+        QTest::addColumn<bool>("restarted");
+        const QList<std::pair<bool, bool>> onlyAsSent{{false, false}};
+        const QList<std::pair<bool, bool>> changedAgain{{false, false}, {true, false}, {true, true}};
         for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
             for (const int status : {502, 503, 504, 524, 303}) {
                 for (const bool replay : {true, false}) {
-                    for (const bool againHere : status == 502 ? QList<bool>{false, true} : QList<bool>{false})
-                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3%4")
+                    for (const auto &[againHere, restarted] : status == 502 ? changedAgain : onlyAsSent)
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3%4%5")
                                                      .arg(kind)
                                                      .arg(status)
                                                      .arg(replay ? "a server replaying retries" : "no replay",
-                                                          againHere ? ", changed again here" : "")))
-                            << kind << status << replay << againHere;
+                                                          againHere ? ", changed again here" : "",
+                                                          restarted ? ", restarted" : "")))
+                            << kind << status << replay << againHere << restarted;
                 }
             }
         }
@@ -1224,6 +1228,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, replay);
         QFETCH(bool, againHere);
+        QFETCH(bool, restarted);
         ServerSyncScene a;
         a.server.replay = replay;
         SecondDevice b(a);
@@ -1244,6 +1249,8 @@ private slots:
             record.write(a.context(), QStringLiteral("Again"));
             a.save();
         }
+        if (restarted)
+            a.makeProvider();
         for (int round = 0; round < 2; ++round) {
             a.sync();
             b.sync();
