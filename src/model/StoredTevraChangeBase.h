@@ -25,6 +25,9 @@ public:
     QUuid connectionID() const { return m_connectionID; }
     // The values, compact JSON.
     QString dataJSON() const { return m_dataJSON; }
+    // Set true among the values where they are those of a sending answered only by a repeat, which
+    // a server may replay from before another device's write.
+    static QString sentValuesKey() { return QStringLiteral("~sent"); }
     void setDataJSON(const QString &json) { assign(m_dataJSON, json); }
 
 private:

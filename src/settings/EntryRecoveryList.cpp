@@ -98,6 +98,8 @@ void EntryRecoveryList::markGone(RecoveryRow &row)
     row.restoresOntoEntry = onto.has_value();
     row.endsRun = onto && onto->endsRun;
     row.leavesLaterPart = onto && onto->leavesLaterPart;
+    row.putsBack = onto ? onto->fields : QStringList();
+    row.leavesOtherValues = onto && !onto->unlike.isEmpty();
     if (onto && !onto->fields.contains(QStringLiteral("project")) && !onto->fields.contains(QStringLiteral("task")))
         return;
     const auto project = m_model.projectByID(row.contents.projectID);

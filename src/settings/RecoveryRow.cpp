@@ -9,6 +9,7 @@
 #include "time/TimeTexts.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <algorithm>
 
@@ -136,6 +137,14 @@ QString RecoveryRow::reasonDetail() const
     if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && endsRun)
         return localizedText(
             key + (leavesLaterPart ? QStringLiteral(".stopsRunBeforeYourPart") : QStringLiteral(".stopsRun")));
+    // Kept in part, what the server lacked: the entry keeps the rest as it is now, so the row names
+    // what comes back.
+    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && leavesOtherValues) {
+        QStringList names;
+        for (const QString &field : putsBack)
+            names.append(localizedText(QStringLiteral("recovery.field.") + field));
+        return localizedText(key + QStringLiteral(".inPart"), {QLocale().createSeparatedList(names)});
+    }
     return localizedText(key);
 }
 

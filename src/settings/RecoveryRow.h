@@ -28,6 +28,11 @@ struct RecoveryRow {
     // a later part changed since stays. Set by the list when it loads.
     bool endsRun = false;
     bool leavesLaterPart = false;
+    // Of a change put back onto its entry: what it puts back, and whether the entry then still
+    // differs from the change kept (the server held the rest of it, changed since). Set by the list
+    // when it loads.
+    QStringList putsBack = {};
+    bool leavesOtherValues = false;
 
     // Several archives of one entry (its kept edits) read alike in day, length, project, task and
     // reason. Gives each row that reads like another a line of what tells them apart: the times and

@@ -411,16 +411,21 @@ private slots:
         QTest::addColumn<QString>("since");
         // Kept by this version, noting what the change altered; else by an earlier one, which did not.
         QTest::addColumn<bool>("noted");
-        QTest::newRow("same hours, the server's notes") << "" << false;
-        QTest::newRow("moved half an hour on") << "moved" << false;
-        QTest::newRow("moved half an hour on, kept noting what it altered") << "moved" << true;
-        QTest::newRow("its project deleted, on another") << "project" << false;
-        QTest::newRow("entry deleted") << "deleted" << false;
+        // Of the change of the times and notes, only the notes kept: the server held its times.
+        QTest::addColumn<bool>("notesOnlyKept");
+        QTest::newRow("same hours, the server's notes") << "" << false << false;
+        QTest::newRow("moved half an hour on") << "moved" << false << false;
+        QTest::newRow("moved half an hour on, kept noting what it altered") << "moved" << true << false;
+        QTest::newRow("same hours, kept its notes alone") << "" << true << true;
+        QTest::newRow("moved half an hour on, kept its notes alone") << "moved" << true << true;
+        QTest::newRow("its project deleted, on another") << "project" << false << false;
+        QTest::newRow("entry deleted") << "deleted" << false << false;
     }
     void aReplacedChangeSaysWhatItsRestoreDoes()
     {
         QFETCH(QString, since);
         QFETCH(bool, noted);
+        QFETCH(bool, notesOnlyKept);
         Scene s;
         const auto project = s.app.model.addProject(QStringLiteral("Kept P"), nullptr, std::nullopt, true);
         const auto other = s.app.model.addProject(QStringLiteral("Other P"), nullptr, std::nullopt, true);
@@ -432,7 +437,9 @@ private slots:
         s.app.context().insert(entry);
         StoredRecoverableEntry::archiveReplacedChange(
             *entry, s.profile(), s.app.context(), now.addSecs(-60),
-            noted ? std::optional(QStringList{QStringLiteral("times"), QStringLiteral("notes")}) : std::nullopt);
+            notesOnlyKept ? std::optional(QStringList{QStringLiteral("notes")})
+            : noted       ? std::optional(QStringList{QStringLiteral("times"), QStringLiteral("notes")})
+                          : std::nullopt);
         entry->setNotes(QStringLiteral("the server's"));
         if (since == QLatin1String("moved"))
             entry->setInterval(start.addSecs(1800), start.addSecs(5400));
@@ -462,9 +469,9 @@ private slots:
             // Told that what the user changed comes back only where all of it does: a change kept
             // without what it altered brings back its notes and home flag alone.
             const bool timesBack = entry->startedAt() == std::optional(start);
-            QCOMPARE(timesBack, noted || since != QLatin1String("moved"));
+            QCOMPARE(timesBack, (noted && !notesOnlyKept) || since != QLatin1String("moved"));
             const bool claimsAll = told.contains(QStringLiteral("puts what you changed back"));
-            QVERIFY2(noted ? claimsAll : !claimsAll && told.contains(QStringLiteral("notes")),
+            QVERIFY2(noted ? claimsAll == timesBack : !claimsAll && told.contains(QStringLiteral("notes")),
                      qPrintable(
                          QStringLiteral("restored %1 after being told: %2")
                              .arg(timesBack ? QStringLiteral("with its times") : QStringLiteral("notes only"), told)));

@@ -536,20 +536,39 @@ std::optional<DTO> PullApplier::settle(StoredTevraSyncRecord &row, const DTO &re
         dropChangeBase(row);
         return record;
     }
+    const QJsonObject pulled = feedData(record);
+    const auto sentData = sent ? SyncMutation::fromText(sent->mutationJSON()).data : std::nullopt;
+    const auto base = m_bases.value(row.id());
+    QJsonObject sentValues = sentData ? SyncMutation::dataJson(*sentData) : QJsonObject();
+    if (!sentData && base) {
+        const QJsonObject values = QJsonDocument::fromJson(base->dataJSON().toUtf8()).object();
+        if (values.value(StoredTevraChangeBase::sentValuesKey()).toBool()) {
+            sentValues = values;
+            sentValues.remove(StoredTevraChangeBase::sentValuesKey());
+        }
+    }
     // Whatever the revision: a dirty row at 0 may be one the server already holds, and its change
     // must go out, not be overwritten.
-    if (row.isDirty()) {
-        rebase(row, record.rev, feedData(record));
+    if (row.isDirty() && sentValues.isEmpty()) {
+        rebase(row, record.rev, pulled);
         return std::nullopt;
     }
-    if (sent) {
-        const QJsonObject pulled = feedData(record);
-        const QJsonObject values = settleUnanswered(row, *local, *sent, pulled, record.rev);
-        if (values != pulled) {
-            if (const auto merged = withValues(record, values)) {
-                m_goingOutAgain.insert(row.id(), pulled);
-                return merged;
-            }
+    // After a sending whose answer is lost, or may be a replay from before another device's write,
+    // only what the user changed since goes out, over the values the feed settles the sending to
+    // and on their revision: sent values the user left would undo that write.
+    const QJsonObject later = row.isDirty() ? changedSince(row, *local, sentValues) : QJsonObject();
+    QJsonObject values = sent ? settleUnanswered(row, *local, *sent, pulled, record.rev, later) : pulled;
+    for (auto field = later.begin(); field != later.end(); ++field)
+        values.insert(field.key(), *field);
+    if (values != pulled) {
+        if (const auto merged = withValues(record, values)) {
+            m_goingOutAgain.insert(row.id(), pulled);
+            return merged;
+        }
+        // Values that do not read as a record: the change here goes out whole.
+        if (row.isDirty()) {
+            rebase(row, record.rev, pulled);
+            return std::nullopt;
         }
     }
     dropChangeBase(row);
@@ -667,7 +686,8 @@ bool stoppedTimer(const std::shared_ptr<StoredTevraChangeBase> &base, const QJso
 } // namespace
 
 QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
-                                          const StoredTevraSentChange &sent, const QJsonObject &pulled, qint64 rev)
+                                          const StoredTevraSentChange &sent, const QJsonObject &pulled, qint64 rev,
+                                          const QJsonObject &later)
 {
     // A create the server holds is this device's own (the id is its own): taken as sent.
     const SyncMutation mutation = SyncMutation::fromText(sent.mutationJSON());
@@ -683,9 +703,13 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
         for (const QString &key : {QStringLiteral("projectId"), QStringLiteral("taskId")})
             sentData.insert(key, (base ? before : pulled).value(key));
     }
+    // What the user changed since the sending goes out over the feed's values: none of it is lost.
+    QJsonObject seen = pulled;
+    for (auto field = later.begin(); field != later.end(); ++field)
+        seen.insert(field.key(), sentData.value(field.key()));
     if (!base) {
         // Without the values it started from, only the whole record tells.
-        if (entry && pulled != sentData)
+        if (entry && seen != sentData)
             StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now);
         return pulled;
     }
@@ -693,12 +717,11 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
     // of the deletion's making, not a write: it reads as the value the change started from, and the
     // clearing shows the change had not arrived by then. A move to a record deleted too is not
     // sent again.
-    QJsonObject seen = pulled;
     bool clearedByDeletion = false;
     for (const QString &key : {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
         const QJsonValue from = before.value(key);
         const QJsonValue to = sentData.value(key);
-        if (!pulled.value(key).isNull() || !from.isString() || from == to)
+        if (!seen.value(key).isNull() || !from.isString() || from == to)
             continue;
         const auto left = uuidFromText(from.toString());
         const auto chosen = to.isString() ? uuidFromText(to.toString()) : std::nullopt;
@@ -747,6 +770,30 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
                                                       notHeld.contains(QLatin1String("times"))
                                                           && stoppedTimer(base, sentData, *entry, m_context));
     return pulled;
+}
+
+QJsonObject PullApplier::changedSince(const StoredTevraSyncRecord &row, const Record &local,
+                                      const QJsonObject &sentData)
+{
+    // As a push would send the record now: with the references kept for records not held here.
+    auto data = pushData(local);
+    withKeptReferences(data, row.kind(), [&](const QString &name) {
+        return m_pending.value(StoredTevraPendingReference::makeID(m_profileID, row.kind(), row.localID(), name));
+    });
+    QJsonObject now = SyncMutation::dataJson(data);
+    // A reference cleared with a record the feed deleted is the deletion's, not the user's.
+    for (const QString &key : {QStringLiteral("clientId"), QStringLiteral("projectId"), QStringLiteral("taskId")}) {
+        const QJsonValue was = sentData.value(key);
+        const auto id = was.isString() ? uuidFromText(was.toString()) : std::nullopt;
+        if (now.value(key).isNull() && id && deletedByFeed(row, key, *id))
+            now.insert(key, was);
+    }
+    QJsonObject later;
+    for (const ChangedGroup &group : alteredFields(row.kind(), sentData, now)) {
+        for (const QString &key : group.keys)
+            later.insert(key, now.value(key));
+    }
+    return later;
 }
 
 bool PullApplier::deletedByFeed(const StoredTevraSyncRecord &row, const QString &fieldName, const QUuid &id)

@@ -36,7 +36,9 @@ class StoredTevraTaskDeletedWithProject;
 // pulled values stand. A change sent without an answer is settled by the fields it altered: the
 // server holds it, or values written after it or instead of it (an entry's change they replaced is
 // kept for recovery); only one the feed shows never arrived beside another device's write of other
-// fields goes out again, those fields over the pulled values. A deletion here wins on the pulled
+// fields goes out again, those fields over the pulled values. A change made here after such a
+// sending (or one a repeat's possibly replayed answer settled) goes out only in the fields the user
+// changed since it, over the values that settle it. A deletion here wins on the pulled
 // revision, but that of a task made only with its project gives way to the server holding the task
 // on another project. Changes the pull itself makes (a reference cleared with a deleted record) mark
 // nothing due, and delete nothing that a later page may still show alive (a task of a deleted
@@ -107,9 +109,11 @@ private:
     // deletion, or a change of a record whose local deletion still waits to be pushed).
     std::optional<Frame> begin(SyncRecordKind kind, const FeedRecordCommon &record);
     // The settling rule: the values to apply, none where the local values stay and learn the pulled
-    // revision (a change made here and not sent yet: a dirty row). Otherwise the pulled values, or
-    // for a change sent unanswered that never arrived, the pulled values with the fields it altered
-    // at its own, due again once `finish` settles the row. An unanswered change is settled either way.
+    // revision (a change made here and not sent yet: a dirty row, unless made after a sending).
+    // Otherwise the pulled values, or for a change sent unanswered that never arrived, the pulled
+    // values with the fields it altered at its own, due again once `finish` settles the row; a
+    // change made after a sending goes over those in the fields it changed, due the same way. An
+    // unanswered change is settled either way.
     template <typename DTO>
     std::optional<DTO> settle(StoredTevraSyncRecord &row, const DTO &record, const Record *local);
     // The local change goes out on the pulled revision, in this run, based on the pulled values.
@@ -126,8 +130,14 @@ private:
     // server cleared with the record it left reads as the value it started from, and shows the same.
     // At those values and nothing else changed: another device put them back, which stands (an
     // entry's change kept).
+    // Fields the user changed since (`later`) go out over it: they count as held as sent.
     QJsonObject settleUnanswered(const StoredTevraSyncRecord &row, const Record &local,
-                                 const StoredTevraSentChange &sent, const QJsonObject &pulled, qint64 rev);
+                                 const StoredTevraSentChange &sent, const QJsonObject &pulled, qint64 rev,
+                                 const QJsonObject &later = {});
+    // The fields, with the rest of their group, in which the record here differs from `sentData`
+    // (values it was sent with or started from, as a push sends them): the user's changes since. A
+    // reference cleared with a record the feed deleted is none.
+    QJsonObject changedSince(const StoredTevraSyncRecord &row, const Record &local, const QJsonObject &sentData);
     // The record this reference of the row's record named was deleted by the feed: in this batch, or
     // before it (neither it nor its bookkeeping held here any more).
     bool deletedByFeed(const StoredTevraSyncRecord &row, const QString &fieldName, const QUuid &id);

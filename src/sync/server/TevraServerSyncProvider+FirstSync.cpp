@@ -306,7 +306,8 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
             (sameServer && *change != 0 ? pendingChanges : edited).insert(change.key());
         // An entry the deletion of its project here cleared, going up anew to the same server, may be
         // held there and moved on by another client: the clearing is still no write of the user's.
-        // Its note stays, and what the last sending held becomes the base the user's change is told from.
+        // Its note stays. What the last sending of a record going up anew held becomes the base the
+        // user's change is told from: the server may hold it, with another device's write on top.
         QSet<QString> clearedUploads;
         QHash<QString, QJsonObject> lastSent;
         if (sameServer) {
@@ -316,8 +317,11 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
             }
             for (const auto &sent : ctx.fetch<StoredTevraSentChange>()) {
                 const auto data = SyncMutation::fromText(sent->mutationJSON()).data;
-                if (data && clearedUploads.contains(sent->id()))
-                    lastSent.insert(sent->id(), SyncMutation::dataJson(*data));
+                if (!data || !edited.contains(sent->id()))
+                    continue;
+                QJsonObject values = SyncMutation::dataJson(*data);
+                values.insert(StoredTevraChangeBase::sentValuesKey(), true);
+                lastSent.insert(sent->id(), values);
             }
         }
         // Other rows of an earlier connection would carry revisions this server never gave.
@@ -331,7 +335,10 @@ void TevraServerSyncProvider::markAllLocalRowsForUpload(const QUuid &profileID, 
         }
         dropAllBut<StoredTevraSentChange>(ctx, pendingChanges);
         dropAllBut<StoredTevraOwnCreate>(ctx, pendingChanges);
-        dropAllBut<StoredTevraChangeBase>(ctx, pendingChanges + clearedUploads);
+        QSet<QString> bases = pendingChanges + clearedUploads;
+        for (auto sent = lastSent.cbegin(); sent != lastSent.cend(); ++sent)
+            bases.insert(sent.key());
+        dropAllBut<StoredTevraChangeBase>(ctx, bases);
         dropAllBut<StoredTevraEntryClearedWithProject>(ctx, pendingChanges + clearedUploads);
         for (auto sent = lastSent.cbegin(); sent != lastSent.cend(); ++sent)
             keepChangeBase(sent.key(), profileID, *sent);

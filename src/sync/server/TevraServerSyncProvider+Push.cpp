@@ -439,11 +439,16 @@ bool TevraServerSyncProvider::applyPushResults(const PushPlan &plan, const PushR
             if (const auto noted = clearedWithProject.value(sent->rowID);
                 noted && !noted->isDeleted() && !row->isDirty())
                 ctx.deleteRecord(noted);
-            // A change made since is based on the values just taken.
+            // A change made since is based on the values just taken. A repeat's answer may be a
+            // replay of the first, with writes made after it on the server: the change made since
+            // is then settled against the sending, as if still unanswered.
             const SyncMutation *mutation = mutations.value(sent.key());
-            if (!sent->isDeletion && row->isDirty() && mutation && mutation->data)
-                keepChangeBase(sent->rowID, row->connectionID(), SyncMutation::dataJson(*mutation->data));
-            else if (const auto base = bases.value(sent->rowID); base && !base->isDeleted())
+            if (!sent->isDeletion && row->isDirty() && mutation && mutation->data) {
+                QJsonObject values = SyncMutation::dataJson(*mutation->data);
+                if (sent->isRetry)
+                    values.insert(StoredTevraChangeBase::sentValuesKey(), true);
+                keepChangeBase(sent->rowID, row->connectionID(), values);
+            } else if (const auto base = bases.value(sent->rowID); base && !base->isDeleted())
                 ctx.deleteRecord(base);
             if (sent->isDeletion) {
                 // Until the feed names it: what it shows at this revision or before was not cleared by it.

@@ -1085,7 +1085,9 @@ private slots:
     // entry here, and changed nothing else of it. That clearing is the deletion's, not A's edit: B's
     // move and notes stand everywhere, and nothing is told as replaced; across a restart of A's
     // application after the deletion too, or a reconnect keeping its data (which uploads the entry
-    // anew, as a create where the server gave it no revision); a home flag A set then goes out.
+    // anew, as a create where the server gave it no revision); a home flag A set then goes out. A move
+    // A makes by hand after the deletion goes out alone: B's notes stand beside it. Also across two
+    // reconnects, the first run failing, a reconnect to another server and back, and a backup restore.
     void anEntryWhoseAnswerWasLostKeepsAnotherDevicesMoveWhenItsProjectIsDeletedHere_data()
     {
         QTest::addColumn<bool>("made"); // made on the project, or moved onto it
@@ -1096,7 +1098,10 @@ private slots:
         for (const bool made : {true, false}) {
             for (const int status : {0, 503}) {
                 for (const bool replay : {true, false}) {
-                    for (const QString between : {"", "restarted", "reconnected", "reconnected, home set here"})
+                    for (const QString between :
+                         {"", "restarted", "reconnected", "reconnected, home set here", "moved here by hand",
+                          "moved here by hand, reconnected", "reconnected twice, the first run failed",
+                          "reconnected to another server and back", "backup restored"})
                         QTest::newRow(
                             qPrintable(QStringLiteral("%1, %2, %3%4")
                                            .arg(made ? "made" : "moved",
@@ -1143,25 +1148,45 @@ private slots:
         b.save();
         b.sync();
 
+        const auto mine = a.project(QStringLiteral("Mine"));
+        a.save();
         a.remove(from);
         const bool homeSetHere = between.endsWith(QLatin1String("home set here"));
         if (homeSetHere) {
             entry->setFromHome(true);
             a.save();
         }
-        if (between == QLatin1String("restarted"))
+        const bool movedHere = between.startsWith(QLatin1String("moved here"));
+        if (movedHere) {
+            entry->setProject(mine);
+            a.save();
+        }
+        if (between == QLatin1String("restarted")) {
             a.makeProvider();
-        else if (between.startsWith(QLatin1String("reconnected")))
+        } else if (between == QLatin1String("backup restored")) {
+            restoreAndConnectKeeping(a, BackupIO::encoder().encode(makeBackup(a.context(), true)));
+        } else if (between == QLatin1String("reconnected twice, the first run failed")) {
+            a.server.scriptNext(QStringLiteral("v1/sync/changes"), FakeHttpServer::Reply::json(500, "{}"));
+            a.server.scriptNext(QStringLiteral("v1/sync/push"), FakeHttpServer::Reply::json(500, "{}"));
             connectKeepingTheData(a);
+            connectKeepingTheData(a);
+        } else if (between == QLatin1String("reconnected to another server and back")) {
+            FakeSyncServer other;
+            connectKeepingTheData(a, other);
+            connectKeepingTheData(a);
+        } else if (between.contains(QLatin1String("reconnected"))) {
+            connectKeepingTheData(a);
+        }
         for (int round = 0; round < 2; ++round) {
             a.sync();
             b.sync();
         }
         const auto held = a.server.record(QStringLiteral("entry"), uuidUpper(entry->id()))->fields;
         QCOMPARE(held.value("notes").toString(), QStringLiteral("B's notes"));
-        QCOMPARE(held.value("projectId").toString(), uuidUpper(to->id()));
+        QCOMPARE(held.value("projectId").toString(), uuidUpper(movedHere ? mine->id() : to->id()));
         QCOMPARE(held.value("fromHome").toBool(), homeSetHere);
-        QCOMPARE(entry->notes().value_or(QString()), QStringLiteral("B's notes"));
+        if (between != QLatin1String("backup restored"))
+            QCOMPARE(entry->notes().value_or(QString()), QStringLiteral("B's notes"));
         verifyConverged(a, b);
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
@@ -1171,20 +1196,29 @@ private slots:
     // server's answer came too late or broke off. A 303 sees the client on to a result it cannot
     // fetch: the refusal of that fetch tells nothing of the push the server took. B pulled A's
     // change and edited another field on top of it. A's next runs must not send its change again
-    // over B's edit: both stand everywhere.
+    // over B's edit: both stand everywhere. Also where A changed the same value again before its
+    // next run, with its application restarted after that or not: only that goes out, beside B's edit.
     void aChangeTheServerTookBehindAGatewayErrorStandsBesideAnotherDevicesEdit_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("againHere");
+        QTest::addColumn<bool>("restarted");
+        const QList<std::pair<bool, bool>> onlyAsSent{{false, false}};
+        const QList<std::pair<bool, bool>> changedAgain{{false, false}, {true, false}, {true, true}};
         for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
             for (const int status : {502, 503, 504, 524, 303}) {
-                for (const bool replay : {true, false})
-                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
-                                                 .arg(kind)
-                                                 .arg(status)
-                                                 .arg(replay ? "a server replaying retries" : "no replay")))
-                        << kind << status << replay;
+                for (const bool replay : {true, false}) {
+                    for (const auto &[againHere, restarted] : status == 502 ? changedAgain : onlyAsSent)
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3%4%5")
+                                                     .arg(kind)
+                                                     .arg(status)
+                                                     .arg(replay ? "a server replaying retries" : "no replay",
+                                                          againHere ? ", changed again here" : "",
+                                                          restarted ? ", restarted" : "")))
+                            << kind << status << replay << againHere << restarted;
+                }
             }
         }
     }
@@ -1193,6 +1227,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, status);
         QFETCH(bool, replay);
+        QFETCH(bool, againHere);
+        QFETCH(bool, restarted);
         ServerSyncScene a;
         a.server.replay = replay;
         SecondDevice b(a);
@@ -1209,12 +1245,18 @@ private slots:
         QCOMPARE(record.read(b.context()), changedByA);
         const auto [field, editedByB] = editAnotherField(b, record);
         QVERIFY(!editedByB.isUndefined());
+        if (againHere) {
+            record.write(a.context(), QStringLiteral("Again"));
+            a.save();
+        }
+        if (restarted)
+            a.makeProvider();
         for (int round = 0; round < 2; ++round) {
             a.sync();
             b.sync();
         }
         const auto held = a.server.record(kind, uuidUpper(record.id))->fields;
-        QCOMPARE(held.value(record.valueField()), changedByA);
+        QCOMPARE(held.value(record.valueField()), againHere ? record.expected(QStringLiteral("Again")) : changedByA);
         QCOMPARE(held.value(field), editedByB);
         verifyConverged(a, b);
         QCOMPARE(a.provider->lastError(), std::nullopt);
