@@ -465,6 +465,44 @@ private slots:
         QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
     }
 
+    // While the disk still refuses the import's flush, Harvest fails a pass after it stored what it
+    // pulled (a refused or failed edit ends the whole pass): the pass reached the store, so the flush
+    // is tried, still owed, and the disk's refusal is told beside Harvest's failure.
+    void anOwedFlushStaysToldAtAPassHarvestFailsAfterItsStore_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        for (const int status : {403, 500}) {
+            QTest::addRow("%d, disk full", status) << status << ENOSPC << "store.error.in_use.full";
+            QTest::addRow("%d, read-only", status) << status << EROFS << "store.error.in_use.read_only";
+        }
+    }
+    void anOwedFlushStaysToldAtAPassHarvestFailsAfterItsStore()
+    {
+        QFETCH(int, status);
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+        s.pass();
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+
+        const auto edited = s.context().fetch<StoredEntry>().front();
+        edited->setNotes(QStringLiteral("Imported, reviewed"));
+        QVERIFY(s.f.model.save());
+        s.harvest.failNext("PATCH", QStringLiteral("/v2/time_entries/*"),
+                           status == 403 ? FakeHarvestServer::forbidden() : FakeHarvestServer::serverError(status), -1);
+        s.pass();
+
+        QCOMPARE(s.p().status(), text("sync.status.failed"));
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+    }
+
     // The disk takes the owed flush again at a pass where Harvest refuses an entry: that pass flushes
     // the import, so nothing is owed any more, and only the refusal is told.
     void anOwedFlushTheDiskTakesAtAPassWhereHarvestRefusesAnEntryIsOwedNoMore_data() { addDiskRefusalRows(); }
