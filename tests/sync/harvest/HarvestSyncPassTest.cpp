@@ -503,6 +503,41 @@ private slots:
         QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
     }
 
+    // A first import at which Harvest refuses an entry, a duplicate repair is deferred and the disk
+    // refuses the flush: each of the three is told, on the error line and on the import sheet.
+    void aFirstImportWithARefusalADeferredRepairAndAnUnflushedDiskTellsAllThree_data() { addDiskRefusalRows(); }
+    void aFirstImportWithARefusalADeferredRepairAndAnUnflushedDiskTellsAllThree()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        auto repair = std::make_shared<ScriptedRepair>();
+        repair->isRepairPending = true;
+        s.p().setDuplicateRepair(repair);
+        s.addRemoteEntries(3);
+        const auto mine = s.addEntry(15, 0, 16, 0, QStringLiteral("Mine"));
+        QVERIFY(mine);
+        const auto local = s.f.project(QStringLiteral("Local only"));
+        mine->setProject(local);
+        mine->setTask(s.f.task(QStringLiteral("Notes"), local));
+        QVERIFY(s.f.model.save());
+        {
+            const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+            s.pass();
+        }
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isFailed());
+        const QString sheet = std::get<SyncInitialImport::Failed>(import->phase).message;
+        const QStringList parts{HarvestSyncError(HarvestSyncError::Case::unmappedProjectOrTask).localizedDescription(),
+                                HarvestSyncError(HarvestSyncError::Case::repairDeferred).localizedDescription(),
+                                localizedText(userKey)};
+        for (const QString &told : {s.p().lastError().value_or(QString()), sheet}) {
+            for (const QString &part : parts)
+                QVERIFY2(told.contains(part), qPrintable(told + QStringLiteral(" lacks ") + part));
+        }
+    }
+
     // The disk takes the owed flush again at a pass where Harvest refuses an entry: that pass flushes
     // the import, so nothing is owed any more, and only the refusal is told.
     void anOwedFlushTheDiskTakesAtAPassWhereHarvestRefusesAnEntryIsOwedNoMore_data() { addDiskRefusalRows(); }
