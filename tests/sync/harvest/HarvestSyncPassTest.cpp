@@ -536,6 +536,31 @@ private slots:
             for (const QString &part : parts)
                 QVERIFY2(told.contains(part), qPrintable(told + QStringLiteral(" lacks ") + part));
         }
+        QCOMPARE(s.p().status(), text("sync.harvest.status.repair_pending"));
+    }
+
+    // A first import Harvest fails after it stored (its push forbidden) while the disk refuses the
+    // flush: the flush is tried and stays owed, and the disk's refusal is told with Harvest's.
+    void aFirstImportHarvestFailsAfterItsStoreOwesTheRefusedFlush_data() { addDiskRefusalRows(); }
+    void aFirstImportHarvestFailsAfterItsStoreOwesTheRefusedFlush()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        QVERIFY(s.addEntry(15, 0, 16, 0, QStringLiteral("Mine")));
+        s.harvest.failNext("POST", QStringLiteral("/v2/time_entries"), FakeHarvestServer::forbidden(), -1);
+        {
+            const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+            s.pass();
+        }
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isFailed());
+        const QString sheet = std::get<SyncInitialImport::Failed>(import->phase).message;
+        for (const QString &told : {s.p().lastError().value_or(QString()), sheet})
+            QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
     }
 
     // The disk takes the owed flush again at a pass where Harvest refuses an entry: that pass flushes
