@@ -503,6 +503,40 @@ private slots:
         QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
     }
 
+    // While the disk still refuses the import's flush, a pass fails in its day pull, after its store:
+    // the flush is tried, still owed, and the disk's refusal is told beside the day pull's failure.
+    void anOwedFlushStaysToldAtAPassWhoseDayPullFails_data() { addDiskRefusalRows(); }
+    void anOwedFlushStaysToldAtAPassWhoseDayPullFails()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        auto repair = std::make_shared<ScriptedRepair>();
+        s.p().setDuplicateRepair(repair);
+        s.addRemoteEntries(3);
+        const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+        s.pass();
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+
+        owePassWork(s, QStringLiteral("2025-03-03"));
+        const int passStart = repair->resumptions;
+        repair->during = [repair = repair.get(), passStart] {
+            if (repair->resumptions > passStart + 1)
+                repair->failure =
+                    std::make_exception_ptr(HarvestSyncError(HarvestSyncError::Case::repairLogUnavailable));
+        };
+        s.pass();
+
+        QVERIFY(repair->resumptions > passStart + 1);
+        QCOMPARE(s.p().status(), text("sync.status.failed"));
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(HarvestSyncError(HarvestSyncError::Case::repairLogUnavailable).localizedDescription()),
+                 qPrintable(told));
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+    }
+
     // A first import at which Harvest refuses an entry, a duplicate repair is deferred and the disk
     // refuses the flush: each of the three is told, on the error line and on the import sheet.
     void aFirstImportWithARefusalADeferredRepairAndAnUnflushedDiskTellsAllThree_data() { addDiskRefusalRows(); }
