@@ -38,7 +38,11 @@ struct HarvestSyncPass {
     bool cursorsAllowed = true;
     // The reconcile began storing what the pass pulled.
     bool storesPulled = false;
+    // The owed flush of the import was tried: once a pass has stored, whatever ends it.
+    bool flushTried = false;
     // Why the import the pass stored may not be on the disk yet: its owed flush was refused. Told
     // with whatever ends the pass.
     std::optional<QString> unflushed;
+    // A duplicate repair waits for a later pass: told with the refusals that end this one.
+    bool repairDeferred = false;
 };

@@ -149,10 +149,11 @@ QCoro::Task<> HarvestSyncProvider::completePass(HarvestSyncPass &pass)
     }
     QList<HarvestEntryFailure> told = takeUndoneChanges(profileID);
     // The pass stored what it could, whatever Harvest refused: the flush owed to the import is tried.
-    pass.unflushed = flushOwedImport(pass);
+    flushOwedImport(pass);
     if (refusals) {
         // What the pass pulled shows all the same: its failure reloads the host.
         told.append(*refusals);
+        pass.repairDeferred = incomplete;
         throw HarvestEntryFailure::joined(told);
     }
     finishSuccessfulPass(pass, incomplete);
@@ -188,14 +189,14 @@ QList<HarvestEntryFailure> HarvestSyncProvider::takeUndoneChanges(const QUuid &p
     return told;
 }
 
-std::optional<QString> HarvestSyncProvider::flushOwedImport(const HarvestSyncPass &pass)
+void HarvestSyncProvider::flushOwedImport(HarvestSyncPass &pass)
 {
     // The initial import fills the store wholesale: done, it is in the file itself, not only in its
     // log. Held up, the import is saved all the same, and the close writes it into the file. Until
     // that succeeds it is owed, and every later pass tries again, in this run or a later one.
     const HarvestConfig config{pass.profileID};
-    if (!pass.importID && !config.importFlushOwed())
-        return std::nullopt;
+    if (std::exchange(pass.flushTried, true) || (!pass.importID && !config.importFlushOwed()))
+        return;
     config.setImportFlushOwed(true);
     try {
         if (const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp())
@@ -208,9 +209,8 @@ std::optional<QString> HarvestSyncProvider::flushOwedImport(const HarvestSyncPas
         // Saved and shown, so the import is done; told at every pass while the disk refuses.
         qCCritical(Log::sync).noquote()
             << QStringLiteral("The import is saved, but not flushed to the disk: %1").arg(error.logDescription());
-        return localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()});
+        pass.unflushed = localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()});
     }
-    return std::nullopt;
 }
 
 void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool incomplete)
@@ -256,10 +256,14 @@ void HarvestSyncProvider::failPass(const HarvestSyncPass &pass, const std::excep
     const FailureText text = failureText(failure);
     qCCritical(Log::sync).noquote() << QStringLiteral("Harvest sync failed: %1").arg(text.logDescription);
     const bool offline = isOfflineError(failure);
-    // A refusal does not hide that the disk may not hold the import yet.
-    const QString described =
-        pass.unflushed ? localizedText(QStringLiteral("sync.notice.joined"), {text.description, *pass.unflushed})
-                       : text.description;
+    // A refusal hides neither a repair left for later nor that the disk may not hold the import yet.
+    QString described = text.description;
+    if (pass.repairDeferred)
+        described =
+            localizedText(QStringLiteral("sync.notice.joined"),
+                          {described, HarvestSyncError(HarvestSyncError::Case::repairDeferred).localizedDescription()});
+    if (pass.unflushed)
+        described = localizedText(QStringLiteral("sync.notice.joined"), {described, *pass.unflushed});
     std::optional<QString> shown = offline ? pass.unflushed : std::optional(described);
     // The changes Harvest undid before the pass failed are told with its failure, offline too.
     if (const QList<HarvestEntryFailure> told = takeUndoneChanges(pass.profileID); !told.isEmpty()) {
@@ -271,8 +275,9 @@ void HarvestSyncProvider::failPass(const HarvestSyncPass &pass, const std::excep
     }
     update(m_hasOfflineError, offline);
     showError(shown);
-    update(m_status,
-           localizedText(offline ? QStringLiteral("sync.status.offline") : QStringLiteral("sync.status.failed")));
+    update(m_status, localizedText(offline               ? QStringLiteral("sync.status.offline")
+                                   : pass.repairDeferred ? QStringLiteral("sync.harvest.status.repair_pending")
+                                                         : QStringLiteral("sync.status.failed")));
     if (pass.importID)
         failInitialImport(*pass.importID, described);
     // What the pass stored before it failed (a project renamed in Harvest) shows now, not only

@@ -96,8 +96,17 @@ QCoro::Task<> HarvestSyncProvider::runSync(HarvestAPI api, bool full)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
+    if (failure) {
+        // Whatever ends a pass that stored, the flush owed to the import is tried before it is told.
+        if (pass.storesPulled && !m_stopped && !isCancellationError(failure) && isStillBound(pass.profileID)) {
+            try {
+                flushOwedImport(pass);
+            } catch (const AppError &error) {
+                qCWarning(Log::sync).noquote() << "The import's owed flush failed:" << error.logDescription();
+            }
+        }
         failPass(pass, failure);
+    }
     finishSyncPass(pass.profileID, pass.api);
 }
 

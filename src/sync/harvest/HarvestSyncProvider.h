@@ -324,9 +324,9 @@ private:
     void applyIdentity(HarvestSyncPass &pass, const HarvestUser &user);
     bool isCatalogueDue(const HarvestSyncPass &pass) const;
     QCoro::Task<> completePass(HarvestSyncPass &pass);
-    // Tries the flush of the first import, this pass's or an earlier one's still owed; the warning
-    // to tell when the disk refuses it.
-    std::optional<QString> flushOwedImport(const HarvestSyncPass &pass);
+    // Tries the flush of the first import, this pass's or an earlier one's still owed, once a pass;
+    // keeps in the pass the warning to tell when the disk refuses it.
+    void flushOwedImport(HarvestSyncPass &pass);
     void finishSuccessfulPass(const HarvestSyncPass &pass, bool incomplete);
     void failPass(const HarvestSyncPass &pass, const std::exception_ptr &failure);
     // The stored notices of changes Harvest undid, deleted as they are told; none once unbound.

@@ -465,6 +465,138 @@ private slots:
         QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
     }
 
+    // While the disk still refuses the import's flush, Harvest fails a pass after it stored what it
+    // pulled (a refused or failed edit ends the whole pass): the pass reached the store, so the flush
+    // is tried, still owed, and the disk's refusal is told beside Harvest's failure.
+    void anOwedFlushStaysToldAtAPassHarvestFailsAfterItsStore_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        for (const int status : {403, 500}) {
+            QTest::addRow("%d, disk full", status) << status << ENOSPC << "store.error.in_use.full";
+            QTest::addRow("%d, read-only", status) << status << EROFS << "store.error.in_use.read_only";
+        }
+    }
+    void anOwedFlushStaysToldAtAPassHarvestFailsAfterItsStore()
+    {
+        QFETCH(int, status);
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+        s.pass();
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+
+        const auto edited = s.context().fetch<StoredEntry>().front();
+        edited->setNotes(QStringLiteral("Imported, reviewed"));
+        QVERIFY(s.f.model.save());
+        s.harvest.failNext("PATCH", QStringLiteral("/v2/time_entries/*"),
+                           status == 403 ? FakeHarvestServer::forbidden() : FakeHarvestServer::serverError(status), -1);
+        s.pass();
+
+        QCOMPARE(s.p().status(), text("sync.status.failed"));
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+    }
+
+    // While the disk still refuses the import's flush, a pass fails in its day pull, after its store:
+    // the flush is tried, still owed, and the disk's refusal is told beside the day pull's failure.
+    void anOwedFlushStaysToldAtAPassWhoseDayPullFails_data() { addDiskRefusalRows(); }
+    void anOwedFlushStaysToldAtAPassWhoseDayPullFails()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        auto repair = std::make_shared<ScriptedRepair>();
+        s.p().setDuplicateRepair(repair);
+        s.addRemoteEntries(3);
+        const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+        s.pass();
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+
+        owePassWork(s, QStringLiteral("2025-03-03"));
+        const int passStart = repair->resumptions;
+        repair->during = [repair = repair.get(), passStart] {
+            if (repair->resumptions > passStart + 1)
+                repair->failure =
+                    std::make_exception_ptr(HarvestSyncError(HarvestSyncError::Case::repairLogUnavailable));
+        };
+        s.pass();
+
+        QVERIFY(repair->resumptions > passStart + 1);
+        QCOMPARE(s.p().status(), text("sync.status.failed"));
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(told.contains(HarvestSyncError(HarvestSyncError::Case::repairLogUnavailable).localizedDescription()),
+                 qPrintable(told));
+        QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+    }
+
+    // A first import at which Harvest refuses an entry, a duplicate repair is deferred and the disk
+    // refuses the flush: each of the three is told, on the error line and on the import sheet.
+    void aFirstImportWithARefusalADeferredRepairAndAnUnflushedDiskTellsAllThree_data() { addDiskRefusalRows(); }
+    void aFirstImportWithARefusalADeferredRepairAndAnUnflushedDiskTellsAllThree()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        auto repair = std::make_shared<ScriptedRepair>();
+        repair->isRepairPending = true;
+        s.p().setDuplicateRepair(repair);
+        s.addRemoteEntries(3);
+        const auto mine = s.addEntry(15, 0, 16, 0, QStringLiteral("Mine"));
+        QVERIFY(mine);
+        const auto local = s.f.project(QStringLiteral("Local only"));
+        mine->setProject(local);
+        mine->setTask(s.f.task(QStringLiteral("Notes"), local));
+        QVERIFY(s.f.model.save());
+        {
+            const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+            s.pass();
+        }
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isFailed());
+        const QString sheet = std::get<SyncInitialImport::Failed>(import->phase).message;
+        const QStringList parts{HarvestSyncError(HarvestSyncError::Case::unmappedProjectOrTask).localizedDescription(),
+                                HarvestSyncError(HarvestSyncError::Case::repairDeferred).localizedDescription(),
+                                localizedText(userKey)};
+        for (const QString &told : {s.p().lastError().value_or(QString()), sheet}) {
+            for (const QString &part : parts)
+                QVERIFY2(told.contains(part), qPrintable(told + QStringLiteral(" lacks ") + part));
+        }
+        QCOMPARE(s.p().status(), text("sync.harvest.status.repair_pending"));
+    }
+
+    // A first import Harvest fails after it stored (its push forbidden) while the disk refuses the
+    // flush: the flush is tried and stays owed, and the disk's refusal is told with Harvest's.
+    void aFirstImportHarvestFailsAfterItsStoreOwesTheRefusedFlush_data() { addDiskRefusalRows(); }
+    void aFirstImportHarvestFailsAfterItsStoreOwesTheRefusedFlush()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        QVERIFY(s.addEntry(15, 0, 16, 0, QStringLiteral("Mine")));
+        s.harvest.failNext("POST", QStringLiteral("/v2/time_entries"), FakeHarvestServer::forbidden(), -1);
+        {
+            const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+            s.pass();
+        }
+        QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+        const auto import = s.p().initialImport();
+        QVERIFY(import && import->isFailed());
+        const QString sheet = std::get<SyncInitialImport::Failed>(import->phase).message;
+        for (const QString &told : {s.p().lastError().value_or(QString()), sheet})
+            QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+    }
+
     // The disk takes the owed flush again at a pass where Harvest refuses an entry: that pass flushes
     // the import, so nothing is owed any more, and only the refusal is told.
     void anOwedFlushTheDiskTakesAtAPassWhereHarvestRefusesAnEntryIsOwedNoMore_data() { addDiskRefusalRows(); }
