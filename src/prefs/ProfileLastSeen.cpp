@@ -65,7 +65,7 @@ EarlierTimers keptTimers(const QUuid &profileID)
         .value_or(EarlierTimers{});
 }
 
-// The questions kept, one per timer, the most recently noted first.
+// The questions kept, one per spell away of each timer, the most recently noted first.
 struct UnansweredQuestions {
     std::vector<Unanswered> questions;
 
@@ -273,11 +273,20 @@ void noteUnanswered(const QUuid &profileID, const Unanswered &question,
                     const std::function<bool(const QUuid &)> &stillRuns)
 {
     UnansweredQuestions kept = unansweredKept(profileID);
-    // Those of timers no longer running stay, the last few: a restore or a pull may bring one back.
-    int stopped = 0;
+    // Those of timers no longer running stay, the last few timers with all their spells: a restore or
+    // a pull may bring one back, and a spell let go alone would leave its time as work unasked.
+    std::vector<QUuid> stoppedKept;
     std::erase_if(kept.questions, [&](const Unanswered &other) {
-        return (other.entryID == question.entryID && other.awayFrom == question.awayFrom)
-               || (stillRuns && !stillRuns(other.entryID) && ++stopped > keptStoppedTimers);
+        if (other.entryID == question.entryID && other.awayFrom == question.awayFrom)
+            return true;
+        if (!stillRuns || stillRuns(other.entryID))
+            return false;
+        if (std::find(stoppedKept.cbegin(), stoppedKept.cend(), other.entryID) != stoppedKept.cend())
+            return false;
+        if (stoppedKept.size() >= size_t(keptStoppedTimers))
+            return true;
+        stoppedKept.push_back(other.entryID);
+        return false;
     });
     kept.questions.insert(kept.questions.begin(), question);
     keepUnanswered(profileID, kept);

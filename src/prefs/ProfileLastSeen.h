@@ -79,10 +79,10 @@ std::vector<Unanswered> unansweredFor(const QUuid &profileID, const QUuid &timer
 // The question kept for that timer's earliest spell.
 std::optional<Unanswered> unanswered(const QUuid &profileID, const QUuid &timerID);
 // Keeps the question in place of the one kept for the same spell (its timer and start) before; the
-// timer's other spells stay. Another timer's question stays
-// while `stillRuns` says that timer still runs (without it, whatever runs), and once it is not, while
-// it is among the last few noted: a restore or a pull may bring the timer back. An answer, or a stop
-// by the user, forgets it (forgetUnanswered).
+// timer's other spells stay. Another timer's questions stay while `stillRuns` says that timer still
+// runs (without it, whatever runs), and once it is not, while it is among the last few timers noted,
+// all its spells together: a restore or a pull may bring the timer back. An answer, or a stop by the
+// user, forgets it (forgetUnanswered).
 void noteUnanswered(const QUuid &profileID, const Unanswered &question,
                     const std::function<bool(const QUuid &)> &stillRuns = {});
 // Only the questions kept for that timer, or only its spell from `awayFrom`: one answered leaves

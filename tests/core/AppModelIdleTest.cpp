@@ -4543,6 +4543,47 @@ private slots:
         QCOMPARE(asked->idleEnd.toLocalTime(), local(11, 9).toLocalTime());
     }
 
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs behind timer B (a pull): its idle spell
+    // 11:00-12:30 is kept, then nine more of 20 minutes each (B's kept as work). A pull stops A; B's
+    // next spell is up when the user quits. A's spells stay kept for a restore or a pull that brings
+    // A back, asked from the earliest: the earliest is never the one let go, or its time stays work
+    // unasked while the later ones are asked.
+    void theEarliestSpellsOfAStoppedTimerStayKeptForItsReturn()
+    {
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {});
+        const QUuid profile = s.f.model.activeProfileID();
+        const auto spellOfB = [&](const QDateTime &from, const QDateTime &until) {
+            s.clock.set(from);
+            s.f.model.noteUserAtWork(from);
+            s.f.services.openIdleStart = from;
+            s.clock.set(until);
+            s.f.model.noteUserAtWork(until);
+            s.f.services.openIdleStart.reset();
+            s.f.model.presentIdleEvent(from, until, IdleEvent::Reason::idle);
+        };
+        for (int spell = 0; spell < 9; ++spell) {
+            const QDateTime from = local(10, 13).addSecs(spell * 40 * 60);
+            spellOfB(from, from.addSecs(20 * 60));
+            const auto asked = s.f.model.pending().idle;
+            QVERIFY(asked && asked->entry == timerB);
+            QVERIFY(s.f.model.keepIdleTime(*asked));
+        }
+        QCOMPARE(ProfileLastSeen::unansweredFor(profile, timerA->id()).size(), size_t(10));
+        s.clock.set(local(10, 19));
+        timerA->stop(local(10, 19));
+        s.f.commit();
+        s.f.model.reloadFromStore();
+        spellOfB(local(10, 19, 30), local(10, 20));
+        QVERIFY(s.f.model.pending().idle);
+        s.f.model.noteLeavingProfile();
+        QStringList kept;
+        for (const auto &question : ProfileLastSeen::unansweredFor(profile, timerA->id()))
+            kept << question.awayFrom.toLocalTime().toString(QStringLiteral("HH:mm"));
+        QVERIFY2(!kept.isEmpty() && kept.first() == QLatin1String("11:00"),
+                 qPrintable(QStringLiteral("A's spells kept: %1").arg(kept.join(QStringLiteral(", ")))));
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");
