@@ -350,6 +350,49 @@ private slots:
         QCOMPARE(StoreFileDamage::fileBytes(s.storePath(s.broken)), damaged);
     }
 
+    // A switch away asked for while nothing was added waits its turn (for the copies of a log, or
+    // for the switch before it, still reading the damaged file it went into): work added on the
+    // stand-in meanwhile is asked about before it is left, and stays when the user says Stay.
+    void workAddedWhileASwitchAwayWaitsIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("behindARead");
+        QTest::newRow("waiting for the copies of a log") << false;
+        QTest::newRow("behind a switch reading a damaged file") << true;
+    }
+    void workAddedWhileASwitchAwayWaitsIsAskedAbout()
+    {
+        QFETCH(bool, behindARead);
+        std::optional<HeldThreadPool> held;
+        if (!behindARead)
+            held.emplace();
+        StandInScene s(noon, behindARead ? std::function(goalLoggedThenDamaged)
+                                         : emptiedBesideLog(QByteArray(8192, '\x5a') + "log"));
+        AppModel &model = s.model();
+        if (behindARead) {
+            model.switchProfile(s.good.id);
+            QTRY_COMPARE(model.activeProfileID(), s.good.id);
+            held.emplace();
+            model.switchProfile(s.broken.id);
+            QTRY_COMPARE(model.activeProfileID(), s.broken.id);
+            QVERIFY(model.store().isReadingSettingsLeft());
+        }
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(model.standInWork().isEmpty());
+        s.leave.answer = false;
+        model.switchProfile(s.good.id);
+        QTest::qWait(30);
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        add(s, QStringLiteral("project"));
+
+        held->release();
+        QTRY_VERIFY(!model.store().isReadingSettingsLeft() && !model.store().isKeepingCopies());
+        QTest::qWait(50);
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        QCOMPARE(model.fetchProjectsByName().size(), size_t(1));
+        QCOMPARE(s.leave.asked.size(), qsizetype(1));
+        held.reset();
+    }
+
     // A setting changed in the moment a switch into a damaged profile still reads what its file holds
     // is a change of that profile's: the goals shown until then, the previous profile's, are not
     // saved into it, and the previous profile keeps its own.
