@@ -18,13 +18,13 @@
 
 #include <QThread>
 
-void AppModel::scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body)
+void AppModel::scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body, std::optional<StandInLeave> leave)
 {
     // Queued events run in the order they were posted, so requests of one turn keep their order.
     QMetaObject::invokeMethod(
         this,
-        [this, closeWindows, body = std::move(body)]() mutable {
-            m_queuedSwitches.push_back({closeWindows, std::move(body)});
+        [this, closeWindows, body = std::move(body), leave = std::move(leave)]() mutable {
+            m_queuedSwitches.push_back({closeWindows, std::move(body), std::move(leave)});
             if (!m_runningSwitches)
                 runStoreSwitches();
         },
@@ -40,6 +40,20 @@ QCoro::Task<> AppModel::runStoreSwitches()
         QueuedStoreSwitch next = std::move(m_queuedSwitches.front());
         m_queuedSwitches.pop_front();
         try {
+            // A switch waits its turn, and for copies of a stand-in's log or the read of its file, while
+            // the stand-in may still take work: what it holds is asked about as it is left.
+            if (next.leave) {
+                co_await m_store->awaitKeptCopies();
+                if (!model)
+                    co_return;
+                if (!co_await confirmLeavingStandIn(*next.leave)) {
+                    if (!model)
+                        co_return;
+                    continue;
+                }
+                if (!model)
+                    co_return;
+            }
             co_await performStoreSwitch(std::move(next.body), next.closeWindows);
         } catch (...) {
             // A fault the switch does not report itself must not block every later switch.

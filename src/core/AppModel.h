@@ -289,8 +289,9 @@ public:
     // once. The model follows the new store at once; the sync provider is rebuilt once the keychain
     // items are loaded. Requests run one after the other in the order they were made, each as a
     // whole: one that waits for the keychain holds back the next. With `closeWindows` the projects
-    // and then the statistics window close at the end.
-    void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body);
+    // and then the statistics window close at the end. With `leave`, work on an open stand-in is
+    // asked about when the switch's turn comes, and a switch the user refuses does not run.
+    void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body, std::optional<StandInLeave> leave = {});
     // Puts a new store, filled and saved by `fill`, in the place of the damaged file the open store
     // stands in for, and follows it as after a switch. Throws AppError when it could not: the
     // stand-in stays, the damaged file in its place. Gives the damaged files, kept under new names;
@@ -837,8 +838,8 @@ private:
     void reportStoreSwitchFailure(const AppError &error);
     // The switch body that puts a store file found damaged aside.
     StoreSwitchBody damagedStoreAside();
-    // Queues a switch to the profile named `target` once the user agreed to leave what the stand-in
-    // holds (at once when it holds nothing).
+    // Queues a switch to the profile named `target`; once it is its turn, it runs when the user agreed
+    // to leave what the stand-in then holds (at once when it holds nothing).
     QCoro::Task<> switchAwayOnceConfirmed(QString target, bool closeWindows, StoreSwitchBody body);
     // Follows the saves of the open store while it is a stand-in.
     void followStandIn();
@@ -919,6 +920,8 @@ private:
     struct QueuedStoreSwitch {
         bool closeWindows;
         StoreSwitchBody body;
+        // Set for a switch away from what the open store holds: asked about once it is its turn.
+        std::optional<StandInLeave> leave;
     };
     std::deque<QueuedStoreSwitch> m_queuedSwitches;
     bool m_runningSwitches = false;
