@@ -113,12 +113,26 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     standInForDamagedStore();
     // A stand-in starts from the settings its file still holds, read from a copy of the file made
     // on a worker: the windows go on meanwhile. Later switches and file moves wait for the read.
+    if (readingSettings) {
+        m_settingsShownWhileReading = StoredProfileSettings::init({});
+        ProfileSettingsMirror::writeProfileSettings(m_prefs, *m_settingsShownWhileReading);
+    }
     co_await m_store->awaitSettingsLeftInFile();
-    if (!model || m_erased)
+    if (!model)
+        co_return;
+    const auto shownWhileReading = std::exchange(m_settingsShownWhileReading, nullptr);
+    if (m_erased)
         co_return;
     if (readingSettings)
         adoptStoreOpenError();
+    std::shared_ptr<StoredProfileSettings> changedWhileReading;
+    if (shownWhileReading) {
+        changedWhileReading = StoredProfileSettings::init({});
+        ProfileSettingsMirror::writeProfileSettings(m_prefs, *changedWhileReading);
+    }
     applyActiveProfileSettings();
+    if (shownWhileReading)
+        carrySettingsChangedMeanwhile(*shownWhileReading, *changedWhileReading);
     convertDayOffAmounts();
     setDataVersion(m_dataVersion + 1);
 
@@ -279,6 +293,9 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
 
 void AppModel::saveProfileSettings()
 {
+    // The preferences still show the previous profile's settings: none of them go into this one.
+    if (m_settingsShownWhileReading)
+        return;
     QString failure;
     const auto record = activeProfileSettings(&failure);
     if (!record) {
@@ -309,4 +326,27 @@ void AppModel::saveProfileSettings()
         return;
     }
     rescheduleReminders();
+}
+
+void AppModel::carrySettingsChangedMeanwhile(const StoredProfileSettings &before, const StoredProfileSettings &after)
+{
+    auto carried = StoredProfileSettings::init({});
+    ProfileSettingsMirror::writeProfileSettings(m_prefs, *carried);
+    bool changed = false;
+    const auto &columns = StoredProfileSettings::recordDescriptor().columns;
+    // Column 0 is the id, which neither snapshot sets.
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        const ColumnDescriptor &column = columns[i];
+        if (column.isRelationship())
+            continue;
+        const QVariant value = column.read(after);
+        if (column.read(before) == value)
+            continue;
+        column.write(*carried, value);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    ProfileSettingsMirror::apply(m_prefs, *carried);
+    saveProfileSettings();
 }

@@ -322,6 +322,9 @@ public:
     // days off without an amount the daily goal in force before the change. A failure is rolled
     // back and becomes the pending error message.
     void saveProfileSettings();
+    // Once the active profile's settings are applied: every field the user changed from `before` to
+    // `after` while they were read is set over them and saved.
+    void carrySettingsChangedMeanwhile(const StoredProfileSettings &before, const StoredProfileSettings &after);
 
     // ---- Profile renaming and removal (AppModel+ProfileRemoval.cpp) ----
     // An empty name (after trimming) leaves the name as it was.
@@ -943,6 +946,10 @@ private:
     QUuid m_mirroredProfileID;
     // That record was such a stand-in's, made from the defaults.
     bool m_mirroredSettingsMadeUp = false;
+    // The per-profile preferences as a switch left them while it reads the settings the damaged file
+    // it went into holds: they are still the previous profile's, so a change made meanwhile is held,
+    // then carried over into the settings read (carrySettingsChangedMeanwhile).
+    std::shared_ptr<StoredProfileSettings> m_settingsShownWhileReading;
     // Each profile's settings as last read from or saved to its store file, for a stand-in that
     // takes the file's place later in the session.
     QHash<QUuid, std::shared_ptr<StoredProfileSettings>> m_settingsRead;
