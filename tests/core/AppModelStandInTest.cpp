@@ -422,11 +422,15 @@ private slots:
 
         QCOMPARE(model.activeProfileSettings()->weeklyGoalHours(), 30.0);
         QCOMPARE(model.prefs().weeklyGoalHours(), 30.0);
+        // The change itself is the new profile's, kept over what its file held.
+        QCOMPARE(model.activeProfileSettings()->workDaysPerWeek(), 4);
+        QCOMPARE(model.prefs().workDaysPerWeek(), 4);
         held.reset();
         s.leave.answer = true;
         model.switchProfile(s.good.id);
         QTRY_COMPARE(model.activeProfileID(), s.good.id);
         QCOMPARE(model.prefs().weeklyGoalHours(), 12.0);
+        QVERIFY(model.prefs().workDaysPerWeek() != 4);
     }
 
     // Erasing everything while copies of a damaged store's log are still being made waits for them
