@@ -278,8 +278,6 @@ void AppModel::followStandIn()
 
 QCoro::Task<> AppModel::switchAwayOnceConfirmed(QString target, bool closeWindows, StoreSwitchBody body)
 {
-    const QPointer<AppModel> model(this);
-    const bool leaving = co_await confirmLeavingStandIn(StandInLeave::switchTo(target));
-    if (leaving && model)
-        scheduleStoreSwitch(closeWindows, std::move(body));
+    scheduleStoreSwitch(closeWindows, std::move(body), StandInLeave::switchTo(target));
+    co_return;
 }

@@ -18,13 +18,13 @@
 
 #include <QThread>
 
-void AppModel::scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body)
+void AppModel::scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body, std::optional<StandInLeave> leave)
 {
     // Queued events run in the order they were posted, so requests of one turn keep their order.
     QMetaObject::invokeMethod(
         this,
-        [this, closeWindows, body = std::move(body)]() mutable {
-            m_queuedSwitches.push_back({closeWindows, std::move(body)});
+        [this, closeWindows, body = std::move(body), leave = std::move(leave)]() mutable {
+            m_queuedSwitches.push_back({closeWindows, std::move(body), std::move(leave)});
             if (!m_runningSwitches)
                 runStoreSwitches();
         },
@@ -40,6 +40,20 @@ QCoro::Task<> AppModel::runStoreSwitches()
         QueuedStoreSwitch next = std::move(m_queuedSwitches.front());
         m_queuedSwitches.pop_front();
         try {
+            // A switch waits its turn, and for copies of a stand-in's log or the read of its file, while
+            // the stand-in may still take work: what it holds is asked about as it is left.
+            if (next.leave) {
+                co_await m_store->awaitKeptCopies();
+                if (!model)
+                    co_return;
+                if (!co_await confirmLeavingStandIn(*next.leave)) {
+                    if (!model)
+                        co_return;
+                    continue;
+                }
+                if (!model)
+                    co_return;
+            }
             co_await performStoreSwitch(std::move(next.body), next.closeWindows);
         } catch (...) {
             // A fault the switch does not report itself must not block every later switch.
@@ -99,12 +113,26 @@ QCoro::Task<> AppModel::performStoreSwitch(StoreSwitchBody body, bool closeWindo
     standInForDamagedStore();
     // A stand-in starts from the settings its file still holds, read from a copy of the file made
     // on a worker: the windows go on meanwhile. Later switches and file moves wait for the read.
+    if (readingSettings) {
+        m_settingsShownWhileReading = StoredProfileSettings::init({});
+        ProfileSettingsMirror::writeProfileSettings(m_prefs, *m_settingsShownWhileReading);
+    }
     co_await m_store->awaitSettingsLeftInFile();
-    if (!model || m_erased)
+    if (!model)
+        co_return;
+    const auto shownWhileReading = std::exchange(m_settingsShownWhileReading, nullptr);
+    if (m_erased)
         co_return;
     if (readingSettings)
         adoptStoreOpenError();
+    std::shared_ptr<StoredProfileSettings> changedWhileReading;
+    if (shownWhileReading) {
+        changedWhileReading = StoredProfileSettings::init({});
+        ProfileSettingsMirror::writeProfileSettings(m_prefs, *changedWhileReading);
+    }
     applyActiveProfileSettings();
+    if (shownWhileReading)
+        carrySettingsChangedMeanwhile(*shownWhileReading, *changedWhileReading);
     convertDayOffAmounts();
     setDataVersion(m_dataVersion + 1);
 
@@ -265,6 +293,9 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
 
 void AppModel::saveProfileSettings()
 {
+    // The preferences still show the previous profile's settings: none of them go into this one.
+    if (m_settingsShownWhileReading)
+        return;
     QString failure;
     const auto record = activeProfileSettings(&failure);
     if (!record) {
@@ -295,4 +326,27 @@ void AppModel::saveProfileSettings()
         return;
     }
     rescheduleReminders();
+}
+
+void AppModel::carrySettingsChangedMeanwhile(const StoredProfileSettings &before, const StoredProfileSettings &after)
+{
+    auto carried = StoredProfileSettings::init({});
+    ProfileSettingsMirror::writeProfileSettings(m_prefs, *carried);
+    bool changed = false;
+    const auto &columns = StoredProfileSettings::recordDescriptor().columns;
+    // Column 0 is the id, which neither snapshot sets.
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        const ColumnDescriptor &column = columns[i];
+        if (column.isRelationship())
+            continue;
+        const QVariant value = column.read(after);
+        if (column.read(before) == value)
+            continue;
+        column.write(*carried, value);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    ProfileSettingsMirror::apply(m_prefs, *carried);
+    saveProfileSettings();
 }

@@ -289,8 +289,9 @@ public:
     // once. The model follows the new store at once; the sync provider is rebuilt once the keychain
     // items are loaded. Requests run one after the other in the order they were made, each as a
     // whole: one that waits for the keychain holds back the next. With `closeWindows` the projects
-    // and then the statistics window close at the end.
-    void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body);
+    // and then the statistics window close at the end. With `leave`, work on an open stand-in is
+    // asked about when the switch's turn comes, and a switch the user refuses does not run.
+    void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body, std::optional<StandInLeave> leave = {});
     // Puts a new store, filled and saved by `fill`, in the place of the damaged file the open store
     // stands in for, and follows it as after a switch. Throws AppError when it could not: the
     // stand-in stays, the damaged file in its place. Gives the damaged files, kept under new names;
@@ -321,6 +322,9 @@ public:
     // days off without an amount the daily goal in force before the change. A failure is rolled
     // back and becomes the pending error message.
     void saveProfileSettings();
+    // Once the active profile's settings are applied: every field the user changed from `before` to
+    // `after` while they were read is set over them and saved.
+    void carrySettingsChangedMeanwhile(const StoredProfileSettings &before, const StoredProfileSettings &after);
 
     // ---- Profile renaming and removal (AppModel+ProfileRemoval.cpp) ----
     // An empty name (after trimming) leaves the name as it was.
@@ -837,8 +841,8 @@ private:
     void reportStoreSwitchFailure(const AppError &error);
     // The switch body that puts a store file found damaged aside.
     StoreSwitchBody damagedStoreAside();
-    // Queues a switch to the profile named `target` once the user agreed to leave what the stand-in
-    // holds (at once when it holds nothing).
+    // Queues a switch to the profile named `target`; once it is its turn, it runs when the user agreed
+    // to leave what the stand-in then holds (at once when it holds nothing).
     QCoro::Task<> switchAwayOnceConfirmed(QString target, bool closeWindows, StoreSwitchBody body);
     // Follows the saves of the open store while it is a stand-in.
     void followStandIn();
@@ -923,6 +927,8 @@ private:
     struct QueuedStoreSwitch {
         bool closeWindows;
         StoreSwitchBody body;
+        // Set for a switch away from what the open store holds: asked about once it is its turn.
+        std::optional<StandInLeave> leave;
     };
     std::deque<QueuedStoreSwitch> m_queuedSwitches;
     bool m_runningSwitches = false;
@@ -944,6 +950,10 @@ private:
     QUuid m_mirroredProfileID;
     // That record was such a stand-in's, made from the defaults.
     bool m_mirroredSettingsMadeUp = false;
+    // The per-profile preferences as a switch left them while it reads the settings the damaged file
+    // it went into holds: they are still the previous profile's, so a change made meanwhile is held,
+    // then carried over into the settings read (carrySettingsChangedMeanwhile).
+    std::shared_ptr<StoredProfileSettings> m_settingsShownWhileReading;
     // Each profile's settings as last read from or saved to its store file, for a stand-in that
     // takes the file's place later in the session.
     QHash<QUuid, std::shared_ptr<StoredProfileSettings>> m_settingsRead;

@@ -74,6 +74,19 @@ void setGoalLastThenScrambleProjects(const QString &path)
     log.write(logged);
 }
 
+// A goal of 20 with a project, the goal set to 30 in the log, the projects' page scrambled.
+void goalLoggedThenDamaged(const QString &path, const QUuid &profileID)
+{
+    StoreFileDamage::writeStore(path, [&profileID](StoreContext &context) {
+        auto settings = StoredProfileSettings::init(profileID);
+        settings->setWeeklyGoalHours(20);
+        context.insert(settings);
+        context.insert(
+            StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr, true, std::nullopt));
+    });
+    setGoalLastThenScrambleProjects(path);
+}
+
 // Writes the broken profile's file empty beside a log holding `log`.
 std::function<void(const QString &, const QUuid &)> emptiedBesideLog(const QByteArray &log)
 {
@@ -310,16 +323,7 @@ private slots:
     // and the settings follow once it is read.
     void aSwitchReadsTheSettingsLeftInADamagedFileOffTheUIThread()
     {
-        StandInScene s(noon, [](const QString &path, const QUuid &profileID) {
-            StoreFileDamage::writeStore(path, [&profileID](StoreContext &context) {
-                auto settings = StoredProfileSettings::init(profileID);
-                settings->setWeeklyGoalHours(20);
-                context.insert(settings);
-                context.insert(StoredProject::init(QUuid::createUuid(), QStringLiteral("Site"), std::nullopt, nullptr,
-                                                   true, std::nullopt));
-            });
-            setGoalLastThenScrambleProjects(path);
-        });
+        StandInScene s(noon, goalLoggedThenDamaged);
         AppModel &model = s.model();
         model.installPreferenceCallbacks();
         model.switchProfile(s.good.id);
@@ -344,6 +348,89 @@ private slots:
         QVERIFY(model.pending().storeRecovery);
         QVERIFY(model.standInWork().isEmpty());
         QCOMPARE(StoreFileDamage::fileBytes(s.storePath(s.broken)), damaged);
+    }
+
+    // A switch away asked for while nothing was added waits its turn (for the copies of a log, or
+    // for the switch before it, still reading the damaged file it went into): work added on the
+    // stand-in meanwhile is asked about before it is left, and stays when the user says Stay.
+    void workAddedWhileASwitchAwayWaitsIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("behindARead");
+        QTest::newRow("waiting for the copies of a log") << false;
+        QTest::newRow("behind a switch reading a damaged file") << true;
+    }
+    void workAddedWhileASwitchAwayWaitsIsAskedAbout()
+    {
+        QFETCH(bool, behindARead);
+        std::optional<HeldThreadPool> held;
+        if (!behindARead)
+            held.emplace();
+        StandInScene s(noon, behindARead ? std::function(goalLoggedThenDamaged)
+                                         : emptiedBesideLog(QByteArray(8192, '\x5a') + "log"));
+        AppModel &model = s.model();
+        if (behindARead) {
+            model.switchProfile(s.good.id);
+            QTRY_COMPARE(model.activeProfileID(), s.good.id);
+            held.emplace();
+            model.switchProfile(s.broken.id);
+            QTRY_COMPARE(model.activeProfileID(), s.broken.id);
+            QVERIFY(model.store().isReadingSettingsLeft());
+        }
+        QVERIFY(model.storeIsStandIn());
+        QVERIFY(model.standInWork().isEmpty());
+        s.leave.answer = false;
+        model.switchProfile(s.good.id);
+        QTest::qWait(30);
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        add(s, QStringLiteral("project"));
+
+        held->release();
+        QTRY_VERIFY(!model.store().isReadingSettingsLeft() && !model.store().isKeepingCopies());
+        QTest::qWait(50);
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        QCOMPARE(model.fetchProjectsByName().size(), size_t(1));
+        QCOMPARE(s.leave.asked.size(), qsizetype(1));
+        held.reset();
+    }
+
+    // A setting changed in the moment a switch into a damaged profile still reads what its file holds
+    // is a change of that profile's: the goals shown until then, the previous profile's, are not
+    // saved into it, and the previous profile keeps its own.
+    void aSettingChangedWhileASwitchReadsKeepsEachProfilesGoal()
+    {
+        StandInScene s(noon, goalLoggedThenDamaged);
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.switchProfile(s.good.id);
+        QTRY_COMPARE(model.activeProfileID(), s.good.id);
+        model.prefs().setWeeklyGoalHours(12);
+
+        std::optional<HeldThreadPool> held(std::in_place);
+        model.switchProfile(s.broken.id);
+        QTRY_COMPARE(model.activeProfileID(), s.broken.id);
+        QVERIFY(model.store().isReadingSettingsLeft());
+        // Were the change to wait for the read on this thread, the read ends a moment later.
+        std::thread releasing([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            held->release();
+        });
+        model.prefs().setWorkDaysPerWeek(4);
+        releasing.join();
+        QTRY_VERIFY(model.pending().storeRecovery);
+        QTRY_VERIFY(!model.store().isReadingSettingsLeft());
+        QCoreApplication::processEvents();
+
+        QCOMPARE(model.activeProfileSettings()->weeklyGoalHours(), 30.0);
+        QCOMPARE(model.prefs().weeklyGoalHours(), 30.0);
+        // The change itself is the new profile's, kept over what its file held.
+        QCOMPARE(model.activeProfileSettings()->workDaysPerWeek(), 4);
+        QCOMPARE(model.prefs().workDaysPerWeek(), 4);
+        held.reset();
+        s.leave.answer = true;
+        model.switchProfile(s.good.id);
+        QTRY_COMPARE(model.activeProfileID(), s.good.id);
+        QCOMPARE(model.prefs().weeklyGoalHours(), 12.0);
+        QVERIFY(model.prefs().workDaysPerWeek() != 4);
     }
 
     // Erasing everything while copies of a damaged store's log are still being made waits for them
