@@ -528,6 +528,39 @@ private slots:
         // The time away itself is gone.
         QCOMPARE(s.trackedSince(berlin(10, 10)), berlin(10, 12).secsTo(AppClock::now()));
     }
+
+    // Two spells away while the running timer cannot be read: 10:00-11:00 and 13:00-14:00, the user at
+    // work between them and after. Once it reads, each is asked in turn: keeping the first, the user
+    // is asked about the second.
+    void eachSpellHeldWhileTheTimerCouldNotBeReadIsAsked()
+    {
+        IdleScene s;
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        s.pollAt(berlin(10, 12), 5);
+        s.pollAt(berlin(10, 13, 30), 1800);
+        s.pollAt(berlin(10, 14, 0, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        QVERIFY(!s.question());
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        const auto first = s.question();
+        QVERIFY(first);
+        QCOMPARE(first->idleStart, berlin(10, 10));
+        QCOMPARE(first->idleEnd, berlin(10, 11));
+        QVERIFY(s.f.model.keepIdleTime(*first));
+        s.pollAt(berlin(10, 15, 0, 10), 5);
+        QVERIFY2(s.question(), "the second spell away is kept as work unasked");
+        QCOMPARE(s.question()->idleStart, berlin(10, 13));
+        QCOMPARE(s.question()->idleEnd, berlin(10, 14));
+    }
 };
 
 TICKWELL_TEST(IdleMonitorTest)
