@@ -256,6 +256,53 @@ private slots:
         }
         QCOMPARE(trackedToday, qint64(0));
     }
+
+    // A timer from Monday 17:00; Tuesday's 09:00 launch asks about its night and the user quits
+    // without answering. Wednesday's launch at 09:00 cannot read the timer; the user is at work from
+    // 09:02 and the timer reads at 17:00. Asked again then, letting the time away go keeps the day's
+    // work the application saw.
+    void aQuestionLeftUnansweredAskedOnceItReadsKeepsTheWorkSeenSince()
+    {
+        TimeZoneGuard zone{"Europe/Berlin"};
+        FixedClock clock{local(10, 9)};
+        AppModelFixture f;
+        LogCapture log;
+        const auto timer = f.running(local(9, 17));
+        f.commit();
+        f.model.reloadCaches();
+        f.model.checkOvernightTimer();
+        QVERIFY(f.model.pending().idle);
+        f.model.noteLeavingProfile();
+        // Launched again: nothing on screen yet.
+        AppModel::PendingState launched = f.model.pending();
+        launched.idle.reset();
+        f.model.setPending(launched);
+
+        clock.set(local(11, 9));
+        hideEntries(f, true);
+        f.model.reloadCaches();
+        f.model.checkOvernightTimer();
+        clock.set(local(11, 9, 2));
+        f.model.noteUserAtWork(local(11, 9, 2));
+        clock.set(local(11, 17));
+        hideEntries(f, false);
+        f.project(QStringLiteral("Beta"));
+        QVERIFY(f.model.save());
+        const auto asked = f.model.pending().idle;
+        QVERIFY(asked);
+        QVERIFY(f.model.discardIdleTime(*asked));
+        qint64 trackedSinceBack = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            const QDateTime from = std::max(*entry->startedAt(), local(11, 9, 2));
+            const QDateTime to = std::min(entry->endedAt().value_or(local(11, 17)), local(11, 17));
+            trackedSinceBack += std::max<qint64>(0, from.secsTo(to));
+        }
+        QVERIFY2(trackedSinceBack == local(11, 9, 2).secsTo(local(11, 17)),
+                 qPrintable(QStringLiteral("asked %1 to %2; kept %3 s of the day's work")
+                                .arg(asked->idleStart.toLocalTime().toString(Qt::ISODate),
+                                     asked->idleEnd.toLocalTime().toString(Qt::ISODate))
+                                .arg(trackedSinceBack)));
+    }
 };
 
 TICKWELL_TEST(AppModelRunningReadTest)
