@@ -561,6 +561,42 @@ private slots:
         QCOMPARE(s.question()->idleStart, berlin(10, 13));
         QCOMPARE(s.question()->idleEnd, berlin(10, 14));
     }
+
+    // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user is at work from
+    // 09:35, away 10:30-11:30, and the timer reads at 15:00. The night is asked up to 09:35; letting
+    // it go, the user is asked next about the spell away that morning, not shown it as work.
+    void aSpellHeldAfterTheReturnFromABlindLaunchIsAskedAfterTheNight()
+    {
+        IdleScene s(false);
+        LogCapture log;
+        const auto timer = s.f.running(berlin(9, 17));
+        s.f.commit();
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.monitor.refresh();
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 9, 35), 0);
+        s.pollAt(berlin(10, 11), 1800);
+        s.pollAt(berlin(10, 11, 30, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        QVERIFY(!s.question());
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        const auto night = s.question();
+        QVERIFY(night);
+        QCOMPARE(night->reason, IdleEvent::Reason::overnight);
+        QCOMPARE(night->idleEnd, berlin(10, 9, 35));
+        QVERIFY(s.f.model.discardIdleTime(*night));
+        s.pollAt(berlin(10, 15, 0, 10), 5);
+        QVERIFY2(s.question(), qPrintable(QStringLiteral("the spell away 10:30-11:30 is kept as work unasked: %1 s "
+                                                         "stored since 09:35")
+                                              .arg(s.trackedSince(berlin(10, 9, 35)))));
+        QCOMPARE(s.question()->idleStart, berlin(10, 10, 30));
+        QCOMPARE(s.question()->idleEnd, berlin(10, 11, 30));
+    }
 };
 
 TICKWELL_TEST(IdleMonitorTest)
