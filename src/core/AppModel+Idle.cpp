@@ -246,8 +246,7 @@ bool AppModel::askSpellKeptFor(const std::shared_ptr<StoredEntry> &running, cons
         return m_pending.idle.has_value();
     }
     if (seenSince) {
-        askAboutTimeAway(unanswered.awayFrom, *unanswered.awayUntil, reason,
-                         backBeside && *unanswered.awayUntil < now);
+        askAboutTimeAway(unanswered.awayFrom, *unanswered.awayUntil, reason, backBeside && *unanswered.awayUntil < now);
         return m_pending.idle.has_value();
     }
     // Asked once the timer reads again, it ends where the user came back, not over the work seen since.
@@ -557,8 +556,7 @@ void AppModel::keepTimeAwayBehindShown(
     }
 }
 
-void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
-                                bool heldSince)
+void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason, bool heldSince)
 {
     const auto running = caches().runningEntry();
     if (!running)
