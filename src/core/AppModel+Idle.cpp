@@ -132,11 +132,10 @@ void AppModel::checkOvernightTimer()
         ProfileLastSeen::notePartsNamedSince(m_activeProfileID, now);
     const auto running = caches().runningEntry();
     if (!running) {
-        // Blind: the user seen at work from now on is back with the timer it cannot see.
-        if (m_timeAwayCheckOwed) {
-            m_blindCheckAt = now;
-            m_backSinceBlindCheck.reset();
-        }
+        // Blind: the user seen at work from now on is back with the timer it cannot see. Read as none,
+        // no return is kept for a timer that runs later.
+        m_blindCheckAt = m_timeAwayCheckOwed ? std::optional(now) : std::nullopt;
+        m_backSinceBlindCheck.reset();
         return;
     }
     // Made again once the timer reads, the time away ends where the user came back, not over the
@@ -150,7 +149,7 @@ void AppModel::checkOvernightTimer()
     // A timer the clock carried over midnight ran from the day its first part started.
     const auto run = firstPartOfRun(context(), running, partsNamedSince());
     keepNightAfterKeptSpells(running, *run, now);
-    if (askQuestionKeptFor(running, *run, now))
+    if (askQuestionKeptFor(running, *run, now, until < now ? std::optional(until) : std::nullopt))
         return;
     const auto lastSeen = lastSeenWithRun(running, *run, now);
     if (const auto awayFrom = overnightAwayStart(*run, until, lastSeen.value_or(QDateTime()))) {
@@ -196,7 +195,7 @@ QDateTime AppModel::partsNamedSince() const
 }
 
 bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run,
-                                  const QDateTime &now)
+                                  const QDateTime &now, const std::optional<QDateTime> &backAt)
 {
     // A stand-in holds none of the timers the profile's questions were about. Those about other timers
     // stay, each for its own: a restore or a sync pull may bring that timer back running.
@@ -208,7 +207,7 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
         // away meanwhile.
         if (now <= unanswered.awayFrom)
             return false;
-        if (askSpellKeptFor(running, run, now, unanswered, spell + 1 < kept.size()))
+        if (askSpellKeptFor(running, run, now, unanswered, spell + 1 < kept.size(), backAt))
             return true;
         // Set aside, it stays kept, and the next spell is asked meanwhile.
         if (!m_timeAwayAsked || m_timeAwayAsked->idleStart != unanswered.awayFrom)
@@ -218,7 +217,8 @@ bool AppModel::askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, c
 }
 
 bool AppModel::askSpellKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run,
-                               const QDateTime &now, const ProfileLastSeen::Unanswered &unanswered, bool laterKept)
+                               const QDateTime &now, const ProfileLastSeen::Unanswered &unanswered, bool laterKept,
+                               const std::optional<QDateTime> &backAt)
 {
     // Also while a clock set back runs inside it: asked now, before the timer keeps more of it.
     // Once the timer runs from an earlier day the night belongs to it too, and keeping it as work is
@@ -245,8 +245,13 @@ bool AppModel::askSpellKeptFor(const std::shared_ptr<StoredEntry> &running, cons
         askAboutTimeAway(unanswered.awayFrom, *unanswered.awayUntil, reason, true);
         return m_pending.idle.has_value();
     }
-    askAboutTimeAway(unanswered.awayFrom, seenSince ? *unanswered.awayUntil : now, reason,
-                     backBeside && *unanswered.awayUntil < now);
+    if (seenSince) {
+        askAboutTimeAway(unanswered.awayFrom, *unanswered.awayUntil, reason, backBeside && *unanswered.awayUntil < now);
+        return m_pending.idle.has_value();
+    }
+    // Asked once the timer reads again, it ends where the user came back, not over the work seen since.
+    const bool backBefore = backAt && *backAt < now && unanswered.awayFrom < *backAt;
+    askAboutTimeAway(unanswered.awayFrom, backBefore ? *backAt : now, reason, backBefore);
     return m_pending.idle.has_value();
 }
 
@@ -551,13 +556,16 @@ void AppModel::keepTimeAwayBehindShown(
     }
 }
 
-void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
+void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason, bool heldSince)
 {
     const auto running = caches().runningEntry();
     if (!running)
         return;
     keepTimeAwayBehindShown([&](const StoredEntry &, const QDateTime &) { return std::optional(start); }, end, reason);
-    if (m_pending.idle && m_pending.idle->entry == running)
+    // Over long before now, the user came back at its end and worked on: a later spell of the timer
+    // asked about, never part of the question up.
+    const bool workedAfter = heldSince && end < AppClock::now();
+    if (m_pending.idle && m_pending.idle->entry == running && !workedAfter)
         return;
     // Where the time away began, as far as it is this timer's run.
     const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince()));
@@ -565,9 +573,10 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     if (reason != IdleEvent::Reason::overnight && isShorterThanIdleThreshold(m_prefs, awayFrom, end))
         return;
     if (m_pending.idle) {
-        // Another timer's question is up: this spell waits as the shown timer's own, left unanswered,
-        // the user back at work at its end, asked once that one is answered. A spell kept already is
-        // asked first, each on its own; one up to where the user is seen again holds this one too.
+        // Another question is up (another timer's, or this one's about an earlier spell): this spell
+        // waits as the shown timer's own, left unanswered, the user back at work at its end, asked once
+        // that one is answered. A spell kept already is asked first, each on its own; one up to where
+        // the user is seen again holds this one too.
         if (!keepsNotes() || !m_timeAwayChecked)
             return;
         const auto from = laterSpellFrom(*running, awayFrom, end);
@@ -577,7 +586,7 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
                                             runsIn(context(), partsNamedSince()));
         return;
     }
-    askAboutTimeAway(awayFrom, end, reason);
+    askAboutTimeAway(awayFrom, end, reason, workedAfter);
 }
 
 void AppModel::askAboutTimeAway(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,

@@ -613,8 +613,11 @@ public:
     // A switch or a quit leaves the open profile: the last moment noticed is written for it exactly.
     void noteLeavingProfile();
     // Asks about an away period of the running entry when it is long enough (overnight always);
-    // drops it while another question is pending.
-    void presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason);
+    // drops it while another question is pending. `heldSince`: it ended a while ago (held while the
+    // timer could not be read), the user back at work from its end: an answer keeps the work after it,
+    // and while a question is up it waits as a spell of its own.
+    void presentIdleEvent(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
+                          bool heldSince = false);
     // The "break" answer: ends the entry at the start of the away period and records the period as
     // a break. Refused for an entry the provider protects (only "keep" is possible then).
     Outcome resolveIdleAsBreak(const IdleEvent &event);
@@ -802,10 +805,13 @@ private:
                           bool workedAfter = false);
     // Asks again, whole, the questions kept unanswered for the running timer `running` (of the run
     // `run`), the earliest spell first; sets it aside while its timer's start lies past it. True when it is asked.
-    bool askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run, const QDateTime &now);
+    // `backAt`: where the user came back, when that is known to be before now.
+    bool askQuestionKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run, const QDateTime &now,
+                            const std::optional<QDateTime> &backAt = std::nullopt);
     // Asks one spell kept for it; `laterKept` when a later spell of the timer is kept after it.
     bool askSpellKeptFor(const std::shared_ptr<StoredEntry> &running, const StoredEntry &run, const QDateTime &now,
-                         const ProfileLastSeen::Unanswered &unanswered, bool laterKept);
+                         const ProfileLastSeen::Unanswered &unanswered, bool laterKept,
+                         const std::optional<QDateTime> &backAt);
     // With no question open, the running timer's question kept unanswered is asked: another timer that
     // ran too (one a sync pull brought) was stopped or answered.
     void askQuestionKeptForRunningTimer();

@@ -127,6 +127,12 @@ QList<IdleQuestion::Choice> IdleQuestion::choices() const
     }
     const bool sameDay = LocalCalendar::localDate(m_event.idleStart) == LocalCalendar::localDate(m_event.idleEnd);
     const QStringList since{momentText(m_event.idleStart)};
+    // Back at work before being asked, the user lets go of the time away alone: the timer goes on from
+    // their return, and the texts say so instead of a stop.
+    const QStringList spell{momentText(m_event.idleStart), momentText(m_event.idleEnd)};
+    const auto endingDetail = [&](const QString &key) {
+        return m_event.workedAfter ? localizedText(key + QStringLiteral("_back"), spell) : localizedText(key, since);
+    };
 
     QList<Choice> list;
     // Without a way to change the entry, keeping is the one answer that can succeed.
@@ -139,11 +145,11 @@ QList<IdleQuestion::Choice> IdleQuestion::choices() const
         return list;
     if (sameDay) {
         list << Choice{Answer::asBreak, localizedText(QStringLiteral("idle.action.break")),
-                       localizedText(QStringLiteral("idle.action.break.detail"), since),
-                       QStringLiteral("cup.and.saucer.fill"), QStringLiteral("idle.break")};
+                       endingDetail(QStringLiteral("idle.action.break.detail")), QStringLiteral("cup.and.saucer.fill"),
+                       QStringLiteral("idle.break")};
     }
     list << Choice{Answer::discard, localizedText(QStringLiteral("idle.action.discard")),
-                   localizedText(QStringLiteral("idle.action.discard.detail"), since), QStringLiteral("stop.fill"),
+                   endingDetail(QStringLiteral("idle.action.discard.detail")), QStringLiteral("stop.fill"),
                    QStringLiteral("idle.untracked")};
     return list;
 }

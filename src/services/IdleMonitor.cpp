@@ -118,7 +118,7 @@ void IdleMonitor::reportHeldSpells()
     for (const auto &spell : std::exchange(m_held, {})) {
         if (!runningEntryReads())
             return;
-        m_model->presentIdleEvent(spell.start, spell.end, spell.reason);
+        m_model->presentIdleEvent(spell.start, spell.end, spell.reason, true);
     }
 }
 

@@ -214,6 +214,95 @@ private slots:
         }
         QCOMPARE(trackedToday, back.secsTo(now));
     }
+
+    // Opened blind at 09:00 with no timer running, the user at work from 09:02; at 10:00 the store reads
+    // again, and no timer runs. At 15:00 a pull brings another device's timer, running since Tuesday
+    // 17:00, never seen here: its night runs up to now, and letting it go keeps none of today as work.
+    void aPulledTimerIsNotTakenBackAtTheReturnFromAnEarlierBlindCheck()
+    {
+        TimeZoneGuard zone{"Europe/Berlin"};
+        FixedClock clock{local(11, 9)};
+        AppModelFixture f;
+        LogCapture log;
+        f.project(QStringLiteral("Acme"));
+        f.commit();
+        hideEntries(f, true);
+        f.model.reloadCaches();
+        f.model.checkOvernightTimer();
+        clock.set(local(11, 9, 2));
+        f.model.noteUserAtWork(local(11, 9, 2));
+        clock.set(local(11, 10));
+        hideEntries(f, false);
+        f.project(QStringLiteral("Beta"));
+        QVERIFY(f.model.save());
+        QVERIFY(!f.model.caches().runningEntry());
+
+        clock.set(local(11, 15));
+        const auto pulled = f.running(local(10, 17));
+        f.commit();
+        f.model.reloadFromStore();
+        const auto asked = f.model.pending().idle;
+        QVERIFY(asked);
+        QCOMPARE(asked->entry, pulled);
+        QCOMPARE(asked->idleStart, local(11, 0));
+        QVERIFY2(asked->idleEnd == local(11, 15),
+                 qPrintable(asked->idleEnd.toLocalTime().toString(Qt::ISODate)));
+        QVERIFY(f.model.discardIdleTime(*asked));
+        qint64 trackedToday = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            const QDateTime from = std::max(*entry->startedAt(), local(11, 0));
+            const QDateTime to = std::min(entry->endedAt().value_or(local(11, 15)), local(11, 15));
+            trackedToday += std::max<qint64>(0, from.secsTo(to));
+        }
+        QCOMPARE(trackedToday, qint64(0));
+    }
+
+    // A timer from Monday 17:00; Tuesday's 09:00 launch asks about its night and the user quits
+    // without answering. Wednesday's launch at 09:00 cannot read the timer; the user is at work from
+    // 09:02 and the timer reads at 17:00. Asked again then, letting the time away go keeps the day's
+    // work the application saw.
+    void aQuestionLeftUnansweredAskedOnceItReadsKeepsTheWorkSeenSince()
+    {
+        TimeZoneGuard zone{"Europe/Berlin"};
+        FixedClock clock{local(10, 9)};
+        AppModelFixture f;
+        LogCapture log;
+        const auto timer = f.running(local(9, 17));
+        f.commit();
+        f.model.reloadCaches();
+        f.model.checkOvernightTimer();
+        QVERIFY(f.model.pending().idle);
+        f.model.noteLeavingProfile();
+        // Launched again: nothing on screen yet.
+        AppModel::PendingState launched = f.model.pending();
+        launched.idle.reset();
+        f.model.setPending(launched);
+
+        clock.set(local(11, 9));
+        hideEntries(f, true);
+        f.model.reloadCaches();
+        f.model.checkOvernightTimer();
+        clock.set(local(11, 9, 2));
+        f.model.noteUserAtWork(local(11, 9, 2));
+        clock.set(local(11, 17));
+        hideEntries(f, false);
+        f.project(QStringLiteral("Beta"));
+        QVERIFY(f.model.save());
+        const auto asked = f.model.pending().idle;
+        QVERIFY(asked);
+        QVERIFY(f.model.discardIdleTime(*asked));
+        qint64 trackedSinceBack = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            const QDateTime from = std::max(*entry->startedAt(), local(11, 9, 2));
+            const QDateTime to = std::min(entry->endedAt().value_or(local(11, 17)), local(11, 17));
+            trackedSinceBack += std::max<qint64>(0, from.secsTo(to));
+        }
+        QVERIFY2(trackedSinceBack == local(11, 9, 2).secsTo(local(11, 17)),
+                 qPrintable(QStringLiteral("asked %1 to %2; kept %3 s of the day's work")
+                                .arg(asked->idleStart.toLocalTime().toString(Qt::ISODate),
+                                     asked->idleEnd.toLocalTime().toString(Qt::ISODate))
+                                .arg(trackedSinceBack)));
+    }
 };
 
 TICKWELL_TEST(AppModelRunningReadTest)

@@ -90,6 +90,39 @@ private slots:
         QCOMPARE(backwards.projectAndTaskText(), std::optional<QString>());
     }
 
+    void endingAnswersSayWhereTheTimerGoesOn_data()
+    {
+        QTest::addColumn<bool>("workedAfter");
+        QTest::addColumn<QString>("returnNamed");
+        QTest::newRow("asked at the return") << false << "";
+        QTest::newRow("back at work before being asked") << true << "12:00";
+    }
+
+    // Away 10:00-12:00. Asked at the return, Break and Discard stop the timer at 10:00; asked once the
+    // user has worked on since 12:00, they take out the spell alone and the timer goes on from 12:00:
+    // each detail names what its answer does.
+    void endingAnswersSayWhereTheTimerGoesOn()
+    {
+        QFETCH(bool, workedAfter);
+        QFETCH(QString, returnNamed);
+        DayScene scene;
+        const auto entry = scene.running(DayScene::at(8));
+        IdleEvent event{QUuid::createUuid(), entry, DayScene::at(10), DayScene::at(12), IdleEvent::Reason::idle};
+        event.workedAfter = workedAfter;
+        const auto choices = IdleQuestion(event, true).choices();
+        QCOMPARE(answersOf(IdleQuestion(event, true)), (QList<Answer>{Answer::keep, Answer::asBreak, Answer::discard}));
+        const QStringList stopKeys{QStringLiteral("idle.action.break.detail"),
+                                   QStringLiteral("idle.action.discard.detail")};
+        for (qsizetype i = 0; i < stopKeys.size(); ++i) {
+            const QString detail = choices.at(i + 1).detail;
+            QVERIFY2(detail.contains(QStringLiteral("10:00")), qPrintable(detail));
+            QVERIFY2((detail == localizedText(stopKeys.at(i), {QStringLiteral("10:00")})) == !workedAfter,
+                     qPrintable(detail));
+            if (!returnNamed.isEmpty())
+                QVERIFY2(detail.contains(returnNamed), qPrintable(detail));
+        }
+    }
+
     // The overnight question names the day of each instant not on the day it is asked (the weekday
     // within the week before, the date before that) and the profile when the user has several.
     void overnightTextsNameTheDayAndProfile_data()

@@ -66,6 +66,26 @@ struct IdleScene {
         fixed.set(to);
     }
     const std::optional<IdleEvent> &question() const { return f.model.pending().idle; }
+    // Renames the entries' table away, as a store that cannot give back its entries, or back.
+    void hideEntries(bool hidden)
+    {
+        const auto from = hidden ? QStringLiteral("StoredEntry") : QStringLiteral("StoredEntryHidden");
+        const auto to = hidden ? QStringLiteral("StoredEntryHidden") : QStringLiteral("StoredEntry");
+        QVERIFY(QSqlQuery(f.model.store().container().database())
+                    .exec(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(from, to)));
+    }
+    // Seconds stored as work from `from` to now, over every entry.
+    qint64 trackedSince(const QDateTime &from)
+    {
+        const QDateTime now = AppClock::now();
+        qint64 seconds = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            const QDateTime begin = std::max(*entry->startedAt(), from);
+            const QDateTime end = std::min(entry->endedAt().value_or(now), now);
+            seconds += std::max<qint64>(0, begin.secsTo(end));
+        }
+        return seconds;
+    }
 };
 
 } // namespace
@@ -419,12 +439,7 @@ private slots:
         IdleScene s;
         LogCapture log;
         s.f.model.checkOvernightTimer();
-        const auto hideEntries = [&](bool hidden) {
-            const auto from = hidden ? QStringLiteral("StoredEntry") : QStringLiteral("StoredEntryHidden");
-            const auto to = hidden ? QStringLiteral("StoredEntryHidden") : QStringLiteral("StoredEntry");
-            QVERIFY(QSqlQuery(s.f.model.store().container().database())
-                        .exec(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(from, to)));
-        };
+        const auto hideEntries = [&](bool hidden) { s.hideEntries(hidden); };
         if (asleep) {
             s.passAwake(berlin(10, 10));
             s.sleepWake.announceSleep();
@@ -460,6 +475,127 @@ private slots:
         QCOMPARE(s.question()->idleStart, berlin(10, 10));
         QCOMPARE(s.question()->idleEnd, asleep ? berlin(11, 8, 59, 55) : berlin(11, 9, 0, 5));
         QVERIFY(s.timer->isRunning());
+    }
+
+    void workAfterASpellHeldWhileTheTimerCouldNotBeReadStaysWork_data()
+    {
+        QTest::addColumn<bool>("asleep");
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("idle, discard") << false << false;
+        QTest::newRow("idle, break") << false << true;
+        QTest::newRow("asleep, discard") << true << false;
+        QTest::newRow("asleep, break") << true << true;
+    }
+
+    // Away (idle or asleep) from 10:00 to 12:00 while the store cannot give back the running timer;
+    // back at 12:00 the user works, the monitor sees their input, and the timer reads again only at
+    // 15:00. Asked then about 10:00-12:00, the user lets go of that spell: the three hours they
+    // worked since stay work.
+    void workAfterASpellHeldWhileTheTimerCouldNotBeReadStaysWork()
+    {
+        QFETCH(bool, asleep);
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        if (asleep) {
+            s.passAwake(berlin(10, 10));
+            s.sleepWake.announceSleep();
+            s.hideEntries(true);
+            s.f.model.runningEntryDidChange();
+            s.sleepUntil(berlin(10, 12));
+            s.sleepWake.announceWake();
+        } else {
+            s.pollAt(berlin(10, 10, 30), 1800);
+            s.hideEntries(true);
+            s.f.model.runningEntryDidChange();
+        }
+        // Back and at work from 12:00, as every poll sees.
+        for (const QDateTime &at : {berlin(10, 12, 0, 5), berlin(10, 13), berlin(10, 14), berlin(10, 14, 59)})
+            s.pollAt(at, 5);
+        QVERIFY(!s.question());
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        const auto asked = s.question();
+        QVERIFY2(asked, "the spell held is not asked");
+        QCOMPARE(asked->idleStart, berlin(10, 10));
+        QCOMPARE(asked->idleEnd, berlin(10, 12));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked));
+        QCOMPARE(s.trackedSince(berlin(10, 12)), berlin(10, 12).secsTo(AppClock::now()));
+        // The time away itself is gone.
+        QCOMPARE(s.trackedSince(berlin(10, 10)), berlin(10, 12).secsTo(AppClock::now()));
+    }
+
+    // Two spells away while the running timer cannot be read: 10:00-11:00 and 13:00-14:00, the user at
+    // work between them and after. Once it reads, each is asked in turn: keeping the first, the user
+    // is asked about the second.
+    void eachSpellHeldWhileTheTimerCouldNotBeReadIsAsked()
+    {
+        IdleScene s;
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        s.pollAt(berlin(10, 12), 5);
+        s.pollAt(berlin(10, 13, 30), 1800);
+        s.pollAt(berlin(10, 14, 0, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        QVERIFY(!s.question());
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        const auto first = s.question();
+        QVERIFY(first);
+        QCOMPARE(first->idleStart, berlin(10, 10));
+        QCOMPARE(first->idleEnd, berlin(10, 11));
+        QVERIFY(s.f.model.keepIdleTime(*first));
+        s.pollAt(berlin(10, 15, 0, 10), 5);
+        QVERIFY2(s.question(), "the second spell away is kept as work unasked");
+        QCOMPARE(s.question()->idleStart, berlin(10, 13));
+        QCOMPARE(s.question()->idleEnd, berlin(10, 14));
+    }
+
+    // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user is at work from
+    // 09:35, away 10:30-11:30, and the timer reads at 15:00. The night is asked up to 09:35; letting
+    // it go, the user is asked next about the spell away that morning, not shown it as work.
+    void aSpellHeldAfterTheReturnFromABlindLaunchIsAskedAfterTheNight()
+    {
+        IdleScene s(false);
+        LogCapture log;
+        const auto timer = s.f.running(berlin(9, 17));
+        s.f.commit();
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.monitor.refresh();
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 9, 35), 0);
+        s.pollAt(berlin(10, 11), 1800);
+        s.pollAt(berlin(10, 11, 30, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        QVERIFY(!s.question());
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        const auto night = s.question();
+        QVERIFY(night);
+        QCOMPARE(night->reason, IdleEvent::Reason::overnight);
+        QCOMPARE(night->idleEnd, berlin(10, 9, 35));
+        QVERIFY(s.f.model.discardIdleTime(*night));
+        s.pollAt(berlin(10, 15, 0, 10), 5);
+        QVERIFY2(s.question(), qPrintable(QStringLiteral("the spell away 10:30-11:30 is kept as work unasked: %1 s "
+                                                         "stored since 09:35")
+                                              .arg(s.trackedSince(berlin(10, 9, 35)))));
+        QCOMPARE(s.question()->idleStart, berlin(10, 10, 30));
+        QCOMPARE(s.question()->idleEnd, berlin(10, 11, 30));
     }
 };
 
