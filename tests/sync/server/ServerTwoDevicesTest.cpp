@@ -1263,6 +1263,139 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
+    // A made a record in a push the server took and whose answer a gateway lost (502); B pulled it
+    // and edited another field. A changed its value again before its next run, or did not; with its
+    // application restarted or connected again to its server keeping its data after that, or the
+    // answer to its next push lost too. Both edits stand everywhere, nothing is kept for recovery.
+    void aCreateTheServerTookBehindAGatewayErrorStandsWithBothEdits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("againHere");
+        QTest::addColumn<QString>("then");
+        for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const bool replay : {true, false}) {
+                for (const bool againHere : {false, true}) {
+                    for (const QString then : {"", "restarted", "reconnected", "its retry's answer lost too"})
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2%3, %4")
+                                                     .arg(kind, replay ? "replaying retries" : "no replay",
+                                                          againHere ? ", changed again here" : "",
+                                                          then.isEmpty() ? QStringLiteral("nothing else") : then)))
+                            << kind << replay << againHere << then;
+                }
+            }
+        }
+    }
+    void aCreateTheServerTookBehindAGatewayErrorStandsWithBothEdits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replay);
+        QFETCH(bool, againHere);
+        QFETCH(QString, then);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record{kind};
+        record.make(a.context(), QStringLiteral("Made"));
+        a.save();
+        a.server.applyThenReplyNext(FakeHttpServer::Reply::json(502, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        QCOMPARE(record.onServer(a.server), record.expected(QStringLiteral("Made")));
+
+        b.sync();
+        const auto [field, editedByB] = editAnotherField(b, record);
+        QVERIFY(!editedByB.isUndefined());
+        if (againHere) {
+            record.write(a.context(), QStringLiteral("Again"));
+            a.save();
+        }
+        if (then == QLatin1String("restarted")) {
+            a.makeProvider();
+        } else if (then == QLatin1String("reconnected")) {
+            connectKeepingTheData(a);
+        } else if (then == QLatin1String("its retry's answer lost too")) {
+            a.server.applyThenReplyNext(FakeHttpServer::Reply::json(502, "{}"));
+            a.sync();
+        }
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        const auto held = a.server.record(kind, uuidUpper(record.id))->fields;
+        QCOMPARE(held.value(record.valueField()),
+                 record.expected(againHere ? QStringLiteral("Again") : QStringLiteral("Made")));
+        QCOMPARE(held.value(field), editedByB);
+        verifyConverged(a, b);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+    }
+
+    // A changed a record in a push the server took and whose answer a gateway lost (502); B pulled
+    // the change and edited another field. Then A's user set the value back to what it was, deleted
+    // the record, or changed it again twice with the answer to the next push lost too. What A's
+    // user did last stands beside B's edit everywhere.
+    void whatAMadeAfterALostAnswerStandsBesideAnotherDevicesEdit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<QString>("after");
+        for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
+            for (const bool replay : {true, false}) {
+                for (const QString after : {"set back", "deleted", "changed twice, the next answer lost too"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(kind, replay ? "replaying retries" : "no replay", after)))
+                        << kind << replay << after;
+            }
+        }
+    }
+    void whatAMadeAfterALostAnswerStandsBesideAnotherDevicesEdit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replay);
+        QFETCH(QString, after);
+        ServerSyncScene a;
+        a.server.replay = replay;
+        SecondDevice b(a);
+        const OneRecord record = changedOnAOfBoth(a, b, kind);
+        a.server.applyThenReplyNext(FakeHttpServer::Reply::json(502, "{}"));
+        a.sync();
+        QVERIFY(a.provider->lastError());
+        b.sync();
+        const auto [field, editedByB] = editAnotherField(b, record);
+        QString last = QStringLiteral("Made");
+        if (after == QLatin1String("set back")) {
+            record.write(a.context(), last);
+            a.save();
+        } else if (after == QLatin1String("deleted")) {
+            a.remove(record.held(a.context()));
+        } else {
+            record.write(a.context(), QStringLiteral("Again"));
+            a.save();
+            a.server.applyThenReplyNext(FakeHttpServer::Reply::json(502, "{}"));
+            a.sync();
+            last = QStringLiteral("Third");
+            record.write(a.context(), last);
+            a.save();
+        }
+        for (int round = 0; round < 2; ++round) {
+            a.sync();
+            b.sync();
+        }
+        const auto held = a.server.record(kind, uuidUpper(record.id));
+        if (after == QLatin1String("deleted")) {
+            QVERIFY(held->deleted);
+            QVERIFY(!record.held(b.context()));
+        } else {
+            QVERIFY(!held->deleted);
+            QCOMPARE(held->fields.value(record.valueField()), record.expected(last));
+            QCOMPARE(held->fields.value(field), editedByB);
+        }
+        verifyConverged(a, b);
+        QCOMPARE(a.provider->lastError(), std::nullopt);
+        QCOMPARE(recoverableNotes(a.context()), QStringList());
+    }
+
     // A moved a project to another client, or an entry to another project and task, in a push the
     // server never read (its gateway answered 502); B, not having seen it, deleted the client or
     // project A moved away from. A server clearing references to a deleted record writes the
