@@ -1331,8 +1331,8 @@ private slots:
         QCOMPARE(recoverableNotes(a.context()), QStringList());
     }
 
-    // A changed a record in a push the server took and whose answer a gateway lost (502); B pulled
-    // the change and edited another field. Then A's user set the value back to what it was, deleted
+    // A made or changed a record in a push the server took and whose answer a gateway lost (502); B
+    // pulled it and edited another field. Then A's user set the value back to what it was, deleted
     // the record, or changed it again twice with the answer to the next push lost too. What A's
     // user did last stands beside B's edit everywhere.
     void whatAMadeAfterALostAnswerStandsBesideAnotherDevicesEdit_data()
@@ -1340,12 +1340,18 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("replay");
         QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("created");
         for (const QString kind : {"client", "project", "task", "entry", "break", "dayOff"}) {
             for (const bool replay : {true, false}) {
-                for (const QString after : {"set back", "deleted", "changed twice, the next answer lost too"})
-                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
-                                                 .arg(kind, replay ? "replaying retries" : "no replay", after)))
-                        << kind << replay << after;
+                for (const QString after : {"set back", "deleted", "changed twice, the next answer lost too"}) {
+                    for (const bool created : {false, true}) {
+                        if (!(created && after == QLatin1String("set back")))
+                            QTest::newRow(qPrintable(QStringLiteral("%1 %2, %3, %4")
+                                                         .arg(kind, created ? "made" : "changed",
+                                                              replay ? "replaying retries" : "no replay", after)))
+                                << kind << replay << after << created;
+                    }
+                }
             }
         }
     }
@@ -1354,10 +1360,17 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, replay);
         QFETCH(QString, after);
+        QFETCH(bool, created);
         ServerSyncScene a;
         a.server.replay = replay;
         SecondDevice b(a);
-        const OneRecord record = changedOnAOfBoth(a, b, kind);
+        OneRecord record{kind};
+        if (created) {
+            record.make(a.context(), QStringLiteral("Made"));
+            a.save();
+        } else {
+            record = changedOnAOfBoth(a, b, kind);
+        }
         a.server.applyThenReplyNext(FakeHttpServer::Reply::json(502, "{}"));
         a.sync();
         QVERIFY(a.provider->lastError());
