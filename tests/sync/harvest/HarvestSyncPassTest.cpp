@@ -234,6 +234,27 @@ class HarvestSyncPassTest : public QObject
 {
     Q_OBJECT
 
+private:
+    // A first import whose entry "Mine" Harvest refuses with `refusal`, its store's write-ahead log
+    // cut under the application as the push arrives: the error line and the import sheet after.
+    static QStringList toldAtAFirstImportWithARefusalAndACutLog(HarvestPassScene &s, const QString &refusal)
+    {
+        s.addRemoteEntries(3);
+        if (!s.addEntry(15, 0, 16, 0, QStringLiteral("Mine")))
+            return {QStringLiteral("no entry added")};
+        s.harvest.failNext("POST", QStringLiteral("/v2/time_entries"), FakeHarvestServer::unprocessable(refusal));
+        const QString log = s.context().container().path() + QStringLiteral("-wal");
+        s.harvest.onArrival = [log](const FakeHttpServer::Request &request) {
+            if (request.method == "POST")
+                QFile(log).resize(QFileInfo(log).size() / 2);
+        };
+        s.pass();
+        const auto import = s.p().initialImport();
+        if (!import || !import->isFailed())
+            return {QStringLiteral("the import did not fail")};
+        return {s.p().lastError().value_or(QString()), std::get<SyncInitialImport::Failed>(import->phase).message};
+    }
+
 private slots:
     // The first pass fills the store with what Harvest holds: once it is done, that is in the store
     // file itself, not only in its write-ahead log, which a copy of the file alone or a crash of the
@@ -595,6 +616,19 @@ private slots:
         const QString sheet = std::get<SyncInitialImport::Failed>(import->phase).message;
         for (const QString &told : {s.p().lastError().value_or(QString()), sheet})
             QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+    }
+
+    // A first import at which Harvest refuses an entry while the store's write-ahead log is cut under
+    // the application: the import's flush refuses the cut log, and Harvest's refusal is still told
+    // beside it, on the error line and on the import sheet.
+    void aFirstImportWhoseFlushMeetsACutLogStillTellsHarvestsRefusal()
+    {
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        const QString refusal = QStringLiteral("Project is archived");
+        const QStringList told = toldAtAFirstImportWithARefusalAndACutLog(s, refusal);
+        for (const QString &text : told)
+            QVERIFY2(text.contains(refusal), qPrintable(text));
     }
 
     // The disk takes the owed flush again at a pass where Harvest refuses an entry: that pass flushes
