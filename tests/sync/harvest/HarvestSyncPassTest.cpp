@@ -631,6 +631,17 @@ private slots:
             QVERIFY2(text.contains(refusal), qPrintable(text));
     }
 
+    // The same pass: the user reads that the profile's data file is damaged, in the words of a
+    // damaged store, not the store's own log line.
+    void aFirstImportWhoseFlushMeetsACutLogTellsTheDamageInTheUsersWords()
+    {
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        const QStringList told = toldAtAFirstImportWithARefusalAndACutLog(s, QStringLiteral("Project is archived"));
+        for (const QString &text : told)
+            QVERIFY2(text.contains(localizedText(QStringLiteral("store.error.in_use.damaged"))), qPrintable(text));
+    }
+
     // The disk takes the owed flush again at a pass where Harvest refuses an entry: that pass flushes
     // the import, so nothing is owed any more, and only the refusal is told.
     void anOwedFlushTheDiskTakesAtAPassWhereHarvestRefusesAnEntryIsOwedNoMore_data() { addDiskRefusalRows(); }
