@@ -2009,6 +2009,8 @@ private slots:
         s.p().queuePendingDay(QStringLiteral("2025-03-10"));
         s.f.commit();
         const QUuid first = s.profile();
+        // An earlier import's flush the disk refused: owed to this profile's store, no other.
+        HarvestConfig{first}.setImportFlushOwed(true);
         bool switched = false;
         // Asks for another pass, then switches; `wait` lets the switch end before the pass goes on.
         const auto switchNow = [&](bool wait) {
@@ -2069,6 +2071,9 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(0));
         QVERIFY(!s.context().hasChanges());
         QVERIFY(!s.p().syncState());
+        // The flush of the new store does not settle what the old one owes.
+        QVERIFY(HarvestConfig{first}.importFlushOwed());
+        QVERIFY(!HarvestConfig{s.profile()}.importFlushOwed());
     }
 
     void aClockSetBackMakesTheNextPassFull()
