@@ -403,8 +403,12 @@ std::optional<StoreError> StoreContainer::checkpointIntoFile()
 {
     if (isInMemory())
         return std::nullopt;
-    if (logWasCut())
-        throw StoreError(QStringLiteral("Writing the log into the store file refused: the log was cut while the store was open"));
+    if (logWasCut()) {
+        // The cut log is damage like any other found: the store is noted damaged, and the user told so.
+        noteIfLogWasCut();
+        throw StoreError(QStringLiteral("Writing the log into the store file refused: the log was cut while the store was open"),
+                         SQLITE_CORRUPT);
+    }
     // Its reads would hold the checkpoint up; and a file found damaged is not written into.
     awaitPageCheck();
     if (m_damage)

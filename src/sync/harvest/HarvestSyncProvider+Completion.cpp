@@ -210,6 +210,13 @@ void HarvestSyncProvider::flushOwedImport(HarvestSyncPass &pass)
         qCCritical(Log::sync).noquote()
             << QStringLiteral("The import is saved, but not flushed to the disk: %1").arg(error.logDescription());
         pass.unflushed = localizedText(QStringLiteral("sync.error.saved_not_on_disk"), {error.localizedDescription()});
+    } catch (const StoreError &error) {
+        // The file refuses the log (damaged, its log cut): told beside whatever else the pass has to
+        // say, never instead of it; the flush stays owed.
+        qCCritical(Log::sync).noquote()
+            << QStringLiteral("The import is saved, but could not be written into the store file: %1")
+                   .arg(error.logDescription());
+        pass.unflushed = error.localizedDescription();
     }
 }
 

@@ -234,6 +234,27 @@ class HarvestSyncPassTest : public QObject
 {
     Q_OBJECT
 
+private:
+    // A first import whose entry "Mine" Harvest refuses with `refusal`, its store's write-ahead log
+    // cut under the application as the push arrives: the error line and the import sheet after.
+    static QStringList toldAtAFirstImportWithARefusalAndACutLog(HarvestPassScene &s, const QString &refusal)
+    {
+        s.addRemoteEntries(3);
+        if (!s.addEntry(15, 0, 16, 0, QStringLiteral("Mine")))
+            return {QStringLiteral("no entry added")};
+        s.harvest.failNext("POST", QStringLiteral("/v2/time_entries"), FakeHarvestServer::unprocessable(refusal));
+        const QString log = s.context().container().path() + QStringLiteral("-wal");
+        s.harvest.onArrival = [log](const FakeHttpServer::Request &request) {
+            if (request.method == "POST")
+                QFile(log).resize(QFileInfo(log).size() / 2);
+        };
+        s.pass();
+        const auto import = s.p().initialImport();
+        if (!import || !import->isFailed())
+            return {QStringLiteral("the import did not fail")};
+        return {s.p().lastError().value_or(QString()), std::get<SyncInitialImport::Failed>(import->phase).message};
+    }
+
 private slots:
     // The first pass fills the store with what Harvest holds: once it is done, that is in the store
     // file itself, not only in its write-ahead log, which a copy of the file alone or a crash of the
@@ -595,6 +616,30 @@ private slots:
         const QString sheet = std::get<SyncInitialImport::Failed>(import->phase).message;
         for (const QString &told : {s.p().lastError().value_or(QString()), sheet})
             QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+    }
+
+    // A first import at which Harvest refuses an entry while the store's write-ahead log is cut under
+    // the application: the import's flush refuses the cut log, and Harvest's refusal is still told
+    // beside it, on the error line and on the import sheet.
+    void aFirstImportWhoseFlushMeetsACutLogStillTellsHarvestsRefusal()
+    {
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        const QString refusal = QStringLiteral("Project is archived");
+        const QStringList told = toldAtAFirstImportWithARefusalAndACutLog(s, refusal);
+        for (const QString &text : told)
+            QVERIFY2(text.contains(refusal), qPrintable(text));
+    }
+
+    // The same pass: the user reads that the profile's data file is damaged, in the words of a
+    // damaged store, not the store's own log line.
+    void aFirstImportWhoseFlushMeetsACutLogTellsTheDamageInTheUsersWords()
+    {
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        const QStringList told = toldAtAFirstImportWithARefusalAndACutLog(s, QStringLiteral("Project is archived"));
+        for (const QString &text : told)
+            QVERIFY2(text.contains(localizedText(QStringLiteral("store.error.in_use.damaged"))), qPrintable(text));
     }
 
     // The disk takes the owed flush again at a pass where Harvest refuses an entry: that pass flushes
@@ -1964,6 +2009,8 @@ private slots:
         s.p().queuePendingDay(QStringLiteral("2025-03-10"));
         s.f.commit();
         const QUuid first = s.profile();
+        // An earlier import's flush the disk refused: owed to this profile's store, no other.
+        HarvestConfig{first}.setImportFlushOwed(true);
         bool switched = false;
         // Asks for another pass, then switches; `wait` lets the switch end before the pass goes on.
         const auto switchNow = [&](bool wait) {
@@ -2024,6 +2071,9 @@ private slots:
         QCOMPARE(s.context().fetchCount<StoredEntry>(), qint64(0));
         QVERIFY(!s.context().hasChanges());
         QVERIFY(!s.p().syncState());
+        // The flush of the new store does not settle what the old one owes.
+        QVERIFY(HarvestConfig{first}.importFlushOwed());
+        QVERIFY(!HarvestConfig{s.profile()}.importFlushOwed());
     }
 
     void aClockSetBackMakesTheNextPassFull()
