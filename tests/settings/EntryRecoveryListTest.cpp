@@ -539,6 +539,27 @@ private slots:
                  qPrintable(QStringLiteral("restored with %1 after being told: %2").arg(outcome, told)));
     }
 
+    // A change of the notes alone, which the server replaced whole, while another device set the
+    // home flag: the row must not tell the user that only part of their change was replaced.
+    void aChangeReplacedWholeIsNotToldAsReplacedInPart()
+    {
+        Scene s;
+        const QDateTime start = now.addSecs(-4 * 3600);
+        const auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(3600),
+                                             QStringLiteral("Mine"));
+        s.app.context().insert(entry);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.profile(), s.app.context(), now.addSecs(-60),
+                                                      QStringList{QStringLiteral("notes")}, false);
+        entry->setNotes(QStringLiteral("server"));
+        entry->setFromHome(true);
+        s.app.context().save();
+
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        const QString told = s.list.rows().first().reasonDetail();
+        QVERIFY2(!told.contains(QStringLiteral("part of it")), qPrintable(told));
+    }
+
     void detailTexts()
     {
         Scene s;
