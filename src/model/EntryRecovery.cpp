@@ -415,20 +415,7 @@ std::optional<OntoEntry> ontoEntry(const StoredRecoverableEntry &record, StoreCo
     const QStringList fields = fieldsPutBack(contents);
     const Restoring restoring = restoringOnto(runFrom(entry, context), contents, fields);
     const bool endsRun = restoring.end && (!restoring.removed.empty() || !restoring.left.empty());
-    const auto now = RecoverableEntryContents::initFromEntry(*entry);
-    const std::pair<QString, bool> alike[] = {
-        {QStringLiteral("times"), now.spentDate == contents.spentDate && now.startedAt == contents.startedAt
-                                      && now.durationSeconds == contents.durationSeconds},
-        {QStringLiteral("project"), now.projectID == contents.projectID},
-        {QStringLiteral("task"), now.taskID == contents.taskID},
-        {QStringLiteral("notes"), now.notes == contents.notes},
-        {QStringLiteral("fromHome"), now.fromHome == contents.fromHome}};
-    QStringList unlike;
-    for (const auto &[field, same] : alike) {
-        if (!same && !fields.contains(field))
-            unlike.append(field);
-    }
-    return OntoEntry{fields, endsRun, endsRun && !restoring.left.empty(), unlike};
+    return OntoEntry{fields, endsRun, endsRun && !restoring.left.empty()};
 }
 
 std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,

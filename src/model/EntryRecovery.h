@@ -53,15 +53,13 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
 // "times", "project", "task", "notes" and "fromHome"; `endsRun`, that it is a stop of a timer the
 // clock carried on past midnight since, ending the run and deleting the parts carried on after the
 // stop; `leavesLaterPart`, that a later part changed since (or there before the change) stays, the
-// run ending where it begins if the stop came later; `unlike`, the other fields in which the entry
-// differs from the change kept, which stay so. None when the restore adds an entry (or is refused as
-// a duplicate for want of telling which entry is the change's). Throws RecoverableEntryDecodeError or
-// the store's fetch error.
+// run ending where it begins if the stop came later. None when the restore adds an entry (or is
+// refused as a duplicate for want of telling which entry is the change's). Throws
+// RecoverableEntryDecodeError or the store's fetch error.
 struct OntoEntry {
     QStringList fields;
     bool endsRun = false;
     bool leavesLaterPart = false;
-    QStringList unlike;
 };
 std::optional<OntoEntry> ontoEntry(const StoredRecoverableEntry &record, StoreContext &context);
 

@@ -60,6 +60,8 @@ QByteArray RecoverableEntryContents::toJson() const
     object.insert(QStringLiteral("updatedAt"), jsonFromDate(updatedAt));
     if (changed)
         object.insert(QStringLiteral("changed"), QJsonArray::fromStringList(*changed));
+    if (!held.isEmpty())
+        object.insert(QStringLiteral("held"), QJsonArray::fromStringList(held));
     if (stoppedTimer)
         object.insert(QStringLiteral("stoppedTimer"), *stoppedTimer);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -88,6 +90,19 @@ T requiredField(const QJsonObject &object, const char *key, Read read)
     return *result;
 }
 
+std::optional<QStringList> fieldNames(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QStringList names;
+    for (const QJsonValue &name : value.toArray()) {
+        if (!name.isString())
+            return std::nullopt;
+        names.append(name.toString());
+    }
+    return names;
+}
+
 } // namespace
 
 RecoverableEntryContents RecoverableEntryContents::fromJson(const QByteArray &data)
@@ -114,18 +129,8 @@ RecoverableEntryContents RecoverableEntryContents::fromJson(const QByteArray &da
     contents.taskName = optionalField<QString>(object, "taskName", JsonRead::string);
     contents.createdAt = requiredField<QDateTime>(object, "createdAt", dateFromJson);
     contents.updatedAt = requiredField<QDateTime>(object, "updatedAt", dateFromJson);
-    contents.changed = optionalField<QStringList>(object, "changed", [](const QJsonValue &value) {
-        std::optional<QStringList> names;
-        if (!value.isArray())
-            return names;
-        names.emplace();
-        for (const QJsonValue &name : value.toArray()) {
-            if (!name.isString())
-                return std::optional<QStringList>();
-            names->append(name.toString());
-        }
-        return names;
-    });
+    contents.changed = optionalField<QStringList>(object, "changed", fieldNames);
+    contents.held = optionalField<QStringList>(object, "held", fieldNames).value_or(QStringList());
     contents.stoppedTimer = optionalField<bool>(object, "stoppedTimer", JsonRead::boolean);
     return contents;
 }

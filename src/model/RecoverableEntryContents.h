@@ -29,6 +29,9 @@ struct RecoverableEntryContents {
     // among "times", "project", "task", "notes" and "fromHome". None for any other snapshot, and for
     // a change kept before what it altered was kept with it.
     std::optional<QStringList> changed;
+    // Of a change the own server replaced in part: what else the change altered, which the server
+    // held as sent. Empty for any other snapshot, and for a change kept before this was noted.
+    QStringList held;
     // Of a change the own server replaced: whether it stopped a timer that was still going in the
     // values it started from. None for any other snapshot, and for a change kept by an earlier version,
     // which noted only a stop, or nothing.

@@ -166,7 +166,8 @@ void StoredRecoverableEntry::archiveServerDeletion(const StoredEntry &entry, con
 
 void StoredRecoverableEntry::archiveReplacedChange(const StoredEntry &entry, const QUuid &connectionID,
                                                    StoreContext &context, const QDateTime &archivedAt,
-                                                   const std::optional<QStringList> &changed, bool stoppedTimer)
+                                                   const std::optional<QStringList> &changed, bool stoppedTimer,
+                                                   const QStringList &held)
 {
     const auto record = init(entry, connectionID, SyncProviderKind::tevraServer, std::nullopt,
                              EntryRecoveryReason::unconfirmedChangeReplaced, archivedAt);
@@ -175,6 +176,7 @@ void StoredRecoverableEntry::archiveReplacedChange(const StoredEntry &entry, con
     auto contents = record->contents();
     contents.changed = changed;
     contents.stoppedTimer = stoppedTimer;
+    contents.held = held;
     record->m_contentsData = contents.toJson();
     if (insertNumbered(record, context))
         StoredTevraReplacedChange::record(context, record->id(), connectionID, archivedAt);

@@ -61,12 +61,12 @@ public:
     // it, with the notice that tells the user; the entry itself is left alone. `changed` names what
     // the change altered of the values it started from (see RecoverableEntryContents::changed), for
     // the restore to put back that and nothing else; `stoppedTimer`, whether it stopped a timer still
-    // going in those values, written either way. Every change is kept, numbered as by
-    // `archiveLockedEdit`. Throws the store's fetch error.
+    // going in those values, written either way; `held`, what else it altered, which the server held
+    // as sent. Every change is kept, numbered as by `archiveLockedEdit`. Throws the store's fetch error.
     static void archiveReplacedChange(const StoredEntry &entry, const QUuid &connectionID, StoreContext &context,
                                       const QDateTime &archivedAt,
                                       const std::optional<QStringList> &changed = std::nullopt,
-                                      bool stoppedTimer = false);
+                                      bool stoppedTimer = false, const QStringList &held = {});
     // Deletes every record whose expiry is at or before `now`.
     static void purgeExpired(StoreContext &context, const QDateTime &now);
 

@@ -99,7 +99,8 @@ void EntryRecoveryList::markGone(RecoveryRow &row)
     row.endsRun = onto && onto->endsRun;
     row.leavesLaterPart = onto && onto->leavesLaterPart;
     row.putsBack = onto ? onto->fields : QStringList();
-    row.leavesOtherValues = onto && !onto->unlike.isEmpty();
+    // Told by what the record keeps: how the entry differs now is also others' later writes.
+    row.leavesOtherValues = onto && !row.contents.held.isEmpty();
     if (onto && !onto->fields.contains(QStringLiteral("project")) && !onto->fields.contains(QStringLiteral("task")))
         return;
     const auto project = m_model.projectByID(row.contents.projectID);

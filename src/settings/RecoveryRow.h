@@ -28,9 +28,8 @@ struct RecoveryRow {
     // a later part changed since stays. Set by the list when it loads.
     bool endsRun = false;
     bool leavesLaterPart = false;
-    // Of a change put back onto its entry: what it puts back, and whether the entry then still
-    // differs from the change kept (the server held the rest of it, changed since). Set by the list
-    // when it loads.
+    // Of a change put back onto its entry: what it puts back, and whether that is less than the
+    // change altered (the server held the rest of it as sent). Set by the list when it loads.
     QStringList putsBack = {};
     bool leavesOtherValues = false;
 

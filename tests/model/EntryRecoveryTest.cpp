@@ -451,7 +451,9 @@ private slots:
         entry->setProject(s.site);
         entry->setTask(s.build);
         s.f.context.insert(entry);
-        StoredRecoverableEntry::archiveReplacedChange(*entry, QUuid::createUuid(), s.f.context, archivedAt, altered);
+        const QStringList serverHeld{QStringLiteral("held elsewhere")};
+        StoredRecoverableEntry::archiveReplacedChange(*entry, QUuid::createUuid(), s.f.context, archivedAt, altered,
+                                                      false, serverHeld);
         if (since.contains(QLatin1String("notes")))
             entry->setNotes(QStringLiteral("theirs"));
         if (since.contains(QLatin1String("home")))
@@ -465,6 +467,7 @@ private slots:
         s.f.context.save();
         const auto record = s.f.context.fetch<StoredRecoverableEntry>().front();
         QCOMPARE(record->contents().changed, std::optional(altered));
+        QCOMPARE(record->contents().held, serverHeld);
 
         try {
             const auto restored = EntryRecovery::restore(record, s.f.context, archivedAt.addSecs(60));

@@ -439,7 +439,8 @@ private slots:
             *entry, s.profile(), s.app.context(), now.addSecs(-60),
             notesOnlyKept ? std::optional(QStringList{QStringLiteral("notes")})
             : noted       ? std::optional(QStringList{QStringLiteral("times"), QStringLiteral("notes")})
-                          : std::nullopt);
+                          : std::nullopt,
+            false, notesOnlyKept ? QStringList{QStringLiteral("times")} : QStringList());
         entry->setNotes(QStringLiteral("the server's"));
         if (since == QLatin1String("moved"))
             entry->setInterval(start.addSecs(1800), start.addSecs(5400));
@@ -466,12 +467,16 @@ private slots:
             QCOMPARE(entry->notes(), std::optional<QString>(QStringLiteral("Mine")));
             QVERIFY2(!told.contains(QStringLiteral("new entry")) && !row.goneText(),
                      qPrintable(QStringLiteral("restored onto the entry after being told: ") + told));
-            // Told that what the user changed comes back only where all of it does: a change kept
-            // without what it altered brings back its notes and home flag alone.
+            // Told that what the user changed comes back only where all of it is kept: a change kept
+            // without what it altered brings back its notes and home flag alone, one the server held
+            // in part what it lacked.
             const bool timesBack = entry->startedAt() == std::optional(start);
             QCOMPARE(timesBack, (noted && !notesOnlyKept) || since != QLatin1String("moved"));
             const bool claimsAll = told.contains(QStringLiteral("puts what you changed back"));
-            QVERIFY2(noted ? claimsAll == timesBack : !claimsAll && told.contains(QStringLiteral("notes")),
+            const bool inPart = told.contains(QStringLiteral("replaced part of it"));
+            QVERIFY2(!noted           ? !claimsAll && !inPart && told.contains(QStringLiteral("notes"))
+                     : notesOnlyKept ? inPart && !claimsAll && told.contains(QStringLiteral("its notes back"))
+                                     : claimsAll && timesBack && !inPart,
                      qPrintable(
                          QStringLiteral("restored %1 after being told: %2")
                              .arg(timesBack ? QStringLiteral("with its times") : QStringLiteral("notes only"), told)));
@@ -537,6 +542,27 @@ private slots:
         QVERIFY2(told.contains(QStringLiteral("deletes the parts")) == stopped
                      && told.contains(QStringLiteral("stays as it is")) == partEdited,
                  qPrintable(QStringLiteral("restored with %1 after being told: %2").arg(outcome, told)));
+    }
+
+    // A change of the notes alone, which the server replaced whole, while another device set the
+    // home flag: the row must not tell the user that only part of their change was replaced.
+    void aChangeReplacedWholeIsNotToldAsReplacedInPart()
+    {
+        Scene s;
+        const QDateTime start = now.addSecs(-4 * 3600);
+        const auto entry = StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(3600),
+                                             QStringLiteral("Mine"));
+        s.app.context().insert(entry);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.profile(), s.app.context(), now.addSecs(-60),
+                                                      QStringList{QStringLiteral("notes")}, false);
+        entry->setNotes(QStringLiteral("server"));
+        entry->setFromHome(true);
+        s.app.context().save();
+
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        const QString told = s.list.rows().first().reasonDetail();
+        QVERIFY2(!told.contains(QStringLiteral("part of it")), qPrintable(told));
     }
 
     void detailTexts()

@@ -732,13 +732,12 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
         }
     }
     // Of the groups altered, the names of those the server does not hold as sent.
-    QStringList notHeld, keys, stillAtBase;
+    QStringList notHeld, held, keys, stillAtBase;
     bool arrived = true, untouched = true, writtenOver = false;
     for (const ChangedGroup &group : alteredFields(row.kind(), before, sentData)) {
         keys.append(group.keys);
         const bool atSent = holds(seen, sentData, group.keys);
-        if (!atSent)
-            notHeld.append(group.names);
+        (atSent ? held : notHeld).append(group.names);
         const bool atBase = holds(seen, before, group.keys);
         arrived = arrived && atSent;
         untouched = untouched && atBase;
@@ -768,7 +767,8 @@ QJsonObject PullApplier::settleUnanswered(const StoredTevraSyncRecord &row, cons
     if (entry)
         StoredRecoverableEntry::archiveReplacedChange(*entry, m_profileID, m_context, m_now, notHeld,
                                                       notHeld.contains(QLatin1String("times"))
-                                                          && stoppedTimer(base, sentData, *entry, m_context));
+                                                          && stoppedTimer(base, sentData, *entry, m_context),
+                                                      held);
     return pulled;
 }
 

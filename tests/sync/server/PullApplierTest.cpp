@@ -439,14 +439,16 @@ private slots:
         const bool kept = recordKind == SyncRecordKind::entry && !arrived && !goesOut;
         QCOMPARE(s.context().fetchCount<StoredRecoverableEntry>(), kept ? 1 : 0);
         if (kept) {
-            // Only what the server does not hold as sent is kept to restore.
-            QStringList notHeld;
+            // Only what the server does not hold as sent is kept to restore; the rest is noted as
+            // held, for the list to tell the change was replaced in part.
+            QStringList notHeld, held;
             for (const auto &[name, key] : {std::pair{"project", "projectId"}, std::pair{"notes", "notes"}}) {
-                if (feed[keys.indexOf(QLatin1String(key))] != QLatin1String("sent"))
-                    notHeld.append(QLatin1String(name));
+                (feed[keys.indexOf(QLatin1String(key))] == QLatin1String("sent") ? held : notHeld)
+                    .append(QLatin1String(name));
             }
-            QCOMPARE(s.context().fetch<StoredRecoverableEntry>().front()->contents().changed,
-                     std::optional<QStringList>(notHeld));
+            const auto contents = s.context().fetch<StoredRecoverableEntry>().front()->contents();
+            QCOMPARE(contents.changed, std::optional<QStringList>(notHeld));
+            QCOMPARE(contents.held, held);
         }
     }
 

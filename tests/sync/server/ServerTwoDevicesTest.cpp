@@ -1828,6 +1828,10 @@ private slots:
         QCOMPARE(kept.size(), size_t(1));
         const QStringList changed = arrived ? QStringList{onB} : QStringList{"times", "notes", "fromHome"};
         QCOMPARE(kept.front()->contents().changed, std::optional<QStringList>(changed));
+        // What the server took of it is noted as held: the list tells it was replaced in part.
+        QStringList serverHeld = arrived ? QStringList{"times", "notes", "fromHome"} : QStringList();
+        serverHeld.removeOne(onB);
+        QCOMPARE(kept.front()->contents().held, serverHeld);
 
         QCOMPARE(EntryRecovery::restore(kept.front(), a.context(), QDateTime::currentDateTimeUtc()), shared);
         a.save();
