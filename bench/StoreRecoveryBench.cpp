@@ -16,6 +16,19 @@
 
 namespace {
 
+// Registers the profiles "Work" and "Home" in `folder`, `active` open, and gives the path of Work's store.
+QString registerWorkAndHome(const QTemporaryDir &folder, const QUuid &work, const QUuid &home, const QUuid &active)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    StoreRegistry{{{work, QStringLiteral("Work"), SyncProviderKind::local, now, std::nullopt},
+                   {home, QStringLiteral("Home"), SyncProviderKind::local, now, std::nullopt}},
+                  active}
+        .write();
+    const QString stores = folder.path() + QStringLiteral("/Stores");
+    QDir().mkpath(stores);
+    return stores + QLatin1Char('/') + uuidUpper(work) + QStringLiteral(".store");
+}
+
 // A data folder whose profile "Work" has an empty store file beside a log of `megabytes`; another
 // profile, "Home", holds nothing.
 struct OrphanedLogProfile {
@@ -27,14 +40,7 @@ struct OrphanedLogProfile {
 
     explicit OrphanedLogProfile(qint64 megabytes)
     {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        StoreRegistry{{{work, QStringLiteral("Work"), SyncProviderKind::local, now, std::nullopt},
-                       {home, QStringLiteral("Home"), SyncProviderKind::local, now, std::nullopt}},
-                      work}
-            .write();
-        const QString stores = folder.path() + QStringLiteral("/Stores");
-        QDir().mkpath(stores);
-        path = stores + QLatin1Char('/') + uuidUpper(work) + QStringLiteral(".store");
+        path = registerWorkAndHome(folder, work, home, work);
         QFile(path).open(QIODevice::WriteOnly);
         QFile log(path + QStringLiteral("-wal"));
         log.open(QIODevice::WriteOnly);
@@ -94,14 +100,7 @@ struct DamagedFileProfile {
 
     explicit DamagedFileProfile(qint64 megabytes)
     {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        StoreRegistry{{{work, QStringLiteral("Work"), SyncProviderKind::local, now, std::nullopt},
-                       {home, QStringLiteral("Home"), SyncProviderKind::local, now, std::nullopt}},
-                      home}
-            .write();
-        const QString stores = folder.path() + QStringLiteral("/Stores");
-        QDir().mkpath(stores);
-        const QString path = stores + QLatin1Char('/') + uuidUpper(work) + QStringLiteral(".store");
+        const QString path = registerWorkAndHome(folder, work, home, home);
         QByteArray chunk(1 << 20, '\x5a');
         for (const QString &name : {path, path + QStringLiteral("-wal")}) {
             QFile file(name);
