@@ -1856,6 +1856,10 @@ private slots:
         // the project the entry was on there: the move stands, which the walk took for the deletion's
         // clearing lost (7120600296).
         seeds.append({7120600296, ServerMode::refusing, true, true, true});
+        // A timer started on one device and synced, a timer started and an entry given a length
+        // only on the other, which then reconnects keeping its data: the first timer ends stopped
+        // on the server, though the walk saw no one stop it (61260078).
+        seeds.append({61260078, ServerMode::refusing, true, false, true});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay, otherFields] : std::as_const(seeds)) {
