@@ -1280,14 +1280,21 @@ private:
 
     // What a disconnect throws away (the user is told how many changes did not reach the server):
     // the device's values the server never held, its creates the server never got and its
-    // deletions that never arrived.
+    // deletions that never arrived. A write whose label never got there went up all the same inside
+    // a later write of the device that did (the timer a start stopped, then given a length only): a
+    // push sends the record whole.
     void forgetUnsent(int index)
     {
         noteServer();
         for (auto [id, written] : m_written.asKeyValueRange()) {
             const QSet<QString> held = m_serverHeld.value(id);
+            qint64 lastSent = std::numeric_limits<qint64>::min();
+            for (const Written &w : std::as_const(written)) {
+                if (w.device == index && held.contains(w.label))
+                    lastSent = std::max(lastSent, w.at);
+            }
             written.removeIf([&](const Written &w) {
-                const bool gone = w.device == index && !held.contains(w.label);
+                const bool gone = w.device == index && !held.contains(w.label) && w.at > lastSent;
                 if (gone)
                     m_forgotten[id].writes.append(w);
                 return gone;
@@ -1856,9 +1863,10 @@ private slots:
         // the project the entry was on there: the move stands, which the walk took for the deletion's
         // clearing lost (7120600296).
         seeds.append({7120600296, ServerMode::refusing, true, true, true});
-        // A timer started on one device and synced, a timer started and an entry given a length
-        // only on the other, which then reconnects keeping its data: the first timer ends stopped
-        // on the server, though the walk saw no one stop it (61260078).
+        // A timer started on one device and synced, stopped on the other by a timer started there,
+        // then given a length only there before that device's push; it then reconnects keeping its
+        // data. The stop went up inside the length's push, under the length's label: the walk
+        // counted the start's write as never sent and the stop as no one's (61260078).
         seeds.append({61260078, ServerMode::refusing, true, false, true});
         Figures figures;
         QStringList failures;
