@@ -562,6 +562,64 @@ private slots:
         QCOMPARE(s.question()->idleEnd, berlin(10, 14));
     }
 
+    void eachAnswerToTwoHeldSpellsKeepsTheWorkBetween_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        for (const char *first : {"keep", "break", "discard"})
+            for (const char *second : {"keep", "break", "discard"})
+                QTest::addRow("%s, then %s", first, second) << QString::fromLatin1(first) << QString::fromLatin1(second);
+    }
+
+    // Away 10:00-11:00 and 13:00-14:00 while the running timer cannot be read, at work between them and
+    // after; it reads at 15:00. Whatever the user answers to each spell in turn, the work 11:00-13:00
+    // and 14:00-15:00 stays stored, and a spell let go is gone.
+    void eachAnswerToTwoHeldSpellsKeepsTheWorkBetween()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        IdleScene s;
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        s.pollAt(berlin(10, 12), 5);
+        s.pollAt(berlin(10, 13, 30), 1800);
+        s.pollAt(berlin(10, 14, 0, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        const auto answer = [&](const QString &how, const IdleEvent &event) {
+            if (how == QLatin1String("keep"))
+                return s.f.model.keepIdleTime(event);
+            return how == QLatin1String("break") ? s.f.model.resolveIdleAsBreak(event) : s.f.model.discardIdleTime(event);
+        };
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        const auto one = s.question();
+        QVERIFY(one);
+        QCOMPARE(one->idleStart, berlin(10, 10));
+        QCOMPARE(one->idleEnd, berlin(10, 11));
+        QVERIFY(answer(first, *one));
+        s.pollAt(berlin(10, 15, 0, 10), 5);
+        const auto two = s.question();
+        QVERIFY2(two, "the second spell away is kept as work unasked");
+        QCOMPARE(two->idleStart, berlin(10, 13));
+        QCOMPARE(two->idleEnd, berlin(10, 14));
+        QVERIFY(answer(second, *two));
+        s.pollAt(berlin(10, 15, 0, 15), 5);
+        const qint64 after = berlin(10, 14).secsTo(AppClock::now());
+        const qint64 spellOne = first == QLatin1String("keep") ? 3600 : 0;
+        const qint64 spellTwo = second == QLatin1String("keep") ? 3600 : 0;
+        QCOMPARE(s.trackedSince(berlin(10, 13)), spellTwo + after);
+        QCOMPARE(s.trackedSince(berlin(10, 11)), 2 * 3600 + spellTwo + after);
+        QCOMPARE(s.trackedSince(berlin(10, 10)), spellOne + 2 * 3600 + spellTwo + after);
+        QVERIFY(!s.question());
+    }
+
     // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user is at work from
     // 09:35, away 10:30-11:30, and the timer reads at 15:00. The night is asked up to 09:35; letting
     // it go, the user is asked next about the spell away that morning, not shown it as work.
