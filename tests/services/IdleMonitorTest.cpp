@@ -620,6 +620,58 @@ private slots:
         QVERIFY(!s.question());
     }
 
+    void aHeldSpellOverMidnightLetGoKeepsTheMorningsWork_data()
+    {
+        QTest::addColumn<bool>("asleep");
+        QTest::newRow("idle") << false;
+        QTest::newRow("asleep") << true;
+    }
+
+    // A timer from 21:00; away from 22:00 to 08:00 the next morning while it cannot be read, the user
+    // at work from 08:00 and the timer read at 10:00. Letting the night go keeps 21:00-22:00 and the
+    // morning's work from 08:00.
+    void aHeldSpellOverMidnightLetGoKeepsTheMorningsWork()
+    {
+        QFETCH(bool, asleep);
+        IdleScene s(false);
+        LogCapture log;
+        s.fixed.set(berlin(10, 21));
+        s.timer = s.f.running(berlin(10, 21));
+        s.f.commit();
+        s.f.model.runningEntryDidChange();
+        s.f.model.checkOvernightTimer();
+        s.monitor.refresh();
+        if (asleep) {
+            s.passAwake(berlin(10, 22));
+            s.sleepWake.announceSleep();
+            s.hideEntries(true);
+            s.f.model.runningEntryDidChange();
+            s.sleepUntil(berlin(11, 8));
+            s.sleepWake.announceWake();
+        } else {
+            s.pollAt(berlin(10, 22, 30), 1800);
+            s.hideEntries(true);
+            s.f.model.runningEntryDidChange();
+            s.pollAt(berlin(11, 8, 0, 5), 5);
+        }
+        for (const QDateTime &at : {berlin(11, 8, 30), berlin(11, 9), berlin(11, 9, 59)})
+            s.pollAt(at, 5);
+        QVERIFY(!s.question());
+        s.hideEntries(false);
+        s.fixed.set(berlin(11, 10));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(11, 10, 0, 5), 5);
+        const auto asked = s.question();
+        QVERIFY2(asked, "the night held is not asked");
+        QCOMPARE(asked->idleStart, berlin(10, 22));
+        QCOMPARE(asked->idleEnd, berlin(11, 8));
+        QVERIFY(s.f.model.discardIdleTime(*asked));
+        s.pollAt(berlin(11, 10, 0, 10), 5);
+        QCOMPARE(s.trackedSince(berlin(11, 8)), berlin(11, 8).secsTo(AppClock::now()));
+        QCOMPARE(s.trackedSince(berlin(10, 21)), 3600 + berlin(11, 8).secsTo(AppClock::now()));
+    }
+
     // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user is at work from
     // 09:35, away 10:30-11:30, and the timer reads at 15:00. The night is asked up to 09:35; letting
     // it go, the user is asked next about the spell away that morning, not shown it as work.
