@@ -672,6 +672,57 @@ private slots:
         QCOMPARE(s.trackedSince(berlin(10, 21)), 3600 + berlin(11, 8).secsTo(AppClock::now()));
     }
 
+    void aSpellHeldFromABlindLaunchLetGoKeepsTheWorkAfter_data()
+    {
+        QTest::addColumn<QString>("night");
+        QTest::newRow("night kept") << "keep";
+        QTest::newRow("night discarded") << "discard";
+        QTest::newRow("night as break") << "break";
+    }
+
+    // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it, the user away until 11:30,
+    // then at work until the timer reads at 15:00. Whatever the user answers, each question let go,
+    // the work from 11:30 stays stored.
+    void aSpellHeldFromABlindLaunchLetGoKeepsTheWorkAfter()
+    {
+        QFETCH(QString, night);
+        IdleScene s(false);
+        LogCapture log;
+        s.f.running(berlin(9, 17));
+        s.f.commit();
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.monitor.refresh();
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10), 1800);
+        s.pollAt(berlin(10, 11, 30, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        QVERIFY(!s.question());
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        QStringList asked;
+        for (int i = 0; i < 4 && s.question(); ++i) {
+            const auto q = *s.question();
+            asked << QStringLiteral("%1-%2").arg(q.idleStart.toLocalTime().toString(QStringLiteral("dd HH:mm")),
+                                                 q.idleEnd.toLocalTime().toString(QStringLiteral("dd HH:mm")));
+            if (i == 0 && night == QLatin1String("keep"))
+                QVERIFY(s.f.model.keepIdleTime(q));
+            else if (i == 0 && night == QLatin1String("break") && q.idleStart.date() == q.idleEnd.date())
+                QVERIFY(s.f.model.resolveIdleAsBreak(q));
+            else
+                QVERIFY(s.f.model.discardIdleTime(q));
+            s.pollAt(AppClock::now().addSecs(5), 5);
+        }
+        QVERIFY2(s.trackedSince(berlin(10, 11, 30)) == berlin(10, 11, 30).secsTo(AppClock::now()),
+                 qPrintable(QStringLiteral("asked %1; %2 s stored since 11:30 of %3")
+                                .arg(asked.join(QStringLiteral(", ")))
+                                .arg(s.trackedSince(berlin(10, 11, 30)))
+                                .arg(berlin(10, 11, 30).secsTo(AppClock::now()))));
+    }
+
     // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user is at work from
     // 09:35, away 10:30-11:30, and the timer reads at 15:00. The night is asked up to 09:35; letting
     // it go, the user is asked next about the spell away that morning, not shown it as work.
