@@ -723,6 +723,53 @@ private slots:
                                 .arg(berlin(10, 11, 30).secsTo(AppClock::now()))));
     }
 
+    void aLaterSpellWhileTheTimersQuestionIsUpIsAsked_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("held while the timer could not be read") << true;
+        QTest::newRow("timer read all along") << false;
+    }
+
+    // Away 10:00-11:00, asked at 11:00; the question left up, the user works 11:00-12:00, is away
+    // again 12:00-13:00 and works on. Keeping the first spell, the user is asked about the second: it
+    // is not stored as work unasked.
+    void aLaterSpellWhileTheTimersQuestionIsUpIsAsked()
+    {
+        QFETCH(bool, held);
+        IdleScene s;
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        const auto first = s.question();
+        QVERIFY(first);
+        QCOMPARE(first->idleEnd, berlin(10, 11));
+        if (held) {
+            s.hideEntries(true);
+            s.f.model.runningEntryDidChange();
+        }
+        s.pollAt(berlin(10, 11, 30), 5);
+        s.pollAt(berlin(10, 12, 30), 1800);
+        s.pollAt(berlin(10, 13, 0, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        if (held) {
+            s.hideEntries(false);
+            s.fixed.set(berlin(10, 15));
+            s.f.project(QStringLiteral("Beta"));
+            QVERIFY(s.f.model.save());
+        }
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        QVERIFY(s.question());
+        QCOMPARE(s.question()->idleStart, berlin(10, 10));
+        QVERIFY(s.f.model.keepIdleTime(*s.question()));
+        s.pollAt(berlin(10, 15, 0, 10), 5);
+        QVERIFY2(s.question(), qPrintable(QStringLiteral("the spell away 12:00-13:00 is stored as work unasked: %1 s "
+                                                         "stored since 12:00")
+                                              .arg(s.trackedSince(berlin(10, 12)))));
+        QCOMPARE(s.question()->idleStart, berlin(10, 12));
+        QCOMPARE(s.question()->idleEnd, berlin(10, 13));
+    }
+
     // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user is at work from
     // 09:35, away 10:30-11:30, and the timer reads at 15:00. The night is asked up to 09:35; letting
     // it go, the user is asked next about the spell away that morning, not shown it as work.
