@@ -770,6 +770,52 @@ private slots:
         QCOMPARE(s.question()->idleEnd, berlin(10, 13));
     }
 
+    void aNightAskedAfterTheReturnAndLeftUpKeepsTheWorkAfterARelaunch_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("discard") << false;
+        QTest::newRow("break") << true;
+    }
+
+    // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user works from 09:35;
+    // the timer reads at 15:00 and the night is asked up to 09:35. Left unanswered, the user quits at
+    // 16:00 and launches again at 16:05: letting the night go then keeps the work from 09:35 to 16:00.
+    void aNightAskedAfterTheReturnAndLeftUpKeepsTheWorkAfterARelaunch()
+    {
+        QFETCH(bool, asBreak);
+        IdleScene s(false);
+        LogCapture log;
+        s.f.running(berlin(9, 17));
+        s.f.commit();
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.monitor.refresh();
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 9, 35), 0);
+        s.pollAt(berlin(10, 14, 59), 5);
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        QVERIFY(s.question());
+        QCOMPARE(s.question()->idleEnd, berlin(10, 9, 35));
+        s.pollAt(berlin(10, 15, 59, 55), 5);
+        s.f.model.noteLeavingProfile();
+        s.fixed.set(berlin(10, 16, 5));
+        s.f.model.askAgainAboutTimeAway();
+        const auto asked = s.question();
+        QVERIFY2(asked, "the night left unanswered is not asked again");
+        QVERIFY(asked->idleEnd <= berlin(10, 9, 35));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked));
+        QVERIFY2(s.trackedSince(berlin(10, 9, 35)) >= berlin(10, 9, 35).secsTo(berlin(10, 16)),
+                 qPrintable(QStringLiteral("asked %1 - %2 (worked after: %3); %4 s stored since 09:35")
+                                .arg(asked->idleStart.toLocalTime().toString(QStringLiteral("dd HH:mm")),
+                                     asked->idleEnd.toLocalTime().toString(QStringLiteral("dd HH:mm")))
+                                .arg(asked->workedAfter)
+                                .arg(s.trackedSince(berlin(10, 9, 35)))));
+    }
+
     // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user is at work from
     // 09:35, away 10:30-11:30, and the timer reads at 15:00. The night is asked up to 09:35; letting
     // it go, the user is asked next about the spell away that morning, not shown it as work.
