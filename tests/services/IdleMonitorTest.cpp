@@ -777,6 +777,44 @@ private slots:
         QTest::newRow("break") << true;
     }
 
+    // Away from 10:00, the user quits at 11:00 with nobody back; launched at 12:00, the timer cannot be
+    // read. At work from 12:00, away 13:00-14:00, at work again; the timer reads at 15:00. After the
+    // spell from 10:00, let go, the user is asked about 13:00-14:00: it is not stored as work unasked.
+    void aSpellHeldAfterALaunchWithAQuestionKeptIsAsked()
+    {
+        IdleScene s;
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.pollAt(berlin(10, 11), 3600);
+        s.f.model.noteLeavingProfile();
+        s.fixed.set(berlin(10, 12));
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.f.model.askAgainAboutTimeAway();
+        s.pollAt(berlin(10, 12, 0, 5), 5);
+        s.pollAt(berlin(10, 13, 30), 1800);
+        s.pollAt(berlin(10, 14, 0, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        QVERIFY(!s.question());
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        const auto first = s.question();
+        QVERIFY(first);
+        QCOMPARE(first->idleStart, berlin(10, 10));
+        QVERIFY(first->idleEnd <= berlin(10, 12, 0, 5));
+        QVERIFY(s.f.model.discardIdleTime(*first));
+        s.pollAt(berlin(10, 15, 0, 10), 5);
+        QVERIFY2(s.question(), qPrintable(QStringLiteral("the spell away 13:00-14:00 is stored as work unasked: %1 s "
+                                                         "stored since 13:00")
+                                              .arg(s.trackedSince(berlin(10, 13)))));
+        QCOMPARE(s.question()->idleStart, berlin(10, 13));
+        QCOMPARE(s.question()->idleEnd, berlin(10, 14));
+    }
+
     // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user works from 09:35;
     // the timer reads at 15:00 and the night is asked up to 09:35. Left unanswered, the user quits at
     // 16:00 and launches again at 16:05: letting the night go then keeps the work from 09:35 to 16:00.
