@@ -565,7 +565,10 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     // Over long before now, the user came back at its end and worked on: a later spell of the timer
     // asked about, never part of the question up.
     const bool workedAfter = heldSince && end < AppClock::now();
-    if (m_pending.idle && m_pending.idle->entry == running && !workedAfter)
+    // Input where the spell began came after the end of this timer's question up: the user came back
+    // then and worked on with it unanswered, and this is a later spell. One from before overlaps it.
+    const bool afterOwnQuestion = m_pending.idle && m_pending.idle->entry == running && start > m_pending.idle->idleEnd;
+    if (m_pending.idle && m_pending.idle->entry == running && !workedAfter && !afterOwnQuestion)
         return;
     // Where the time away began, as far as it is this timer's run.
     const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince()));
@@ -579,7 +582,10 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
         // the user is seen again holds this one too.
         if (!keepsNotes() || !m_timeAwayChecked)
             return;
-        const auto from = laterSpellFrom(*running, awayFrom, end);
+        auto from = laterSpellFrom(*running, awayFrom, end);
+        if (const auto kept = questionsKeptFor(*running);
+            !from && afterOwnQuestion && !kept.empty() && kept.back().awayFrom == m_pending.idle->idleStart)
+            from = awayFrom;
         if (from && holdsTimeAway(std::max(*from, awayFrom), end))
             ProfileLastSeen::noteUnanswered(m_activeProfileID,
                                             {running->id(), std::max(*from, awayFrom), reasonText(reason), end, true},
