@@ -4649,6 +4649,73 @@ private slots:
         QVERIFY2(held(local(10, 12, 30), local(10, 14)) == 90, qPrintable(what));
     }
 
+    // Timer A (08:00) runs behind timer B, the user away from 11:00 to 12:30 and at work again; A is
+    // stopped from its row at 17:00 and asked about that spell (again after a relaunch before the
+    // answer). Discard and Break take it out of A and keep the work on either side, Break recording
+    // it as a break; Keep leaves A whole.
+    void eachAnswerOnATimerStoppedBehindAnotherWorksOnTheStoppedEntry_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("relaunched");
+        QTest::addColumn<QStringList>("work");
+        QTest::addColumn<QStringList>("breaks");
+        const QStringList split{QStringLiteral("08:00-11:00"), QStringLiteral("12:30-17:00")};
+        const QStringList whole{QStringLiteral("08:00-17:00")};
+        const QStringList spell{QStringLiteral("11:00-12:30")};
+        QTest::newRow("keep") << "keep" << false << whole << QStringList();
+        QTest::newRow("discard") << "discard" << false << split << QStringList();
+        QTest::newRow("break") << "break" << false << split << spell;
+        QTest::newRow("discard after a relaunch") << "discard" << true << split << QStringList();
+        QTest::newRow("break after a relaunch") << "break" << true << split << spell;
+    }
+
+    void eachAnswerOnATimerStoppedBehindAnotherWorksOnTheStoppedEntry()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, relaunched);
+        QFETCH(QStringList, work);
+        QFETCH(QStringList, breaks);
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {13, 15});
+        s.clock.set(local(10, 17));
+        QVERIFY(s.f.model.stopEntry(timerA));
+        if (relaunched) {
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(10, 17, 10));
+            s.f.model.askAgainAboutTimeAway();
+        }
+        const auto question = s.f.model.pending().idle;
+        QVERIFY2(question, "the spell kept for A is not asked once A is stopped");
+        QCOMPARE(question->entry->id(), timerA->id());
+        QCOMPARE(question->idleStart, local(10, 11));
+        QCOMPARE(question->idleEnd, local(10, 12, 30));
+        QVERIFY(answer == QLatin1String("keep")      ? s.f.model.keepIdleTime(*question)
+                : answer == QLatin1String("discard") ? s.f.model.discardIdleTime(*question)
+                                                     : s.f.model.resolveIdleAsBreak(*question));
+        QVERIFY(!s.f.model.pending().idle);
+        const auto span = [](const QDateTime &from, const QDateTime &until) {
+            return QStringLiteral("%1-%2").arg(from.toLocalTime().toString(QStringLiteral("HH:mm")),
+                                               until.toLocalTime().toString(QStringLiteral("HH:mm")));
+        };
+        QStringList stored;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->id() != timerB->id())
+                stored << span(*entry->startedAt(), entry->endedAt().value_or(AppClock::now()));
+        }
+        stored.sort();
+        QCOMPARE(stored, work);
+        QStringList storedBreaks;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            storedBreaks << span(rest->startedAt(), rest->endedAt());
+        QCOMPARE(storedBreaks, breaks);
+        QVERIFY(s.f.model.caches().runningEntry() == timerB && timerB->isRunning());
+        // Answered, it is not asked again at the next launch.
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 18));
+        s.f.model.askAgainAboutTimeAway();
+        QVERIFY(!s.f.model.pending().idle);
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");

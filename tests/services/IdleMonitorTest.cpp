@@ -770,6 +770,43 @@ private slots:
         QCOMPARE(s.question()->idleEnd, berlin(10, 13));
     }
 
+    void aLaterSpellKeptWhileTheQuestionIsUpIsAskedOnceTheTimerStops_data()
+    {
+        QTest::addColumn<bool>("discard");
+        QTest::addColumn<qint64>("tracked");
+        QTest::newRow("discarded") << true << qint64(5 * 3600);
+        QTest::newRow("kept") << false << qint64(6 * 3600);
+    }
+
+    // Away 10:00-11:00, asked at 11:00 and left up; at work 11:00-12:00, away 12:00-13:00, at work
+    // again; the user stops the timer at 15:00, which ends the question up as it stands (09:00-15:00).
+    // The later spell is still asked, about the stopped entry: discarded, the work either side stays.
+    void aLaterSpellKeptWhileTheQuestionIsUpIsAskedOnceTheTimerStops()
+    {
+        QFETCH(bool, discard);
+        QFETCH(qint64, tracked);
+        IdleScene s;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        QVERIFY(s.question());
+        s.pollAt(berlin(10, 11, 30), 5);
+        s.pollAt(berlin(10, 12, 30), 1800);
+        s.pollAt(berlin(10, 13, 0, 5), 5);
+        s.fixed.set(berlin(10, 15));
+        QVERIFY(s.f.model.stopEntry(s.timer));
+        const auto question = s.question();
+        QVERIFY2(question, qPrintable(QStringLiteral("the spell away 12:00-13:00 is stored as work unasked: %1 s "
+                                                     "stored since 12:00")
+                                          .arg(s.trackedSince(berlin(10, 12)))));
+        QCOMPARE(question->idleStart, berlin(10, 12));
+        QCOMPARE(question->idleEnd, berlin(10, 13));
+        QVERIFY(discard ? s.f.model.discardIdleTime(*question) : s.f.model.keepIdleTime(*question));
+        QVERIFY(!s.question());
+        QCOMPARE(s.trackedSince(berlin(10, 9)), tracked);
+        QCOMPARE(s.trackedSince(berlin(10, 13)), qint64(2 * 3600));
+    }
+
     void aNightAskedAfterTheReturnAndLeftUpKeepsTheWorkAfterARelaunch_data()
     {
         QTest::addColumn<bool>("asBreak");
