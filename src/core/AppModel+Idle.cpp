@@ -122,6 +122,22 @@ std::vector<std::pair<QDateTime, QDateTime>> spansNoBreakCovers(StoreContext &co
     return spans;
 }
 
+// The spans of a time away answered as a break (`asBreak`) that no break covers yet; none when the
+// breaks cannot be read: one stored already for the same spell would be stored twice.
+std::optional<std::vector<std::pair<QDateTime, QDateTime>>> breakSpansToStore(StoreContext &context,
+                                                                              const IdleEvent &asked, bool asBreak)
+{
+    if (!asBreak)
+        return std::vector<std::pair<QDateTime, QDateTime>>();
+    try {
+        return spansNoBreakCovers(context, asked.idleStart, asked.idleEnd);
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("Reading the breaks of a time away failed: %1").arg(error.logDescription());
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void AppModel::checkOvernightTimer()
@@ -727,17 +743,9 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     }
     if (!isEntryEditable(*asked.entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
-    std::vector<std::pair<QDateTime, QDateTime>> breakSpans;
-    if (asBreak) {
-        try {
-            breakSpans = spansNoBreakCovers(context(), asked.idleStart, asked.idleEnd);
-        } catch (const AppError &error) {
-            // Unread, a break stored already for the same spell would be stored twice.
-            qCCritical(Log::store).noquote()
-                << QStringLiteral("Reading the breaks of a time away failed: %1").arg(error.logDescription());
-            return Outcome::refused(textKey("store.refusal.not_saved"));
-        }
-    }
+    const auto breakSpans = breakSpansToStore(context(), asked, asBreak);
+    if (!breakSpans)
+        return Outcome::refused(textKey("store.refusal.not_saved"));
     // The timer's later spells, kept for the run that goes on after this one.
     auto laterSpells = questionsKeptFor(*asked.entry);
     std::erase_if(laterSpells, [&](const ProfileLastSeen::Unanswered &question) {
@@ -746,7 +754,7 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     std::optional<QScopedValueRollback<bool>> answering(std::in_place, m_answeringTimeAway, true);
 
     // Not clamped to the day: the break covers exactly the away period, filed under its first day.
-    for (const auto &[from, until] : breakSpans)
+    for (const auto &[from, until] : *breakSpans)
         context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(from)), from, until,
                                            std::nullopt, BreakKind::regular));
     const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart, asked.idleEnd).inside;
@@ -812,18 +820,11 @@ Outcome AppModel::endSpellOfStoppedRun(const IdleEvent &asked, bool asBreak)
         if (!isEntryEditable(*part))
             return Outcome::refused(textKey("entry.refusal.locked"));
     }
-    std::vector<std::pair<QDateTime, QDateTime>> breakSpans;
-    if (asBreak) {
-        try {
-            breakSpans = spansNoBreakCovers(context(), asked.idleStart, asked.idleEnd);
-        } catch (const AppError &error) {
-            qCCritical(Log::store).noquote()
-                << QStringLiteral("Reading the breaks of a time away failed: %1").arg(error.logDescription());
-            return Outcome::refused(textKey("store.refusal.not_saved"));
-        }
-    }
+    const auto breakSpans = breakSpansToStore(context(), asked, asBreak);
+    if (!breakSpans)
+        return Outcome::refused(textKey("store.refusal.not_saved"));
     std::optional<QScopedValueRollback<bool>> answering(std::in_place, m_answeringTimeAway, true);
-    for (const auto &[from, until] : breakSpans)
+    for (const auto &[from, until] : *breakSpans)
         context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(from)), from, until,
                                            std::nullopt, BreakKind::regular));
     // The work before and after the spell stays: a part holding both is split, the part before made
