@@ -146,17 +146,21 @@ Outcome AppModel::endTimerNow(const std::shared_ptr<StoredEntry> &timer)
 {
     // A timer whose question waits unanswered behind another's ends where its time away began:
     // stopped now, it would keep that time as work, which the user never said it was.
+    const auto kept = spellsToAskOnceStopped(timer);
     const auto awayFrom = awayLeftUnanswered(timer);
     if (!awayFrom) {
-        endOnEachDay(context(), *timer, AppClock::now());
+        const QUuid last = endOnEachDay(context(), *timer, AppClock::now());
+        keepSpellsOfStoppedRun(kept, last, AppClock::now());
         return Outcome::done();
     }
     try {
-        for (const auto &part : endRunWhereAwayBegan(timer, *awayFrom, AppClock::now()).inside) {
+        const auto cut = endRunWhereAwayBegan(timer, *awayFrom, AppClock::now());
+        for (const auto &part : cut.inside) {
             if (SyncProvider *provider = syncProvider())
                 provider->recordDeletion({SyncRecordKind::entry, part->id()});
             context().deleteRecord(part);
         }
+        keepSpellsOfStoppedRun(kept, cut.endsIn ? cut.endsIn->id() : QUuid(), *awayFrom);
     } catch (const AppError &error) {
         qCCritical(Log::store).noquote() << QStringLiteral("Stopping a timer failed: %1").arg(error.logDescription());
         reportSaveFailure({}, error.localizedDescription());

@@ -14,10 +14,12 @@
 #include "prefs/Log.h"
 #include "prefs/Preferences.h"
 #include "prefs/ProfileLastSeen.h"
+#include "sync/SyncProvider.h"
 #include "time/AppClock.h"
 #include "time/DayKey.h"
 #include "time/LocalCalendar.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <algorithm>
@@ -120,11 +122,29 @@ std::vector<std::pair<QDateTime, QDateTime>> spansNoBreakCovers(StoreContext &co
     return spans;
 }
 
+// The spans of a time away answered as a break (`asBreak`) that no break covers yet; none when the
+// breaks cannot be read: one stored already for the same spell would be stored twice.
+std::optional<std::vector<std::pair<QDateTime, QDateTime>>> breakSpansToStore(StoreContext &context,
+                                                                              const IdleEvent &asked, bool asBreak)
+{
+    if (!asBreak)
+        return std::vector<std::pair<QDateTime, QDateTime>>();
+    try {
+        return spansNoBreakCovers(context, asked.idleStart, asked.idleEnd);
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("Reading the breaks of a time away failed: %1").arg(error.logDescription());
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void AppModel::checkOvernightTimer()
 {
     m_timeAwayChecked = true;
+    // A spell of a run the user stopped is asked once no question about a running timer is up.
+    const auto askStoppedAfter = qScopeGuard([this] { askSpellOfStoppedRun(); });
     const QDateTime now = AppClock::now();
     // Every part the clock carries on from now is named by it: what the user makes is told apart
     // from it by that alone.
@@ -285,8 +305,85 @@ void AppModel::askQuestionKeptForRunningTimer()
     // An answer on its way asks once it is done.
     if (!m_timeAwayChecked || m_answeringTimeAway || m_pending.idle || m_timeAwayAsked)
         return;
-    if (const auto running = caches().runningEntry())
-        askQuestionKeptFor(running, *firstPartOfRun(context(), running, partsNamedSince()), AppClock::now());
+    if (const auto running = caches().runningEntry();
+        running && askQuestionKeptFor(running, *firstPartOfRun(context(), running, partsNamedSince()), AppClock::now()))
+        return;
+    askSpellOfStoppedRun();
+}
+
+std::vector<ProfileLastSeen::Unanswered> AppModel::spellsToAskOnceStopped(const std::shared_ptr<StoredEntry> &timer)
+{
+    if (!keepsNotes() || !m_timeAwayChecked)
+        return {};
+    auto spells = questionsKeptFor(*timer);
+    // The question open about it ends with the stop as it stands; only its later spells stay.
+    for (const auto &asked : {m_timeAwayAsked, m_pending.idle}) {
+        if (asked && asked->entry && asked->entry->id() == timer->id())
+            std::erase_if(spells, [&](const ProfileLastSeen::Unanswered &spell) {
+                return spell.awayFrom <= asked->idleStart;
+            });
+    }
+    return spells;
+}
+
+void AppModel::keepSpellsOfStoppedRun(const std::vector<ProfileLastSeen::Unanswered> &spells, const QUuid &lastPart,
+                                      const QDateTime &endedAt)
+{
+    if (spells.empty())
+        return;
+    const auto runs = runsIn(context(), partsNamedSince());
+    for (auto spell : spells) {
+        ProfileLastSeen::forgetUnanswered(m_activeProfileID, spell.entryID, spell.awayFrom);
+        if (lastPart.isNull() || spell.awayFrom >= endedAt)
+            continue;
+        // Noted with the run's last part: each answer leaves the spells after it there.
+        spell.entryID = lastPart;
+        spell.timerStopped = true;
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, spell, runs);
+    }
+}
+
+bool AppModel::askSpellOfStoppedRun()
+{
+    if (!m_timeAwayChecked || m_answeringTimeAway || m_pending.idle || m_timeAwayAsked || !keepsNotes())
+        return false;
+    auto spells = ProfileLastSeen::unansweredQuestions(m_activeProfileID);
+    std::erase_if(spells, [](const ProfileLastSeen::Unanswered &spell) { return !spell.timerStopped; });
+    std::stable_sort(spells.begin(), spells.end(),
+                     [](const ProfileLastSeen::Unanswered &a, const ProfileLastSeen::Unanswered &b) {
+                         return a.awayFrom < b.awayFrom;
+                     });
+    for (const auto &spell : spells) {
+        std::shared_ptr<StoredEntry> last;
+        try {
+            const auto found = context().fetch<StoredEntry>(FetchDescriptor(field("id") == spell.entryID, {}, 1));
+            last = found.empty() ? nullptr : found.front();
+        } catch (const AppError &) {
+            // Unread, it is asked at the next change.
+            return false;
+        }
+        // Brought back running (a restore, a pull): asked as that timer's.
+        if (last && last->isRunning())
+            continue;
+        // Only the time the run still holds: an edit or an earlier answer may have taken some out.
+        const auto first = last ? firstPartOfRun(context(), last, partsNamedSince()) : nullptr;
+        const auto runStart = first ? first->startedAt() : std::nullopt;
+        const auto runEnd = last ? last->endedAt() : std::nullopt;
+        const QDateTime from = runStart ? std::max(spell.awayFrom, *runStart) : QDateTime();
+        const QDateTime until = runEnd ? std::min(spell.awayUntil.value_or(*runEnd), *runEnd) : QDateTime();
+        ProfileLastSeen::forgetUnanswered(m_activeProfileID, spell.entryID, spell.awayFrom);
+        if (!runStart || !runEnd || !holdsTimeAway(from, until))
+            continue;
+        auto asked = spell;
+        asked.awayFrom = from;
+        ProfileLastSeen::noteUnanswered(m_activeProfileID, asked, runsIn(context(), partsNamedSince()));
+        m_timeAwayAsked = IdleEvent{QUuid::createUuid(), last, from, until, reasonFromText(spell.reason), true, true};
+        followTimeAwayAsked();
+        if (!isRunningUnitTests(launch()))
+            emit mainWindowRequested();
+        return true;
+    }
+    return false;
 }
 
 void AppModel::askAgainAboutTimeAway()
@@ -565,7 +662,10 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     // Over long before now, the user came back at its end and worked on: a later spell of the timer
     // asked about, never part of the question up.
     const bool workedAfter = heldSince && end < AppClock::now();
-    if (m_pending.idle && m_pending.idle->entry == running && !workedAfter)
+    // Input where the spell began came after the end of this timer's question up: the user came back
+    // then and worked on with it unanswered, and this is a later spell. One from before overlaps it.
+    const bool afterOwnQuestion = m_pending.idle && m_pending.idle->entry == running && start > m_pending.idle->idleEnd;
+    if (m_pending.idle && m_pending.idle->entry == running && !workedAfter && !afterOwnQuestion)
         return;
     // Where the time away began, as far as it is this timer's run.
     const QDateTime awayFrom = heldFrom(start, *firstPartOfRun(context(), running, partsNamedSince()));
@@ -579,7 +679,10 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
         // the user is seen again holds this one too.
         if (!keepsNotes() || !m_timeAwayChecked)
             return;
-        const auto from = laterSpellFrom(*running, awayFrom, end);
+        auto from = laterSpellFrom(*running, awayFrom, end);
+        if (const auto kept = questionsKeptFor(*running);
+            !from && afterOwnQuestion && !kept.empty() && kept.back().awayFrom == m_pending.idle->idleStart)
+            from = awayFrom;
         if (from && holdsTimeAway(std::max(*from, awayFrom), end))
             ProfileLastSeen::noteUnanswered(m_activeProfileID,
                                             {running->id(), std::max(*from, awayFrom), reasonText(reason), end, true},
@@ -629,6 +732,8 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
 {
     if (!isAsked(event))
         return Outcome::done();
+    if (m_pending.idle->entryStopped)
+        return endSpellOfStoppedRun(*m_pending.idle, asBreak);
     // As it stands now: a start moved since the question was shown may have narrowed it.
     const IdleEvent asked = *m_pending.idle;
     // An entry stopped in the meantime leaves nothing to answer.
@@ -638,17 +743,9 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     }
     if (!isEntryEditable(*asked.entry))
         return Outcome::refused(textKey("entry.refusal.locked"));
-    std::vector<std::pair<QDateTime, QDateTime>> breakSpans;
-    if (asBreak) {
-        try {
-            breakSpans = spansNoBreakCovers(context(), asked.idleStart, asked.idleEnd);
-        } catch (const AppError &error) {
-            // Unread, a break stored already for the same spell would be stored twice.
-            qCCritical(Log::store).noquote()
-                << QStringLiteral("Reading the breaks of a time away failed: %1").arg(error.logDescription());
-            return Outcome::refused(textKey("store.refusal.not_saved"));
-        }
-    }
+    const auto breakSpans = breakSpansToStore(context(), asked, asBreak);
+    if (!breakSpans)
+        return Outcome::refused(textKey("store.refusal.not_saved"));
     // The timer's later spells, kept for the run that goes on after this one.
     auto laterSpells = questionsKeptFor(*asked.entry);
     std::erase_if(laterSpells, [&](const ProfileLastSeen::Unanswered &question) {
@@ -657,7 +754,7 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
     std::optional<QScopedValueRollback<bool>> answering(std::in_place, m_answeringTimeAway, true);
 
     // Not clamped to the day: the break covers exactly the away period, filed under its first day.
-    for (const auto &[from, until] : breakSpans)
+    for (const auto &[from, until] : *breakSpans)
         context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(from)), from, until,
                                            std::nullopt, BreakKind::regular));
     const auto inside = endRunWhereAwayBegan(asked.entry, asked.idleStart, asked.idleEnd).inside;
@@ -698,6 +795,61 @@ Outcome AppModel::endIdleTime(const IdleEvent &event, bool asBreak)
             ProfileLastSeen::noteUnanswered(m_activeProfileID, question, runs);
         }
     }
+    answering.reset();
+    if (outcome)
+        noteAnswered();
+    return outcome;
+}
+
+Outcome AppModel::endSpellOfStoppedRun(const IdleEvent &asked, bool asBreak)
+{
+    const auto last = asked.entry;
+    if (!last || last->isDeleted() || last->isRunning()) {
+        dismissIdleEvent();
+        return Outcome::done();
+    }
+    // The parts of the run the spell lies in.
+    std::vector<std::shared_ptr<StoredEntry>> parts;
+    for (auto part = last; part; part = partContinued(context(), *part, partsNamedSince())) {
+        const auto start = part->startedAt();
+        const auto end = part->endedAt();
+        if (start && end && *start < asked.idleEnd && *end > asked.idleStart)
+            parts.push_back(part);
+    }
+    for (const auto &part : parts) {
+        if (!isEntryEditable(*part))
+            return Outcome::refused(textKey("entry.refusal.locked"));
+    }
+    const auto breakSpans = breakSpansToStore(context(), asked, asBreak);
+    if (!breakSpans)
+        return Outcome::refused(textKey("store.refusal.not_saved"));
+    std::optional<QScopedValueRollback<bool>> answering(std::in_place, m_answeringTimeAway, true);
+    for (const auto &[from, until] : *breakSpans)
+        context().insert(StoredBreak::init(QUuid::createUuid(), dayKey(LocalCalendar::startOfDay(from)), from, until,
+                                           std::nullopt, BreakKind::regular));
+    // The work before and after the spell stays: a part holding both is split, the part before made
+    // anew and this one kept for the work after, where the run's later spells are noted.
+    for (const auto &part : parts) {
+        const QDateTime start = *part->startedAt();
+        const QDateTime end = *part->endedAt();
+        if (start < asked.idleStart && end > asked.idleEnd) {
+            auto before = StoredEntry::init(QUuid::createUuid(), part->spentDate(), start, asked.idleStart,
+                                            part->notes(), part->fromHome());
+            before->setProject(part->project());
+            before->setTask(part->task());
+            context().insert(before);
+            part->setInterval(asked.idleEnd, end);
+        } else if (start < asked.idleStart) {
+            part->stop(asked.idleStart);
+        } else if (end > asked.idleEnd) {
+            part->setInterval(asked.idleEnd, end);
+        } else {
+            if (SyncProvider *provider = syncProvider())
+                provider->recordDeletion({SyncRecordKind::entry, part->id()});
+            context().deleteRecord(part);
+        }
+    }
+    const Outcome outcome = Outcome::ofSave(save());
     answering.reset();
     if (outcome)
         noteAnswered();
@@ -864,14 +1016,37 @@ void AppModel::closeIdleQuestion(bool timerStopped)
     const auto askedAbout = event ? event->entry : nullptr;
     dropIdleQuestion();
     // A profile already left asks it again. Answered, the timer's later spells wait for their turn.
-    if (askedAbout && m_timeAwayChecked && keepsNotes())
-        forgetQuestionKeptFor(*askedAbout, timerStopped ? std::nullopt : std::optional(event->idleStart));
+    if (!askedAbout || !m_timeAwayChecked || !keepsNotes())
+        return;
+    if (!timerStopped) {
+        forgetQuestionKeptFor(*askedAbout, event->idleStart);
+        return;
+    }
+    // The spells the user's stop keeps to be asked stay.
+    for (const auto &kept : questionsKeptFor(*askedAbout)) {
+        if (!kept.timerStopped)
+            ProfileLastSeen::forgetUnanswered(m_activeProfileID, kept.entryID, kept.awayFrom);
+    }
 }
 
 void AppModel::followTimeAwayAsked(bool dataReplaced)
 {
     if (!m_timeAwayAsked)
         return;
+    if (m_timeAwayAsked->entryStopped) {
+        const auto &entry = m_timeAwayAsked->entry;
+        // Gone, or read again from replaced data: kept, it is asked again while its run is there.
+        if (dataReplaced || !entry || entry->isDeleted() || entry->isRunning()) {
+            dropIdleQuestion();
+            return;
+        }
+        if (m_pending.idle != m_timeAwayAsked) {
+            PendingState pending = m_pending;
+            pending.idle = m_timeAwayAsked;
+            setPending(pending);
+        }
+        return;
+    }
     const auto asked = m_timeAwayAsked->entry;
     const auto running = caches().runningEntry();
     // The same timer read again from replaced data (a restore, a sync pull) is still the one asked about.

@@ -715,6 +715,13 @@ private:
     // Ends the running `timer` at now (each day's part under that day), without saving; one whose
     // question waits unanswered behind another's where its time away began.
     Outcome endTimerNow(const std::shared_ptr<StoredEntry> &timer);
+    // The spells kept for the running `timer` that stay to be asked once the user stops it: none while
+    // its own question is open, which the stop ends as it stands.
+    std::vector<ProfileLastSeen::Unanswered> spellsToAskOnceStopped(const std::shared_ptr<StoredEntry> &timer);
+    // Keeps `spells` of a run just ended at `endedAt` to be asked about its last part `lastPart`; those
+    // from its end on (or every one, with no part left) are forgotten.
+    void keepSpellsOfStoppedRun(const std::vector<ProfileLastSeen::Unanswered> &spells, const QUuid &lastPart,
+                                const QDateTime &endedAt);
     // The running part of the run `entry` is a part of (the clock carries a run over midnight in a
     // new part); none when that run no longer runs. Throws the store's fetch error.
     std::shared_ptr<StoredEntry> runningPartOfRun(const StoredEntry &entry);
@@ -815,6 +822,10 @@ private:
     // With no question open, the running timer's question kept unanswered is asked: another timer that
     // ran too (one a sync pull brought) was stopped or answered.
     void askQuestionKeptForRunningTimer();
+    // With no question open, the earliest spell kept for a run the user stopped is asked about it.
+    bool askSpellOfStoppedRun();
+    // Takes the spell of `asked` out of the stopped run it is about (with a break for it when `asBreak`).
+    Outcome endSpellOfStoppedRun(const IdleEvent &asked, bool asBreak);
     // Leaving the profile while the idle monitor watches the user away: kept as an unanswered question.
     void keepTimeAwayNotAskedYet();
     // The question was answered: it closes, and the user is back at work.

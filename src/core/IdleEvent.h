@@ -18,6 +18,9 @@ struct IdleEvent {
     // The user came back at idleEnd and worked on before being asked (kept behind another timer): an
     // answer lets go of the time away alone, and the run goes on from there.
     bool workedAfter = false;
+    // The user stopped the entry with this spell kept unanswered: an answer takes the spell out of the
+    // stopped entry (Discard, Break) or leaves it (Keep).
+    bool entryStopped = false;
 
     bool operator==(const IdleEvent &) const = default;
 };

@@ -118,6 +118,8 @@ QJsonValue Unanswered::toJson() const
         object.insert(QStringLiteral("backBesideAnother"), true);
     if (seenAfter)
         object.insert(QStringLiteral("seenAfter"), JsonCoding<QDateTime>::encode(*seenAfter));
+    if (timerStopped)
+        object.insert(QStringLiteral("timerStopped"), true);
     return object;
 }
 
@@ -138,7 +140,8 @@ std::optional<Unanswered> Unanswered::fromJson(const QJsonValue &json)
         awayUntil ? JsonCoding<QDateTime>::decode(object.value(QStringLiteral("seenAfter"))) : std::nullopt;
     if (seenAfter && !seenAfter->isValid())
         seenAfter.reset();
-    return Unanswered{*entryID, *awayFrom, *reason, awayUntil, backBesideAnother, seenAfter};
+    return Unanswered{*entryID,  *awayFrom, *reason, awayUntil, backBesideAnother, seenAfter,
+                      object.value(QStringLiteral("timerStopped")).toBool()};
 }
 
 QString storageKey(const QUuid &profileID)

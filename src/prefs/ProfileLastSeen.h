@@ -34,6 +34,9 @@ struct Unanswered {
     // The last moment the user was seen at work after `awayUntil`: a later spell away of the timer
     // begins there at the earliest, also when nothing else was written since (another question was up).
     std::optional<QDateTime> seenAfter = std::nullopt;
+    // The user stopped the timer with this spell unanswered: it is asked about the stopped entry,
+    // whose time it still holds as work until answered.
+    bool timerStopped = false;
 
     bool operator==(const Unanswered &) const = default;
     QJsonValue toJson() const;

@@ -4584,6 +4584,138 @@ private slots:
                  qPrintable(QStringLiteral("A's spells kept: %1").arg(kept.join(QStringLiteral(", ")))));
     }
 
+    // Timer A (Tuesday 10 March 2026 at 08:00, Berlin) runs here behind timer B, which a pull brought
+    // (09:00). The user is away from 11:00 to 12:30 and, after working beside it, from 14:00 to 15:00
+    // (B's question about that kept as work); at 17:00, with A's spells kept, they stop A from its row
+    // or start a new timer. No spell, kept to be asked and never answered, is stored as work unasked;
+    // the work between stays.
+    void aTimerStoppedBehindAnotherStoresNoSpellKeptAsWorkUnasked_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<bool>("secondSpell");
+        QTest::newRow("one spell, A stopped") << "stop" << false;
+        QTest::newRow("one spell, a new timer started") << "start" << false;
+        QTest::newRow("two spells, A stopped") << "stop" << true;
+        QTest::newRow("two spells, a new timer started") << "start" << true;
+    }
+
+    void aTimerStoppedBehindAnotherStoresNoSpellKeptAsWorkUnasked()
+    {
+        QFETCH(QString, stop);
+        QFETCH(bool, secondSpell);
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {13});
+        QCOMPARE(s.f.model.caches().runningEntry(), timerB);
+        if (secondSpell) {
+            s.clock.set(local(10, 14));
+            s.f.model.noteUserAtWork(local(10, 14));
+            s.f.services.openIdleStart = local(10, 14);
+            s.clock.set(local(10, 15));
+            s.f.model.noteUserAtWork(local(10, 15));
+            s.f.services.openIdleStart.reset();
+            s.f.model.presentIdleEvent(local(10, 14), local(10, 15), IdleEvent::Reason::idle);
+            const auto askedB = s.f.model.pending().idle;
+            QVERIFY(askedB && askedB->entry == timerB);
+            QVERIFY(s.f.model.keepIdleTime(*askedB));
+            QVERIFY(!s.f.model.pending().idle);
+        }
+        for (const int hour : {15, 16}) {
+            s.clock.set(local(10, hour, 30));
+            s.f.model.noteUserAtWork(local(10, hour, 30));
+        }
+        s.clock.set(local(10, 17));
+        QVERIFY(stop == QLatin1String("stop") ? s.f.model.stopEntry(timerA)
+                                              : s.f.model.startTimer(s.acme, s.review, std::nullopt));
+        // Whatever is asked about A now, the user answers Discard: none of it was work.
+        QStringList asked;
+        for (int turn = 0; turn < 4; ++turn) {
+            const auto question = s.f.model.pending().idle;
+            if (!question || !question->entry || question->entry->id() != timerA->id())
+                break;
+            asked << QStringLiteral("%1-%2").arg(question->idleStart.toLocalTime().toString(QStringLiteral("HH:mm")),
+                                                 question->idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")));
+            QVERIFY(s.f.model.discardIdleTime(*question));
+        }
+        const auto held = [&](const QDateTime &from, const QDateTime &until) {
+            return keptBesideOf(s.f, timerB->id(), from, until) / 60;
+        };
+        const QString what = QStringLiteral("asked: [%1]; A holds %2 min of 11:00-12:30, %3 min of 14:00-15:00")
+                                 .arg(asked.join(QStringLiteral(", ")))
+                                 .arg(held(local(10, 11), local(10, 12, 30)))
+                                 .arg(held(local(10, 14), local(10, 15)));
+        QVERIFY2(held(local(10, 11), local(10, 12, 30)) == 0, qPrintable(what));
+        if (secondSpell)
+            QVERIFY2(held(local(10, 14), local(10, 15)) == 0, qPrintable(what));
+        QVERIFY2(held(local(10, 12, 30), local(10, 14)) == 90, qPrintable(what));
+    }
+
+    // Timer A (08:00) runs behind timer B, the user away from 11:00 to 12:30 and at work again; A is
+    // stopped from its row at 17:00 and asked about that spell (again after a relaunch before the
+    // answer). Discard and Break take it out of A and keep the work on either side, Break recording
+    // it as a break; Keep leaves A whole.
+    void eachAnswerOnATimerStoppedBehindAnotherWorksOnTheStoppedEntry_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("relaunched");
+        QTest::addColumn<QStringList>("work");
+        QTest::addColumn<QStringList>("breaks");
+        const QStringList split{QStringLiteral("08:00-11:00"), QStringLiteral("12:30-17:00")};
+        const QStringList whole{QStringLiteral("08:00-17:00")};
+        const QStringList spell{QStringLiteral("11:00-12:30")};
+        QTest::newRow("keep") << "keep" << false << whole << QStringList();
+        QTest::newRow("discard") << "discard" << false << split << QStringList();
+        QTest::newRow("break") << "break" << false << split << spell;
+        QTest::newRow("discard after a relaunch") << "discard" << true << split << QStringList();
+        QTest::newRow("break after a relaunch") << "break" << true << split << spell;
+    }
+
+    void eachAnswerOnATimerStoppedBehindAnotherWorksOnTheStoppedEntry()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, relaunched);
+        QFETCH(QStringList, work);
+        QFETCH(QStringList, breaks);
+        WorkScene s(10, 10);
+        const auto [timerA, timerB] = awayBehindAnotherTimer(s, {13, 15});
+        s.clock.set(local(10, 17));
+        QVERIFY(s.f.model.stopEntry(timerA));
+        if (relaunched) {
+            s.f.model.noteLeavingProfile();
+            s.clock.set(local(10, 17, 10));
+            s.f.model.askAgainAboutTimeAway();
+        }
+        const auto question = s.f.model.pending().idle;
+        QVERIFY2(question, "the spell kept for A is not asked once A is stopped");
+        QCOMPARE(question->entry->id(), timerA->id());
+        QCOMPARE(question->idleStart, local(10, 11));
+        QCOMPARE(question->idleEnd, local(10, 12, 30));
+        QVERIFY(answer == QLatin1String("keep")      ? s.f.model.keepIdleTime(*question)
+                : answer == QLatin1String("discard") ? s.f.model.discardIdleTime(*question)
+                                                     : s.f.model.resolveIdleAsBreak(*question));
+        QVERIFY(!s.f.model.pending().idle);
+        const auto span = [](const QDateTime &from, const QDateTime &until) {
+            return QStringLiteral("%1-%2").arg(from.toLocalTime().toString(QStringLiteral("HH:mm")),
+                                               until.toLocalTime().toString(QStringLiteral("HH:mm")));
+        };
+        QStringList stored;
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            if (entry->id() != timerB->id())
+                stored << span(*entry->startedAt(), entry->endedAt().value_or(AppClock::now()));
+        }
+        stored.sort();
+        QCOMPARE(stored, work);
+        QStringList storedBreaks;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            storedBreaks << span(rest->startedAt(), rest->endedAt());
+        QCOMPARE(storedBreaks, breaks);
+        QVERIFY(s.f.model.caches().runningEntry() == timerB && timerB->isRunning());
+        // Answered, it is not asked again at the next launch.
+        s.f.model.noteLeavingProfile();
+        s.clock.set(local(10, 18));
+        s.f.model.askAgainAboutTimeAway();
+        QVERIFY(!s.f.model.pending().idle);
+    }
+
     void noWindowUnderTheTestRunner()
     {
         TimeZoneGuard zone("Europe/Berlin");

@@ -562,6 +562,335 @@ private slots:
         QCOMPARE(s.question()->idleEnd, berlin(10, 14));
     }
 
+    void eachAnswerToTwoHeldSpellsKeepsTheWorkBetween_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        for (const char *first : {"keep", "break", "discard"})
+            for (const char *second : {"keep", "break", "discard"})
+                QTest::addRow("%s, then %s", first, second) << QString::fromLatin1(first) << QString::fromLatin1(second);
+    }
+
+    // Away 10:00-11:00 and 13:00-14:00 while the running timer cannot be read, at work between them and
+    // after; it reads at 15:00. Whatever the user answers to each spell in turn, the work 11:00-13:00
+    // and 14:00-15:00 stays stored, and a spell let go is gone.
+    void eachAnswerToTwoHeldSpellsKeepsTheWorkBetween()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        IdleScene s;
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        s.pollAt(berlin(10, 12), 5);
+        s.pollAt(berlin(10, 13, 30), 1800);
+        s.pollAt(berlin(10, 14, 0, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        const auto answer = [&](const QString &how, const IdleEvent &event) {
+            if (how == QLatin1String("keep"))
+                return s.f.model.keepIdleTime(event);
+            return how == QLatin1String("break") ? s.f.model.resolveIdleAsBreak(event) : s.f.model.discardIdleTime(event);
+        };
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        const auto one = s.question();
+        QVERIFY(one);
+        QCOMPARE(one->idleStart, berlin(10, 10));
+        QCOMPARE(one->idleEnd, berlin(10, 11));
+        QVERIFY(answer(first, *one));
+        s.pollAt(berlin(10, 15, 0, 10), 5);
+        const auto two = s.question();
+        QVERIFY2(two, "the second spell away is kept as work unasked");
+        QCOMPARE(two->idleStart, berlin(10, 13));
+        QCOMPARE(two->idleEnd, berlin(10, 14));
+        QVERIFY(answer(second, *two));
+        s.pollAt(berlin(10, 15, 0, 15), 5);
+        const qint64 after = berlin(10, 14).secsTo(AppClock::now());
+        const qint64 spellOne = first == QLatin1String("keep") ? 3600 : 0;
+        const qint64 spellTwo = second == QLatin1String("keep") ? 3600 : 0;
+        QCOMPARE(s.trackedSince(berlin(10, 13)), spellTwo + after);
+        QCOMPARE(s.trackedSince(berlin(10, 11)), 2 * 3600 + spellTwo + after);
+        QCOMPARE(s.trackedSince(berlin(10, 10)), spellOne + 2 * 3600 + spellTwo + after);
+        QVERIFY(!s.question());
+    }
+
+    void aHeldSpellOverMidnightLetGoKeepsTheMorningsWork_data()
+    {
+        QTest::addColumn<bool>("asleep");
+        QTest::newRow("idle") << false;
+        QTest::newRow("asleep") << true;
+    }
+
+    // A timer from 21:00; away from 22:00 to 08:00 the next morning while it cannot be read, the user
+    // at work from 08:00 and the timer read at 10:00. Letting the night go keeps 21:00-22:00 and the
+    // morning's work from 08:00.
+    void aHeldSpellOverMidnightLetGoKeepsTheMorningsWork()
+    {
+        QFETCH(bool, asleep);
+        IdleScene s(false);
+        LogCapture log;
+        s.fixed.set(berlin(10, 21));
+        s.timer = s.f.running(berlin(10, 21));
+        s.f.commit();
+        s.f.model.runningEntryDidChange();
+        s.f.model.checkOvernightTimer();
+        s.monitor.refresh();
+        if (asleep) {
+            s.passAwake(berlin(10, 22));
+            s.sleepWake.announceSleep();
+            s.hideEntries(true);
+            s.f.model.runningEntryDidChange();
+            s.sleepUntil(berlin(11, 8));
+            s.sleepWake.announceWake();
+        } else {
+            s.pollAt(berlin(10, 22, 30), 1800);
+            s.hideEntries(true);
+            s.f.model.runningEntryDidChange();
+            s.pollAt(berlin(11, 8, 0, 5), 5);
+        }
+        for (const QDateTime &at : {berlin(11, 8, 30), berlin(11, 9), berlin(11, 9, 59)})
+            s.pollAt(at, 5);
+        QVERIFY(!s.question());
+        s.hideEntries(false);
+        s.fixed.set(berlin(11, 10));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(11, 10, 0, 5), 5);
+        const auto asked = s.question();
+        QVERIFY2(asked, "the night held is not asked");
+        QCOMPARE(asked->idleStart, berlin(10, 22));
+        QCOMPARE(asked->idleEnd, berlin(11, 8));
+        QVERIFY(s.f.model.discardIdleTime(*asked));
+        s.pollAt(berlin(11, 10, 0, 10), 5);
+        QCOMPARE(s.trackedSince(berlin(11, 8)), berlin(11, 8).secsTo(AppClock::now()));
+        QCOMPARE(s.trackedSince(berlin(10, 21)), 3600 + berlin(11, 8).secsTo(AppClock::now()));
+    }
+
+    void aSpellHeldFromABlindLaunchLetGoKeepsTheWorkAfter_data()
+    {
+        QTest::addColumn<QString>("night");
+        QTest::newRow("night kept") << "keep";
+        QTest::newRow("night discarded") << "discard";
+        QTest::newRow("night as break") << "break";
+    }
+
+    // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it, the user away until 11:30,
+    // then at work until the timer reads at 15:00. Whatever the user answers, each question let go,
+    // the work from 11:30 stays stored.
+    void aSpellHeldFromABlindLaunchLetGoKeepsTheWorkAfter()
+    {
+        QFETCH(QString, night);
+        IdleScene s(false);
+        LogCapture log;
+        s.f.running(berlin(9, 17));
+        s.f.commit();
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.monitor.refresh();
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10), 1800);
+        s.pollAt(berlin(10, 11, 30, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        QVERIFY(!s.question());
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        QStringList asked;
+        for (int i = 0; i < 4 && s.question(); ++i) {
+            const auto q = *s.question();
+            asked << QStringLiteral("%1-%2").arg(q.idleStart.toLocalTime().toString(QStringLiteral("dd HH:mm")),
+                                                 q.idleEnd.toLocalTime().toString(QStringLiteral("dd HH:mm")));
+            if (i == 0 && night == QLatin1String("keep"))
+                QVERIFY(s.f.model.keepIdleTime(q));
+            else if (i == 0 && night == QLatin1String("break") && q.idleStart.date() == q.idleEnd.date())
+                QVERIFY(s.f.model.resolveIdleAsBreak(q));
+            else
+                QVERIFY(s.f.model.discardIdleTime(q));
+            s.pollAt(AppClock::now().addSecs(5), 5);
+        }
+        QVERIFY2(s.trackedSince(berlin(10, 11, 30)) == berlin(10, 11, 30).secsTo(AppClock::now()),
+                 qPrintable(QStringLiteral("asked %1; %2 s stored since 11:30 of %3")
+                                .arg(asked.join(QStringLiteral(", ")))
+                                .arg(s.trackedSince(berlin(10, 11, 30)))
+                                .arg(berlin(10, 11, 30).secsTo(AppClock::now()))));
+    }
+
+    void aLaterSpellWhileTheTimersQuestionIsUpIsAsked_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("held while the timer could not be read") << true;
+        QTest::newRow("timer read all along") << false;
+    }
+
+    // Away 10:00-11:00, asked at 11:00; the question left up, the user works 11:00-12:00, is away
+    // again 12:00-13:00 and works on. Keeping the first spell, the user is asked about the second: it
+    // is not stored as work unasked.
+    void aLaterSpellWhileTheTimersQuestionIsUpIsAsked()
+    {
+        QFETCH(bool, held);
+        IdleScene s;
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        const auto first = s.question();
+        QVERIFY(first);
+        QCOMPARE(first->idleEnd, berlin(10, 11));
+        if (held) {
+            s.hideEntries(true);
+            s.f.model.runningEntryDidChange();
+        }
+        s.pollAt(berlin(10, 11, 30), 5);
+        s.pollAt(berlin(10, 12, 30), 1800);
+        s.pollAt(berlin(10, 13, 0, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        if (held) {
+            s.hideEntries(false);
+            s.fixed.set(berlin(10, 15));
+            s.f.project(QStringLiteral("Beta"));
+            QVERIFY(s.f.model.save());
+        }
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        QVERIFY(s.question());
+        QCOMPARE(s.question()->idleStart, berlin(10, 10));
+        QVERIFY(s.f.model.keepIdleTime(*s.question()));
+        s.pollAt(berlin(10, 15, 0, 10), 5);
+        QVERIFY2(s.question(), qPrintable(QStringLiteral("the spell away 12:00-13:00 is stored as work unasked: %1 s "
+                                                         "stored since 12:00")
+                                              .arg(s.trackedSince(berlin(10, 12)))));
+        QCOMPARE(s.question()->idleStart, berlin(10, 12));
+        QCOMPARE(s.question()->idleEnd, berlin(10, 13));
+    }
+
+    void aLaterSpellKeptWhileTheQuestionIsUpIsAskedOnceTheTimerStops_data()
+    {
+        QTest::addColumn<bool>("discard");
+        QTest::addColumn<qint64>("tracked");
+        QTest::newRow("discarded") << true << qint64(5 * 3600);
+        QTest::newRow("kept") << false << qint64(6 * 3600);
+    }
+
+    // Away 10:00-11:00, asked at 11:00 and left up; at work 11:00-12:00, away 12:00-13:00, at work
+    // again; the user stops the timer at 15:00, which ends the question up as it stands (09:00-15:00).
+    // The later spell is still asked, about the stopped entry: discarded, the work either side stays.
+    void aLaterSpellKeptWhileTheQuestionIsUpIsAskedOnceTheTimerStops()
+    {
+        QFETCH(bool, discard);
+        QFETCH(qint64, tracked);
+        IdleScene s;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        QVERIFY(s.question());
+        s.pollAt(berlin(10, 11, 30), 5);
+        s.pollAt(berlin(10, 12, 30), 1800);
+        s.pollAt(berlin(10, 13, 0, 5), 5);
+        s.fixed.set(berlin(10, 15));
+        QVERIFY(s.f.model.stopEntry(s.timer));
+        const auto question = s.question();
+        QVERIFY2(question, qPrintable(QStringLiteral("the spell away 12:00-13:00 is stored as work unasked: %1 s "
+                                                     "stored since 12:00")
+                                          .arg(s.trackedSince(berlin(10, 12)))));
+        QCOMPARE(question->idleStart, berlin(10, 12));
+        QCOMPARE(question->idleEnd, berlin(10, 13));
+        QVERIFY(discard ? s.f.model.discardIdleTime(*question) : s.f.model.keepIdleTime(*question));
+        QVERIFY(!s.question());
+        QCOMPARE(s.trackedSince(berlin(10, 9)), tracked);
+        QCOMPARE(s.trackedSince(berlin(10, 13)), qint64(2 * 3600));
+    }
+
+    void aNightAskedAfterTheReturnAndLeftUpKeepsTheWorkAfterARelaunch_data()
+    {
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("discard") << false;
+        QTest::newRow("break") << true;
+    }
+
+    // Away from 10:00, the user quits at 11:00 with nobody back; launched at 12:00, the timer cannot be
+    // read. At work from 12:00, away 13:00-14:00, at work again; the timer reads at 15:00. After the
+    // spell from 10:00, let go, the user is asked about 13:00-14:00: it is not stored as work unasked.
+    void aSpellHeldAfterALaunchWithAQuestionKeptIsAsked()
+    {
+        IdleScene s;
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.pollAt(berlin(10, 11), 3600);
+        s.f.model.noteLeavingProfile();
+        s.fixed.set(berlin(10, 12));
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.f.model.askAgainAboutTimeAway();
+        s.pollAt(berlin(10, 12, 0, 5), 5);
+        s.pollAt(berlin(10, 13, 30), 1800);
+        s.pollAt(berlin(10, 14, 0, 5), 5);
+        s.pollAt(berlin(10, 14, 59), 5);
+        QVERIFY(!s.question());
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        const auto first = s.question();
+        QVERIFY(first);
+        QCOMPARE(first->idleStart, berlin(10, 10));
+        QVERIFY(first->idleEnd <= berlin(10, 12, 0, 5));
+        QVERIFY(s.f.model.discardIdleTime(*first));
+        s.pollAt(berlin(10, 15, 0, 10), 5);
+        QVERIFY2(s.question(), qPrintable(QStringLiteral("the spell away 13:00-14:00 is stored as work unasked: %1 s "
+                                                         "stored since 13:00")
+                                              .arg(s.trackedSince(berlin(10, 13)))));
+        QCOMPARE(s.question()->idleStart, berlin(10, 13));
+        QCOMPARE(s.question()->idleEnd, berlin(10, 14));
+    }
+
+    // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user works from 09:35;
+    // the timer reads at 15:00 and the night is asked up to 09:35. Left unanswered, the user quits at
+    // 16:00 and launches again at 16:05: letting the night go then keeps the work from 09:35 to 16:00.
+    void aNightAskedAfterTheReturnAndLeftUpKeepsTheWorkAfterARelaunch()
+    {
+        QFETCH(bool, asBreak);
+        IdleScene s(false);
+        LogCapture log;
+        s.f.running(berlin(9, 17));
+        s.f.commit();
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.monitor.refresh();
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 9, 35), 0);
+        s.pollAt(berlin(10, 14, 59), 5);
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 15));
+        s.f.project(QStringLiteral("Beta"));
+        QVERIFY(s.f.model.save());
+        s.pollAt(berlin(10, 15, 0, 5), 5);
+        QVERIFY(s.question());
+        QCOMPARE(s.question()->idleEnd, berlin(10, 9, 35));
+        s.pollAt(berlin(10, 15, 59, 55), 5);
+        s.f.model.noteLeavingProfile();
+        s.fixed.set(berlin(10, 16, 5));
+        s.f.model.askAgainAboutTimeAway();
+        const auto asked = s.question();
+        QVERIFY2(asked, "the night left unanswered is not asked again");
+        QVERIFY(asked->idleEnd <= berlin(10, 9, 35));
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*asked) : s.f.model.discardIdleTime(*asked));
+        QVERIFY2(s.trackedSince(berlin(10, 9, 35)) >= berlin(10, 9, 35).secsTo(berlin(10, 16)),
+                 qPrintable(QStringLiteral("asked %1 - %2 (worked after: %3); %4 s stored since 09:35")
+                                .arg(asked->idleStart.toLocalTime().toString(QStringLiteral("dd HH:mm")),
+                                     asked->idleEnd.toLocalTime().toString(QStringLiteral("dd HH:mm")))
+                                .arg(asked->workedAfter)
+                                .arg(s.trackedSince(berlin(10, 9, 35)))));
+    }
+
     // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user is at work from
     // 09:35, away 10:30-11:30, and the timer reads at 15:00. The night is asked up to 09:35; letting
     // it go, the user is asked next about the spell away that morning, not shown it as work.
