@@ -146,6 +146,11 @@ private slots:
         const auto entry = scene.running(DayScene::at(8, 0, 0, 8));
         IdleEvent event{QUuid::createUuid(), entry, from, until, IdleEvent::Reason::idle};
         event.workedAfter = true;
+        // The question's own line names the day as well.
+        const QString context = IdleQuestion(event, true).contextText();
+        QVERIFY2(
+            context.contains(QStringLiteral("Mon ") + QString::number(untilHour).rightJustified(2, QLatin1Char('0'))),
+            qPrintable(context));
         const auto choices = IdleQuestion(event, true).choices();
         for (const auto &choice : choices) {
             if (choice.answer == Answer::keep)
