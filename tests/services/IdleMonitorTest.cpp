@@ -2,6 +2,7 @@
 #include "AwaitTask.h"
 #include "FixedClock.h"
 #include "LogCapture.h"
+#include "StandInScene.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "platform/ManualSleepWakeSource.h"
@@ -637,6 +638,26 @@ private slots:
         s.pollAt(berlin(10, 12, 0, 5), 5);
         QVERIFY2(!s.question(), "the spell held in the profile left is asked about another profile's timer");
         QCOMPARE(ProfileLastSeen::heldSpells(first).size(), size_t(1));
+    }
+
+    // A profile on its stand-in store reads no timer of its own: the spells held for it stay for its
+    // store, asked once that opens again.
+    void spellsHeldForAProfileOnItsStandInStay()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        StandInScene s(berlin(10, 12));
+        QVERIFY(s.model().storeIsStandIn());
+        const ProfileLastSeen::HeldSpell held{QUuid::createUuid(), berlin(10, 10), berlin(10, 11),
+                                              QStringLiteral("idle")};
+        ProfileLastSeen::noteHeldSpell(s.broken.id, held);
+        SettableIdleTimeSource idleTime;
+        ManualSleepWakeSource sleepWake;
+        SettableSuspendClock suspend;
+        IdleMonitor monitor{s.model(), idleTime, sleepWake, suspend};
+        monitor.enable();
+        monitor.checkOvernightTimer();
+        monitor.heartbeat();
+        QCOMPARE(ProfileLastSeen::heldSpells(s.broken.id), std::vector{held});
     }
 
     void aSpellHeldIsAskedOnlyOfTheTimerThatRanWhenItBegan_data()
