@@ -612,6 +612,8 @@ public:
     void noteUserAtWork(const QDateTime &moment);
     // A switch or a quit leaves the open profile: the last moment noticed is written for it exactly.
     void noteLeavingProfile();
+    // Whether the open profile's check of a timer left running has run (at the launch or the switch).
+    bool hasCheckedTimeAway() const { return m_timeAwayChecked; }
     // Asks about an away period of the running entry when it is long enough (overnight always);
     // drops it while another question is pending. `heldSince`: it ended a while ago (held while the
     // timer could not be read), the user back at work from its end: an answer keeps the work after it,

@@ -8,6 +8,7 @@
 #include "model/StoredProject.h"
 #include "model/StoredTask.h"
 #include "platform/LocalizedText.h"
+#include "time/AppClock.h"
 #include "time/DateFormatter.h"
 #include "time/LocalCalendar.h"
 #include "time/TimeTexts.h"
@@ -42,7 +43,10 @@ std::optional<QDateTime> runStartedAt(AppModel &app, const IdleEvent &event)
 } // namespace
 
 IdleQuestion::IdleQuestion(IdleEvent event, bool entryEditable, std::optional<QString> profileName)
-    : m_event(std::move(event)), m_entryEditable(entryEditable), m_profileName(std::move(profileName))
+    : m_event(std::move(event)),
+      m_entryEditable(entryEditable),
+      m_profileName(std::move(profileName)),
+      m_askedOn(LocalCalendar::localDate(AppClock::now()))
 {
 }
 
@@ -55,12 +59,11 @@ IdleQuestion::IdleQuestion(AppModel &app, IdleEvent event)
 QString IdleQuestion::dayText(const QDateTime &instant) const
 {
     const QDate day = LocalCalendar::localDate(instant);
-    const QDate reference = LocalCalendar::localDate(m_event.idleEnd);
     QString text = weekdayShortFormatter().format(instant);
-    if (reference.isValid() && day.daysTo(reference) <= daysNamedByWeekday)
+    if (m_askedOn.isValid() && day.daysTo(m_askedOn) <= daysNamedByWeekday)
         return text;
     text += QLatin1Char(' ') + dayMonthFormatter().format(instant);
-    if (reference.isValid() && day.year() != reference.year())
+    if (m_askedOn.isValid() && day.year() != m_askedOn.year())
         text += QLatin1Char(' ') + QString::number(day.year());
     return text;
 }
@@ -68,7 +71,7 @@ QString IdleQuestion::dayText(const QDateTime &instant) const
 QString IdleQuestion::momentText(const QDateTime &instant) const
 {
     const QString clock = shortTimeFormatter().format(instant);
-    if (LocalCalendar::localDate(instant) == LocalCalendar::localDate(m_event.idleEnd))
+    if (LocalCalendar::localDate(instant) == m_askedOn)
         return clock;
     return dayText(instant) + QLatin1Char(' ') + clock;
 }
@@ -85,9 +88,9 @@ QString IdleQuestion::contextText() const
     switch (m_event.reason) {
     case IdleEvent::Reason::idle:
         return localizedText(QStringLiteral("idle.context.away"),
-                             {clock.format(m_event.idleStart), clock.format(m_event.idleEnd)});
+                             {momentText(m_event.idleStart), momentText(m_event.idleEnd)});
     case IdleEvent::Reason::sleep:
-        return localizedText(QStringLiteral("idle.context.slept"), {clock.format(m_event.idleStart)});
+        return localizedText(QStringLiteral("idle.context.slept"), {momentText(m_event.idleStart)});
     case IdleEvent::Reason::overnight: {
         const auto entryStart = m_event.entry ? m_event.entry->startedAt() : std::nullopt;
         const QDateTime started = m_runStartedAt.value_or(entryStart.value_or(m_event.idleStart));

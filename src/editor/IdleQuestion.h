@@ -3,6 +3,7 @@
 #include "core/IdleEvent.h"
 #include "core/Outcome.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -48,8 +49,9 @@ public:
     static bool isAsked(const AppModel &app, const IdleEvent &event);
 
 private:
-    // An instant as the question names it, seen from the end of the away period: the clock time on
-    // that day, with the weekday within the week before, with the date before that.
+    // An instant as the question names it, seen from the day it is asked (a spell held until the timer
+    // read again may have ended days before): the clock time on that day, with the weekday within the
+    // week before, with the date before that.
     QString momentText(const QDateTime &instant) const;
     // The day part of `momentText` (the weekday at least).
     QString dayText(const QDateTime &instant) const;
@@ -57,6 +59,8 @@ private:
     IdleEvent m_event;
     bool m_entryEditable;
     std::optional<QString> m_profileName;
+    // The local day the question is asked on: instants on it are named by their clock time alone.
+    QDate m_askedOn;
     // When the run the entry carries on began; the entry's own start when unknown.
     std::optional<QDateTime> m_runStartedAt;
 };

@@ -105,7 +105,58 @@ void keepUnanswered(const QUuid &profileID, const UnansweredQuestions &kept)
     appDefaults().remove(unansweredKey(profileID));
 }
 
+struct HeldSpells {
+    std::vector<HeldSpell> spells;
+
+    QJsonValue toJson() const
+    {
+        QJsonArray array;
+        for (const HeldSpell &spell : spells)
+            array.append(spell.toJson());
+        return array;
+    }
+    static std::optional<HeldSpells> fromJson(const QJsonValue &json)
+    {
+        HeldSpells held;
+        // One unreadable item costs only its own spell.
+        for (const QJsonValue &item : json.toArray()) {
+            if (auto spell = HeldSpell::fromJson(item))
+                held.spells.push_back(std::move(*spell));
+        }
+        return held;
+    }
+};
+
 } // namespace
+
+QJsonValue HeldSpell::toJson() const
+{
+    QJsonObject object{{QStringLiteral("from"), JsonCoding<QDateTime>::encode(from)},
+                       {QStringLiteral("until"), JsonCoding<QDateTime>::encode(until)},
+                       {QStringLiteral("reason"), reason}};
+    if (timerID)
+        object.insert(QStringLiteral("timer"), uuidLower(*timerID));
+    return object;
+}
+
+std::optional<HeldSpell> HeldSpell::fromJson(const QJsonValue &json)
+{
+    const QJsonObject object = json.toObject();
+    const auto from = JsonCoding<QDateTime>::decode(object.value(QStringLiteral("from")));
+    const auto until = JsonCoding<QDateTime>::decode(object.value(QStringLiteral("until")));
+    const auto reason = JsonRead::string(object.value(QStringLiteral("reason")));
+    if (!from || !from->isValid() || !until || !until->isValid() || !reason)
+        return std::nullopt;
+    // A timer named but unreadable is no timer known: the spell is never asked about another one.
+    std::optional<QUuid> timerID;
+    if (object.contains(QStringLiteral("timer"))) {
+        const auto text = JsonRead::string(object.value(QStringLiteral("timer")));
+        timerID = text ? uuidFromText(*text) : std::nullopt;
+        if (!timerID)
+            return std::nullopt;
+    }
+    return HeldSpell{timerID, *from, *until, *reason};
+}
 
 QJsonValue Unanswered::toJson() const
 {
@@ -312,8 +363,33 @@ void forgetUnanswered(const QUuid &profileID, const QUuid &timerID, const std::o
     }
 }
 
+QString heldSpellsKey(const QUuid &profileID)
+{
+    return QStringLiteral("heldSpells.") + uuidUpper(profileID);
+}
+
+std::vector<HeldSpell> heldSpells(const QUuid &profileID)
+{
+    return readDefaultsJSON<HeldSpells>(heldSpellsKey(profileID)).value_or(HeldSpells{}).spells;
+}
+
+void noteHeldSpell(const QUuid &profileID, const HeldSpell &spell)
+{
+    HeldSpells held{heldSpells(profileID)};
+    held.spells.push_back(spell);
+    writeDefaultsJSON<HeldSpells>(heldSpellsKey(profileID), held);
+}
+
+void forgetHeldSpells(const QUuid &profileID)
+{
+    // Asked at every tick of the clock: nothing is written when nothing is held.
+    if (appDefaults().contains(heldSpellsKey(profileID)))
+        appDefaults().remove(heldSpellsKey(profileID));
+}
+
 void forget(const QUuid &profileID)
 {
+    forgetHeldSpells(profileID);
     appDefaults().remove(storageKey(profileID));
     appDefaults().remove(timerKey(profileID));
     appDefaults().remove(earlierTimersKey(profileID));

@@ -43,6 +43,21 @@ struct Unanswered {
     static std::optional<Unanswered> fromJson(const QJsonValue &json);
 };
 
+// A spell away noted while the profile's running timer could not be read, held until it reads again:
+// the timer that ran when it began (none when none was read before), where it began and ended and
+// why. Kept so a quit, a switch or a crash before the timer reads leaves it to be asked after all.
+struct HeldSpell {
+    std::optional<QUuid> timerID;
+    QDateTime from;
+    QDateTime until;
+    // Why it was noted, as the model names it.
+    QString reason;
+
+    bool operator==(const HeldSpell &) const = default;
+    QJsonValue toJson() const;
+    static std::optional<HeldSpell> fromJson(const QJsonValue &json);
+};
+
 QString storageKey(const QUuid &profileID);
 // The timer the moment was noted with.
 QString timerKey(const QUuid &profileID);
@@ -92,7 +107,12 @@ void noteUnanswered(const QUuid &profileID, const Unanswered &question,
 // the others for their spells.
 void forgetUnanswered(const QUuid &profileID, const QUuid &timerID,
                       const std::optional<QDateTime> &awayFrom = std::nullopt);
-// The moments and the questions.
+QString heldSpellsKey(const QUuid &profileID);
+// The spells held for the profile, in the order noted.
+std::vector<HeldSpell> heldSpells(const QUuid &profileID);
+void noteHeldSpell(const QUuid &profileID, const HeldSpell &spell);
+void forgetHeldSpells(const QUuid &profileID);
+// The moments, the questions and the spells held.
 void forget(const QUuid &profileID);
 
 } // namespace ProfileLastSeen

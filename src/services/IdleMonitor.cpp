@@ -1,17 +1,19 @@
 #include "IdleMonitor.h"
 
 #include "core/AppModel.h"
+#include "core/DayFiling.h"
 #include "core/StoreCaches.h"
+#include "model/StoreCoordinator.h"
 #include "model/StoredEntry.h"
 #include "platform/IdleTimeSource.h"
 #include "platform/SleepWakeSource.h"
 #include "platform/SuspendClock.h"
 #include "prefs/Preferences.h"
+#include "prefs/ProfileLastSeen.h"
 #include "time/AppClock.h"
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -21,6 +23,17 @@ constexpr double shortestSleepSeconds = 1.0;
 QDateTime secondsBefore(const QDateTime &instant, double seconds)
 {
     return instant.addMSecs(-qint64(std::llround(seconds * 1000.0)));
+}
+
+// How a held spell's reason is kept: only idle stretches and sleeps are held.
+QString heldReasonText(IdleEvent::Reason reason)
+{
+    return reason == IdleEvent::Reason::sleep ? QStringLiteral("sleep") : QStringLiteral("idle");
+}
+
+IdleEvent::Reason heldReason(const QString &text)
+{
+    return text == QLatin1String("sleep") ? IdleEvent::Reason::sleep : IdleEvent::Reason::idle;
 }
 
 } // namespace
@@ -62,7 +75,8 @@ void IdleMonitor::stop()
     disconnect(m_wakeConnection);
     m_sleepWake.setDelaysSleep(false);
     m_sleepStart.reset();
-    m_held.clear();
+    if (m_model)
+        ProfileLastSeen::forgetHeldSpells(m_model->activeProfileID());
 }
 
 void IdleMonitor::refresh()
@@ -99,26 +113,84 @@ bool IdleMonitor::runningEntryReads() const
     return m_model && m_model->caches().runningEntry();
 }
 
-void IdleMonitor::reportSpell(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason)
+void IdleMonitor::noteTimerRead()
+{
+    if (!m_model)
+        return;
+    if (const auto &running = m_model->caches().runningEntry())
+        m_timerRead = TimerRead{m_model->activeProfileID(), running->id()};
+    else if (!m_model->caches().runningReadError())
+        m_timerRead.reset();
+}
+
+std::optional<QUuid> IdleMonitor::timerNow() const
+{
+    if (!m_model)
+        return std::nullopt;
+    if (const auto &running = m_model->caches().runningEntry())
+        return running->id();
+    if (m_timerRead && m_timerRead->profileID == m_model->activeProfileID())
+        return m_timerRead->timerID;
+    return std::nullopt;
+}
+
+void IdleMonitor::reportSpell(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
+                              const std::optional<QUuid> &timer)
 {
     if (runningEntryReads())
         m_model->presentIdleEvent(start, end, reason);
-    else if (hasRunningEntry())
-        m_held.push_back({start, end, reason});
+    // Nothing is kept for a profile on its stand-in store, nor once everything is erased.
+    else if (hasRunningEntry() && !m_model->storeIsStandIn() && !m_model->hasErasedAllData())
+        ProfileLastSeen::noteHeldSpell(m_model->activeProfileID(), {timer, start, end, heldReasonText(reason)});
+}
+
+bool IdleMonitor::holdsSpell(const std::optional<QUuid> &timer, const QDateTime &from) const
+{
+    // A timer the clock carried over a midnight since goes on as a later part of the same run.
+    StoreContext &context = m_model->storeCoordinator().context();
+    const QDateTime namedSince = m_model->partsNamedSince();
+    auto first = m_model->caches().runningEntry();
+    bool sameRun = !timer || first->id() == *timer;
+    while (const auto part = partContinued(context, *first, namedSince)) {
+        first = part;
+        sameRun = sameRun || first->id() == *timer;
+    }
+    const auto startedAt = first->startedAt();
+    return sameRun && (!startedAt || *startedAt <= from);
 }
 
 void IdleMonitor::reportHeldSpells()
 {
-    // Read again with no timer running, there is nothing to ask about.
-    if (!hasRunningEntry())
-        m_held.clear();
+    noteTimerRead();
+    // Before the profile's check (at a launch or a switch) its spells wait: what the check asks comes
+    // first, and the timer read before it may be another profile's.
+    if (!m_model || !m_model->hasCheckedTimeAway())
+        return;
+    // A stand-in store holds none of the profile's timers: what it reads says nothing of them.
+    if (m_model->storeIsStandIn())
+        return;
+    const QUuid profileID = m_model->activeProfileID();
+    // Read again with no timer running, there is nothing to take away.
+    if (!hasRunningEntry()) {
+        ProfileLastSeen::forgetHeldSpells(profileID);
+        return;
+    }
     if (!runningEntryReads())
         return;
-    // The first is asked; the model keeps each later one for when it is answered.
-    for (const auto &spell : std::exchange(m_held, {})) {
-        if (!runningEntryReads())
+    const auto held = ProfileLastSeen::heldSpells(profileID);
+    if (held.empty())
+        return;
+    ProfileLastSeen::forgetHeldSpells(profileID);
+    // The first is asked; the model keeps each later one for when it is answered. A timer other than
+    // the one that ran when a spell began holds none of it.
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (!runningEntryReads()) {
+            for (; i < held.size(); ++i)
+                ProfileLastSeen::noteHeldSpell(profileID, held[i]);
             return;
-        m_model->presentIdleEvent(spell.start, spell.end, spell.reason, true);
+        }
+        if (holdsSpell(held[i].timerID, held[i].from))
+            m_model->presentIdleEvent(held[i].from, held[i].until, heldReason(held[i].reason), true);
     }
 }
 
@@ -167,15 +239,17 @@ QCoro::Task<> IdleMonitor::poll()
     if (m_lastWake && lastInput < *m_lastWake)
         lastInput = *m_lastWake;
     if (lastInput.msecsTo(now) / 1000.0 >= thresholdSeconds()) {
-        if (!m_idleStart)
+        if (!m_idleStart) {
             m_idleStart = lastInput;
+            m_idleStartTimer = timerNow();
+        }
         co_return;
     }
     if (!m_idleStart)
         co_return;
     const QDateTime start = *m_idleStart;
     m_idleStart.reset();
-    reportSpell(start, lastInput, IdleEvent::Reason::idle);
+    reportSpell(start, lastInput, IdleEvent::Reason::idle, m_idleStartTimer);
 }
 
 void IdleMonitor::heartbeat()
@@ -194,6 +268,7 @@ void IdleMonitor::heartbeat()
 void IdleMonitor::handleWillSleep()
 {
     m_sleepStart = AppClock::now();
+    m_sleepStartTimer = timerNow();
     m_ledger.note();
 }
 
@@ -217,12 +292,16 @@ void IdleMonitor::reportWake(double grownSeconds)
     const QDateTime now = AppClock::now();
     m_lastWake = now;
     const QDateTime start = m_sleepStart ? *m_sleepStart : secondsBefore(now, grownSeconds);
+    const auto timer = m_sleepStart ? m_sleepStartTimer : timerNow();
     m_sleepStart.reset();
-    reportSpell(start, now, IdleEvent::Reason::sleep);
+    reportSpell(start, now, IdleEvent::Reason::sleep, timer);
 }
 
 void IdleMonitor::checkOvernightTimer()
 {
-    if (m_model)
-        m_model->checkOvernightTimer();
+    if (!m_model)
+        return;
+    m_model->checkOvernightTimer();
+    // Spells held when the last session ended are asked once the timer reads, after the check's own.
+    reportHeldSpells();
 }

@@ -11,8 +11,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUuid>
 #include <optional>
-#include <vector>
 
 class AppModel;
 class IdleTimeSource;
@@ -27,7 +27,9 @@ class SuspendClock;
 // (the suspended time grew between two checks); each sleep is reported once. Every poll also tells
 // the model when the last input was, the last moment the user was seen at work. While the running
 // timer cannot be read it is still there: idle stretches and sleeps are noted as ever, and those that
-// ended meanwhile are handed over once it reads again. Holds the model weakly. Main thread only.
+// ended meanwhile are kept for the profile (a quit, a switch or a crash loses none) and handed over
+// once it reads again, after the profile's check, only to the timer that ran when each began. Holds
+// the model weakly. Main thread only.
 class IdleMonitor final : public QObject, public IdleRefreshing, public IdleDetectionSwitching
 {
     Q_OBJECT
@@ -41,7 +43,7 @@ public:
     bool isEnabled() const override { return m_enabled; }
     // Switches detection on: observes sleep and wake, then refreshes. Nothing when already on.
     void enable() override;
-    // Switches detection off and forgets the open idle stretch and sleep start.
+    // Switches detection off and forgets the open idle stretch, sleep start and the spells held.
     void stop() override;
     // Polls while enabled and an entry runs (and the session can tell its idle time), else stops
     // polling and drops the open idle stretch.
@@ -56,7 +58,7 @@ public:
     void setSystemIdleOverride(std::optional<double> seconds) { m_idleOverride = seconds; }
 
     // At launch: a running entry left from an earlier day is asked about (the model's overnight
-    // check). Runs whether or not detection is on.
+    // check), then the spells held when the last session ended. Runs whether or not detection is on.
     void checkOvernightTimer();
     // The clock's every tick: a sleep that no wake announced is reported now, and the spells held while
     // the timer could not be read are handed over once it reads.
@@ -77,9 +79,16 @@ private:
     // A timer runs, also one the store cannot give back right now.
     bool hasRunningEntry() const;
     bool runningEntryReads() const;
-    // Asks about the spell, or holds it while the running timer cannot be read.
-    void reportSpell(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason);
+    // Asks about the spell, or holds it for the profile while the running timer cannot be read.
+    // `timer`: the one that ran when it began, when known.
+    void reportSpell(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
+                     const std::optional<QUuid> &timer);
     void reportHeldSpells();
+    // Whether the timer read now is the one that ran when the spell began: the same run, begun by then.
+    bool holdsSpell(const std::optional<QUuid> &timer, const QDateTime &from) const;
+    // The running timer as last read in the open profile, kept while it cannot be read.
+    void noteTimerRead();
+    std::optional<QUuid> timerNow() const;
     double thresholdSeconds() const;
 
     QPointer<AppModel> m_model;
@@ -97,13 +106,14 @@ private:
     std::optional<QDateTime> m_lastWake;
     // The noted suspended seconds already handled as sleeps.
     double m_handledSuspended = 0.0;
-    struct HeldSpell {
-        QDateTime start;
-        QDateTime end;
-        IdleEvent::Reason reason;
+    struct TimerRead {
+        QUuid profileID;
+        QUuid timerID;
     };
-    // Spells that ended while the running timer could not be read, in order.
-    std::vector<HeldSpell> m_held;
+    std::optional<TimerRead> m_timerRead;
+    // The timers that ran when the open idle stretch and the announced sleep began.
+    std::optional<QUuid> m_idleStartTimer;
+    std::optional<QUuid> m_sleepStartTimer;
     QMetaObject::Connection m_sleepConnection;
     QMetaObject::Connection m_wakeConnection;
 };

@@ -123,6 +123,43 @@ private slots:
         }
     }
 
+    void endingAnswersNameTheDayOfASpellBeforeToday_data()
+    {
+        QTest::addColumn<int>("fromDay");
+        QTest::addColumn<int>("fromHour");
+        QTest::addColumn<int>("untilHour");
+        QTest::newRow("yesterday, within the day") << 9 << 10 << 12;
+        QTest::newRow("yesterday, over the midnight before") << 8 << 22 << 8;
+    }
+
+    // Asked today at 14:00 about a spell that ended yesterday (held while the timer could not be read),
+    // the user back at work since: the answers that let it go say which day they mean, not a bare
+    // clock the user reads as today's.
+    void endingAnswersNameTheDayOfASpellBeforeToday()
+    {
+        QFETCH(int, fromDay);
+        QFETCH(int, fromHour);
+        QFETCH(int, untilHour);
+        DayScene scene;
+        const QDateTime from = DayScene::at(fromHour, 0, 0, fromDay);
+        const QDateTime until = DayScene::at(untilHour, 0, 0, 9);
+        const auto entry = scene.running(DayScene::at(8, 0, 0, 8));
+        IdleEvent event{QUuid::createUuid(), entry, from, until, IdleEvent::Reason::idle};
+        event.workedAfter = true;
+        // The question's own line names the day as well.
+        const QString context = IdleQuestion(event, true).contextText();
+        QVERIFY2(
+            context.contains(QStringLiteral("Mon ") + QString::number(untilHour).rightJustified(2, QLatin1Char('0'))),
+            qPrintable(context));
+        const auto choices = IdleQuestion(event, true).choices();
+        for (const auto &choice : choices) {
+            if (choice.answer == Answer::keep)
+                continue;
+            // Monday 9 March: the day of the return the timer goes on from.
+            QVERIFY2(choice.detail.contains(QStringLiteral("Mon")), qPrintable(choice.detail));
+        }
+    }
+
     // The overnight question names the day of each instant not on the day it is asked (the weekday
     // within the week before, the date before that) and the profile when the user has several.
     void overnightTextsNameTheDayAndProfile_data()

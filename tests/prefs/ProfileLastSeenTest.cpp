@@ -177,6 +177,36 @@ private slots:
 
     // The moment this version first opened a profile stays the first: opened again later, the entries
     // made in between are still its own; another profile keeps its own, and a deleted profile none.
+    // Spells held while a profile's timer could not be read are read back as noted, in order, each
+    // profile its own; one unreadable item costs only itself, and forgetting the profile drops them.
+    void heldSpellsAreKeptPerProfile()
+    {
+        EphemeralDefaults defaults;
+        const QUuid other = timer(99);
+        const ProfileLastSeen::HeldSpell first{timer(1), at(10), at(11), QStringLiteral("idle")};
+        const ProfileLastSeen::HeldSpell unknownTimer{std::nullopt, at(13), at(14), QStringLiteral("sleep")};
+        ProfileLastSeen::noteHeldSpell(profile, first);
+        ProfileLastSeen::noteHeldSpell(profile, unknownTimer);
+        QCOMPARE(ProfileLastSeen::heldSpells(profile), (std::vector{first, unknownTimer}));
+        QVERIFY(ProfileLastSeen::heldSpells(other).empty());
+
+        QJsonArray stored =
+            QJsonDocument::fromJson(appDefaults().value(ProfileLastSeen::heldSpellsKey(profile)).toByteArray()).array();
+        QCOMPARE(stored.size(), 2);
+        QJsonObject damaged = stored.at(0).toObject();
+        damaged.insert(QStringLiteral("timer"), QStringLiteral("not a timer"));
+        stored.replace(0, damaged);
+        appDefaults().setValue(ProfileLastSeen::heldSpellsKey(profile), QJsonDocument(stored).toJson());
+        QCOMPARE(ProfileLastSeen::heldSpells(profile), std::vector{unknownTimer});
+
+        ProfileLastSeen::noteHeldSpell(other, first);
+        ProfileLastSeen::forget(profile);
+        QVERIFY(ProfileLastSeen::heldSpells(profile).empty());
+        QCOMPARE(ProfileLastSeen::heldSpells(other), std::vector{first});
+        ProfileLastSeen::forgetHeldSpells(other);
+        QVERIFY(!appDefaults().contains(ProfileLastSeen::heldSpellsKey(other)));
+    }
+
     void partsNamedSinceKeepsTheFirstOpening()
     {
         EphemeralDefaults defaults;

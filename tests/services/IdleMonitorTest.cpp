@@ -2,11 +2,13 @@
 #include "AwaitTask.h"
 #include "FixedClock.h"
 #include "LogCapture.h"
+#include "StandInScene.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "platform/ManualSleepWakeSource.h"
 #include "platform/SettableIdleTimeSource.h"
 #include "platform/SettableSuspendClock.h"
+#include "model/StoreProfile.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/ProfileLastSeen.h"
 #include "services/IdleMonitor.h"
@@ -66,6 +68,19 @@ struct IdleScene {
         fixed.set(to);
     }
     const std::optional<IdleEvent> &question() const { return f.model.pending().idle; }
+    // The launch's check made, away 10:00-11:00 while the store cannot give back the running timer
+    // (read when the spell began, unless it was unreadable from the start), and at work from 11:00.
+    void holdASpell()
+    {
+        f.model.checkOvernightTimer();
+        pollAt(berlin(10, 10, 30), 1800);
+        if (!f.model.caches().runningReadError())
+            hideEntries(true);
+        f.model.runningEntryDidChange();
+        monitor.refresh();
+        pollAt(berlin(10, 11, 0, 5), 5);
+        pollAt(berlin(10, 12), 5);
+    }
     // Renames the entries' table away, as a store that cannot give back its entries, or back.
     void hideEntries(bool hidden)
     {
@@ -889,6 +904,145 @@ private slots:
                                      asked->idleEnd.toLocalTime().toString(QStringLiteral("dd HH:mm")))
                                 .arg(asked->workedAfter)
                                 .arg(s.trackedSince(berlin(10, 9, 35)))));
+    }
+
+    void aSpellHeldOutlivesTheSession_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("quit") << true;
+        QTest::newRow("crash") << false;
+    }
+
+    // Held while the timer could not be read, the spell 10:00-11:00 is not lost when the session ends
+    // (a quit, or a crash) before it reads: at the next launch, where it reads, it is asked, and
+    // letting it go keeps the work after it.
+    void aSpellHeldOutlivesTheSession()
+    {
+        QFETCH(bool, quit);
+        IdleScene s;
+        LogCapture log;
+        s.holdASpell();
+        QVERIFY(!s.question());
+        if (quit)
+            s.f.model.noteLeavingProfile();
+        // The next launch, at 12:30: the store reads, the launch's check runs, a monitor of its own polls.
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 12, 30));
+        s.f.model.runningEntryDidChange();
+        s.f.model.askAgainAboutTimeAway();
+        IdleMonitor next{s.f.model, s.idleTime, s.sleepWake, s.suspend};
+        next.enable();
+        s.fixed.set(berlin(10, 12, 30, 5));
+        awaitTask(next.poll());
+        const auto asked = s.question();
+        QVERIFY2(asked, "the spell held is lost with the session");
+        QCOMPARE(asked->entry, s.timer);
+        QCOMPARE(asked->idleStart, berlin(10, 10));
+        QCOMPARE(asked->idleEnd, berlin(10, 11));
+        QVERIFY(s.f.model.discardIdleTime(*asked));
+        QCOMPARE(s.trackedSince(berlin(10, 10)), berlin(10, 11).secsTo(AppClock::now()));
+        QVERIFY(ProfileLastSeen::heldSpells(s.f.model.activeProfileID()).empty());
+    }
+
+    // Held in one profile, the spell is never asked about the timer running in the profile switched
+    // to: it stays kept for its own.
+    void aSpellHeldInOneProfileIsNotAskedInAnother()
+    {
+        IdleScene s;
+        LogCapture log;
+        const QUuid first = s.f.model.activeProfileID();
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local, berlin(10, 8),
+                                std::nullopt};
+        s.f.model.store().registry().profiles.append(work);
+        s.f.model.copyRegistry();
+        s.holdASpell();
+        s.f.model.switchProfile(work.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.f.model.activeProfileID(), work.id);
+        // There a timer runs since 08:00 and reads.
+        s.f.running(berlin(10, 8));
+        s.f.commit();
+        s.f.model.runningEntryDidChange();
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 12, 0, 5), 5);
+        QVERIFY2(!s.question(), "the spell held in the profile left is asked about another profile's timer");
+        QCOMPARE(ProfileLastSeen::heldSpells(first).size(), size_t(1));
+    }
+
+    // A profile on its stand-in store reads no timer of its own: the spells held for it stay for its
+    // store, asked once that opens again.
+    void spellsHeldForAProfileOnItsStandInStay()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        StandInScene s(berlin(10, 12));
+        QVERIFY(s.model().storeIsStandIn());
+        const ProfileLastSeen::HeldSpell held{QUuid::createUuid(), berlin(10, 10), berlin(10, 11),
+                                              QStringLiteral("idle")};
+        ProfileLastSeen::noteHeldSpell(s.broken.id, held);
+        SettableIdleTimeSource idleTime;
+        ManualSleepWakeSource sleepWake;
+        SettableSuspendClock suspend;
+        IdleMonitor monitor{s.model(), idleTime, sleepWake, suspend};
+        monitor.enable();
+        monitor.checkOvernightTimer();
+        monitor.heartbeat();
+        QCOMPARE(ProfileLastSeen::heldSpells(s.broken.id), std::vector{held});
+    }
+
+    void aSpellHeldIsAskedOnlyOfTheTimerThatRanWhenItBegan_data()
+    {
+        // The instants are made in Berlin, where the scene runs.
+        TimeZoneGuard zone("Europe/Berlin");
+        QTest::addColumn<bool>("unreadFromTheStart");
+        // Invalid: the timer running from 09:00 reads again.
+        QTest::addColumn<QDateTime>("otherStart");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("the timer read before") << false << QDateTime() << true;
+        QTest::newRow("another timer, begun before the spell") << false << berlin(10, 9, 15) << false;
+        QTest::newRow("another timer, begun within it") << false << berlin(10, 10, 45) << false;
+        QTest::newRow("none read before, begun before the spell") << true << berlin(10, 9, 15) << true;
+        QTest::newRow("none read before, begun within it") << true << berlin(10, 10, 45) << false;
+    }
+
+    // Away 10:00-11:00 while the running timer cannot be read. The timer that reads at 12:30 is asked
+    // about the spell only if it ran when the spell began: another one (another id, or begun after the
+    // spell's start, also where no timer was read before) has nothing to take away.
+    void aSpellHeldIsAskedOnlyOfTheTimerThatRanWhenItBegan()
+    {
+        QFETCH(bool, unreadFromTheStart);
+        QFETCH(QDateTime, otherStart);
+        QFETCH(bool, asked);
+        IdleScene s(!unreadFromTheStart);
+        LogCapture log;
+        if (unreadFromTheStart) {
+            s.hideEntries(true);
+            s.f.model.runningEntryDidChange();
+            s.monitor.refresh();
+        }
+        s.holdASpell();
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 12, 30));
+        auto read = s.timer;
+        if (otherStart.isValid()) {
+            if (s.timer)
+                s.timer->stop(berlin(10, 12));
+            read = s.f.running(otherStart);
+        }
+        QVERIFY(s.f.model.save());
+        QCOMPARE(s.f.model.caches().runningEntry(), read);
+        s.pollAt(berlin(10, 12, 30, 5), 5);
+        if (!asked) {
+            const QString spell = s.question() ? QStringLiteral("%1 - %2").arg(
+                                      s.question()->idleStart.toString(Qt::ISODate),
+                                      s.question()->idleEnd.toString(Qt::ISODate))
+                                               : QString();
+            QVERIFY2(!s.question(), qPrintable(QStringLiteral("another timer is asked about %1").arg(spell)));
+            return;
+        }
+        QVERIFY2(s.question(), "the spell held is kept as work unasked");
+        QCOMPARE(s.question()->entry, read);
+        QCOMPARE(s.question()->idleStart, berlin(10, 10));
+        QCOMPARE(s.question()->idleEnd, berlin(10, 11));
     }
 
     // A timer from Monday 17:00; Tuesday's launch at 09:30 cannot read it. The user is at work from
