@@ -1268,7 +1268,8 @@ QCoro::Task<> StoreCoordinator::clearProfileConnections(QUuid id)
     auto harvestToken = HarvestConfig{id}.setToken(std::nullopt);
     HarvestConfig{id}.clear();
     // The store it was owed to goes with them.
-    HarvestConfig{id}.setImportFlushOwed(false);
+    if (!HarvestConfig{id}.setImportFlushOwed(false))
+        qCWarning(Log::store) << "The owed flush of profile" << uuidUpper(id) << "could not be unmarked";
     co_await std::move(serverToken);
     co_await std::move(harvestToken);
 }
