@@ -41,16 +41,30 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 int TickwellApp::run(const LaunchEnvironment &launch)
 {
-    TickwellApp app(launch, BundleInfo::main());
-    if (const auto exitStatus = app.enforceSingleInstance())
-        return *exitStatus;
-    if (const auto mode = launchMainWindowViewMode(launch.arguments))
-        appDefaults().setValue(QStringLiteral("mainWindowViewMode"), rawValue(*mode));
-    app.start();
-    return QApplication::exec();
+    int status = 0;
+    bool copiesLeft = false;
+    {
+        TickwellApp app(launch, BundleInfo::main());
+        if (const auto exitStatus = app.enforceSingleInstance())
+            return *exitStatus;
+        if (const auto mode = launchMainWindowViewMode(launch.arguments))
+            appDefaults().setValue(QStringLiteral("mainWindowViewMode"), rawValue(*mode));
+        app.start();
+        status = QApplication::exec();
+        copiesLeft = app.m_copiesLeft;
+    }
+    // Everything is closed and the lock released; the application object would still wait for the
+    // worker of a copy left running, so the process ends here.
+    if (copiesLeft) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 namespace {
@@ -308,11 +322,12 @@ void TickwellApp::quitOnceCopiesKept()
         QCoreApplication::quit();
         return;
     }
-    const auto quit = [done = std::make_shared<bool>(false)](bool inTime) {
+    const auto quit = [this, &store, done = std::make_shared<bool>(false)](bool inTime) {
         if (std::exchange(*done, true))
             return;
+        // A copy that never ends would hold the process, and its single-instance lock, unseen.
         if (!inTime)
-            qCCritical(Log::store) << "Quitting while copies of a damaged store's log are still being made";
+            m_copiesLeft = store.leaveKeptCopies();
         QCoreApplication::quit();
     };
     QTimer::singleShot(keptCopiesGrace, this, [quit] { quit(false); });

@@ -50,9 +50,12 @@ private:
     void registerSettingsContent();
     void wireQuit();
     // Quits once the copies still being made of a damaged store's log are kept (a copy may become
-    // the user's only one of that log), or `keptCopiesGrace` has passed, which is logged.
+    // the user's only one of that log), or `keptCopiesGrace` has passed: then they are left, their
+    // unfinished files removed, and the process ends without waiting for them.
     void quitOnceCopiesKept();
     static constexpr std::chrono::milliseconds keptCopiesGrace{30000};
+    // Copies were left unfinished at the quit: the process ends without waiting for their worker.
+    bool m_copiesLeft = false;
 
     LaunchEnvironment m_launch;
     const BundleInfo &m_bundle;

@@ -121,7 +121,8 @@ bool AppModel::clearLocalData()
     ++m_dataReplacements[m_activeProfileID];
     try {
         // The safety copy and backups leave out the edits sync replaced and kept: the wipe keeps them.
-        deleteAllStoreData(context(), KeptArchives::replacedEdits);
+        if (const auto damage = deleteAllStoreData(context(), KeptArchives::replacedEdits))
+            setErrorMessage(localizedText(QStringLiteral("store.error.cleared_damaged"), {*damage}));
     } catch (const UnflushedSaveError &error) {
         qCCritical(Log::store).noquote()
             << QStringLiteral("Local data cleared, but not flushed to the disk: %1").arg(error.logDescription());

@@ -92,13 +92,10 @@ bool HarvestConfig::importFlushOwed() const
     return standardDefaults().boolValue(QLatin1String(importFlushOwedKey) + uuidUpper(profileID)).value_or(false);
 }
 
-void HarvestConfig::setImportFlushOwed(bool owed) const
+bool HarvestConfig::setImportFlushOwed(bool owed) const
 {
     const QString key = QLatin1String(importFlushOwedKey) + uuidUpper(profileID);
-    if (owed)
-        standardDefaults().setValue(key, true);
-    else
-        standardDefaults().remove(key);
+    return owed ? standardDefaults().setValue(key, true) : standardDefaults().remove(key);
 }
 
 std::optional<QString> HarvestConfig::token() const

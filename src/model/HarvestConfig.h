@@ -28,9 +28,10 @@ struct HarvestConfig {
     void clear() const;
 
     // A first import saved whose flush to the disk has not succeeded yet: every pass tries it again
-    // until one does, also after a relaunch. No part of the connection: `clear` leaves it.
+    // until one does, also after a relaunch. No part of the connection: `clear` leaves it. False
+    // when the mark is changed but could not be written to the settings file.
     bool importFlushOwed() const;
-    void setImportFlushOwed(bool owed) const;
+    [[nodiscard]] bool setImportFlushOwed(bool owed) const;
 
     // From the credential cache that the profile's activation loaded.
     std::optional<QString> token() const;

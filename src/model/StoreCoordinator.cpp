@@ -199,6 +199,19 @@ StoreCoordinator::LogCopies keepCopiesOfOrphanedLog(const QString &path)
     return copies;
 }
 
+// Removes what copies and notes of the store file at `path` left under their temporary names, never
+// finished: the files they were made from stay.
+void removeUnfinishedCopies(const QString &path)
+{
+    const QFileInfo store(path);
+    for (const QString &temporary : durableTemporaries(store.absolutePath(), store.fileName())) {
+        if (QFile::remove(temporary))
+            qCWarning(Log::store) << "Removed the unfinished copy" << temporary;
+        else
+            qCWarning(Log::store) << "Could not remove the unfinished copy" << temporary;
+    }
+}
+
 // Before a store closes: a write-ahead log cut under the application is not written into the store,
 // and the store is noted as damaged for its next open.
 void noteACutLog(StoreContainer &container)
@@ -649,6 +662,11 @@ StoreCoordinator::StoreCoordinator(const Options &options, QObject *parent)
     if (stores)
         QDir().mkpath(*stores);
     m_registry = loadOrCreateRegistry(m_appDataDirectory, stores);
+    // Nothing writes beside the stores yet: a copy or note still unnamed was cut short by a kill.
+    for (const StoreProfile &profile : std::as_const(m_registry.profiles)) {
+        if (const auto path = storeURL(profile))
+            removeUnfinishedCopies(*path);
+    }
     auto opened = openContainer(m_registry.activeProfile(), stores);
     adoptContainer(std::move(opened.container));
     m_openError = opened.error;
@@ -858,6 +876,16 @@ QCoro::Task<> StoreCoordinator::awaitKeptCopies()
     }
     while (self && self->m_settingsLeftRead && !self->m_settingsLeftRead->read.isFinished())
         co_await QFuture<SettingsLeft>(self->m_settingsLeftRead->read);
+}
+
+bool StoreCoordinator::leaveKeptCopies()
+{
+    if (!std::exchange(m_keptCopies, std::nullopt))
+        return false;
+    qCCritical(Log::store) << "Quitting while copies of a damaged store's log are still being made; they are left";
+    if (const auto path = storeURL(m_registry.activeProfile()))
+        removeUnfinishedCopies(*path);
+    return true;
 }
 
 bool StoreCoordinator::openEmptiedStoreAsNew()
@@ -1268,7 +1296,8 @@ QCoro::Task<> StoreCoordinator::clearProfileConnections(QUuid id)
     auto harvestToken = HarvestConfig{id}.setToken(std::nullopt);
     HarvestConfig{id}.clear();
     // The store it was owed to goes with them.
-    HarvestConfig{id}.setImportFlushOwed(false);
+    if (!HarvestConfig{id}.setImportFlushOwed(false))
+        qCWarning(Log::store) << "The owed flush of profile" << uuidUpper(id) << "could not be unmarked";
     co_await std::move(serverToken);
     co_await std::move(harvestToken);
 }

@@ -158,6 +158,10 @@ public:
     void settleKeptCopies(std::optional<quint64> generation = std::nullopt);
     // Waits for both without holding the event loop.
     QCoro::Task<> awaitKeptCopies();
+    // For a quit that waited long enough: the copies still being kept are left to end with the
+    // process, unwaited, and what they wrote so far is removed; the log itself stays where it is.
+    // True when a copy was left (the process must then end without waiting for its worker).
+    bool leaveKeptCopies();
 
     // The open stand-in is one whose file lacked the schema or was gone, and the read of the
     // profile's backups found no records in them (see `emptiedStoreIsNew`): opens that file as a

@@ -29,6 +29,7 @@
 #include "platform/AppError.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
+#include "platform/store/StoreError.h"
 #include "prefs/Log.h"
 
 void stampUpdatedTimestamps(StoreContext &context, const QDateTime &now)
@@ -115,7 +116,7 @@ void clearStoreData(StoreContext &context, KeptArchives kept)
     deleteAllRecords(StoredClient::recordDescriptor(), context);
 }
 
-void deleteAllStoreData(StoreContext &context, KeptArchives kept)
+std::optional<QString> deleteAllStoreData(StoreContext &context, KeptArchives kept)
 {
     try {
         clearStoreData(context, kept);
@@ -126,8 +127,18 @@ void deleteAllStoreData(StoreContext &context, KeptArchives kept)
         throw;
     }
     // Once wiped, the file alone says so: a log lost later must not bring the old data back. The wipe
-    // is saved even when that is held up: no rollback undoes it, so it is no failure.
-    if (const auto heldUp = context.container().makeFileStandAloneUnlessHeldUp())
-        qCWarning(Log::store).noquote()
-            << QStringLiteral("Wipe saved, but not yet written from the log into the store file: %1").arg(*heldUp);
+    // is saved even when that is held up or the file is found damaged: no rollback undoes it, so it
+    // is no failure.
+    try {
+        if (const auto heldUp = context.container().makeFileStandAloneUnlessHeldUp())
+            qCWarning(Log::store).noquote()
+                << QStringLiteral("Wipe saved, but not yet written from the log into the store file: %1").arg(*heldUp);
+    } catch (const UnflushedSaveError &) {
+        throw;
+    } catch (const StoreError &error) {
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("Wipe saved, but could not be written into the store file: %1").arg(error.logDescription());
+        return error.localizedDescription();
+    }
+    return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
+#include <optional>
 
 class RecordDescriptor;
 class StoreContext;
@@ -32,5 +34,6 @@ void clearStoreData(StoreContext &context, KeptArchives kept = KeptArchives::non
 // Wipes the store as clearStoreData does, then saves, and makes the store file stand alone unless
 // that is held up (logged; the wipe is saved). All or nothing until the save: on any failure the
 // context is rolled back to its last save and the error is thrown. A flush the disk refuses after
-// the save throws UnflushedSaveError: the wipe is done.
-void deleteAllStoreData(StoreContext &context, KeptArchives kept = KeptArchives::none);
+// the save throws UnflushedSaveError: the wipe is done. So it is when the file refuses to take the
+// log (damaged, its log cut): that damage is returned, in the user's words.
+std::optional<QString> deleteAllStoreData(StoreContext &context, KeptArchives kept = KeptArchives::none);

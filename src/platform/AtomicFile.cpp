@@ -2,7 +2,9 @@
 
 #include "FileAccessError.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -26,6 +28,9 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
 }
 
 namespace {
+
+// mkstemp replaces the six X after it with letters and digits.
+constexpr const char *temporaryMark = ".tmp-";
 
 [[noreturn]] void throwErrno(const QString &path)
 {
@@ -70,7 +75,7 @@ void writeAll(int fd, const QByteArray &bytes, const QString &path)
 void writeThroughTemporary(const QString &path, const std::function<void(int fd, const QString &name)> &fill)
 {
     const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".tmp-XXXXXX";
+    QByteArray temporary = target + temporaryMark + "XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         throwErrno(path);
@@ -125,4 +130,18 @@ void syncFolderToDisk(const QString &folder)
     Descriptor directory(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0 || ::fsync(directory.get()) != 0)
         throwErrno(folder);
+}
+
+QStringList durableTemporaries(const QString &folder, const QString &prefix)
+{
+    const QRegularExpression named(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(prefix) + QStringLiteral(".*") + QRegularExpression::escape(QLatin1String(temporaryMark))
+        + QStringLiteral("[A-Za-z0-9]{6}")));
+    const QDir dir(folder);
+    QStringList found;
+    for (const QString &name : dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (named.match(name).hasMatch())
+            found.append(dir.filePath(name));
+    }
+    return found;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Replaces the file at `path` with `bytes` all at once (QSaveFile): a crash or a full disk leaves the
 // old file or none, never a part. Throws FileAccessError.
@@ -22,3 +23,8 @@ void copyFileDurably(const QString &from, const QString &to);
 // Flushes the entries of `folder` to the disk: a file made, renamed or removed in it stays so after a
 // power loss only once this returns. Throws FileAccessError.
 void syncFolderToDisk(const QString &folder);
+
+// The temporaries that writeFileDurably and copyFileDurably leave beside a target in `folder` whose
+// name starts with `prefix`, when the write is cut by a kill or still runs on a thread no one waits
+// for: their paths. Only names these functions give match.
+QStringList durableTemporaries(const QString &folder, const QString &prefix);

@@ -252,6 +252,26 @@ private slots:
                                                        .arg(left)));
     }
 
+    // A clear meets the store's write-ahead log cut under the application: the wipe is saved, so it
+    // is told as done, with the damage of the data file in the user's words.
+    void aClearMeetingACutLogIsToldAsDoneWithTheDamage()
+    {
+        FixedClock clock(noon);
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        addClient(f.context(), QStringLiteral("Acme"));
+        f.commit();
+        const QString log = f.context().container().path() + QStringLiteral("-wal");
+        QVERIFY(QFileInfo(log).size() > 0);
+        QVERIFY(QFile(log).resize(QFileInfo(log).size() / 2));
+
+        QVERIFY(f.model.clearLocalData());
+        QCOMPARE(f.context().fetchCount<StoredClient>(), 0);
+        QCOMPARE(f.model.pending().errorMessage,
+                 std::optional(localizedText(QStringLiteral("store.error.cleared_damaged"),
+                                             {localizedText(QStringLiteral("store.error.in_use.damaged"))})));
+    }
+
     // After erasing, the next start is a first launch: nothing of the old data or settings is left,
     // and nothing still running writes any of it back.
     void erasingLeavesNothingBehind()

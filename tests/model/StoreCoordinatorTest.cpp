@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -35,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -548,6 +550,64 @@ private slots:
         QCOMPARE(readFile(path + QStringLiteral("-wal")), log);
         const QStringList left = QDir(f.storesPath()).entryList({uuidUpper(work) + QStringLiteral(".store*")}, QDir::Files);
         QCOMPARE(left, (QStringList{uuidUpper(work) + QStringLiteral(".store"), uuidUpper(work) + QStringLiteral(".store-wal")}));
+    }
+
+    // A copy of the log that never ends (the disk stalls its flush) is left at a quit that can wait
+    // no longer: the coordinator closes without waiting for it, the copy's temporary is gone and the
+    // log itself stays where it was.
+    void aCopyThatNeverEndsIsLeftAtTheQuit()
+    {
+        Fixture f;
+        const QUuid work = QUuid::createUuid();
+        const QUuid home = QUuid::createUuid();
+        const QByteArray log(8192, '\x5a');
+        const QString path = f.workEmptiedBesideItsLog(work, home, work, log);
+        const auto temporaries = [&f, &work] {
+            return QDir(f.storesPath()).entryList({uuidUpper(work) + QStringLiteral(".store-wal*.tmp-*")}, QDir::Files);
+        };
+        {
+            std::optional<StalledFileSync> stalled(std::in_place, f.storesPath(), QStringLiteral(".tmp-"));
+            // The copy ends once the disk does, before the next test.
+            const auto endCopy = qScopeGuard([&stalled] {
+                stalled.reset();
+                QThreadPool::globalInstance()->waitForDone();
+            });
+            StoreCoordinator coordinator(f.options(0));
+            QVERIFY(coordinator.isKeepingCopies());
+            QTRY_COMPARE(temporaries().size(), 1);
+            QVERIFY(coordinator.leaveKeptCopies());
+            QCOMPARE(temporaries(), QStringList());
+            QVERIFY(!coordinator.isKeepingCopies());
+            QVERIFY(!coordinator.leaveKeptCopies());
+        }
+        QCOMPARE(temporaries(), QStringList());
+        QCOMPARE(readFile(path + QStringLiteral("-wal")), log);
+    }
+
+    // A copy or note cut by a kill left its temporary beside the stores: the next launch removes
+    // those of every profile's store, and nothing else in the folder.
+    void theNextLaunchRemovesTheTemporariesOfCopiesCutByAKill()
+    {
+        Fixture f;
+        const QUuid work = QUuid::createUuid();
+        const QUuid home = QUuid::createUuid();
+        const QString path = f.workEmptiedBesideItsLog(work, home, home, QByteArray(8192, '\x5a'));
+        const QString homeStore = f.storesPath() + QLatin1Char('/') + uuidUpper(home) + QStringLiteral(".store");
+        const QStringList cut{path + QStringLiteral("-wal.damaged.tmp-a1B2c3"), path + QStringLiteral(".damaged-wal.tmp-ZZ9zz9"),
+                              homeStore + QStringLiteral(".tmp-000000")};
+        const QStringList others{path + QStringLiteral("-wal.damaged"), path + QStringLiteral("-wal.damaged.tmp-a1B2c"),
+                                 path + QStringLiteral("-wal.damaged.tmp-a1B2c3d"), path + QStringLiteral("-wal.damaged.tmp-a1B_c3"),
+                                 f.storesPath() + QStringLiteral("/notes.txt.tmp-a1B2c3")};
+        for (const QString &file : cut + others)
+            writeFile(file, "part");
+
+        StoreCoordinator coordinator(f.options(0));
+        QCOMPARE(coordinator.registry().activeID, home);
+        for (const QString &file : cut)
+            QVERIFY2(!QFile::exists(file), qPrintable(file));
+        for (const QString &file : others)
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+        QCOMPARE(readFile(path + QStringLiteral("-wal")), QByteArray(8192, '\x5a'));
     }
 
     // Copies still being kept when the profile is left are waited for, and named to no other profile.

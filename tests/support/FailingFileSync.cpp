@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -15,15 +17,34 @@ namespace {
 std::atomic<int> failingWith{0};
 QByteArray failingUnder;
 
-bool isUnderFailingFolder(int fd)
+std::mutex stallLock;
+std::condition_variable stallEnded;
+bool stalling = false;
+QByteArray stalledUnder;
+QByteArray stalledMark;
+
+QByteArray pathOf(int fd)
 {
     char target[PATH_MAX];
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
     const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-    if (length <= 0)
-        return false;
-    const QByteArray path(target, length);
-    return path == failingUnder || path.startsWith(failingUnder + '/');
+    return length > 0 ? QByteArray(target, length) : QByteArray();
+}
+
+bool isUnder(const QByteArray &path, const QByteArray &folder)
+{
+    return !path.isEmpty() && (path == folder || path.startsWith(folder + '/'));
+}
+
+void waitWhileStalled(int fd)
+{
+    std::unique_lock lock(stallLock);
+    if (!stalling)
+        return;
+    const QByteArray path = pathOf(fd);
+    if (!isUnder(path, stalledUnder) || !path.mid(path.lastIndexOf('/')).contains(stalledMark))
+        return;
+    stallEnded.wait(lock, [] { return !stalling; });
 }
 
 } // namespace
@@ -32,10 +53,11 @@ bool isUnderFailingFolder(int fd)
 extern "C" int fsync(int fd)
 {
     const int systemError = failingWith.load();
-    if (systemError != 0 && isUnderFailingFolder(fd)) {
+    if (systemError != 0 && isUnder(pathOf(fd), failingUnder)) {
         errno = systemError;
         return -1;
     }
+    waitWhileStalled(fd);
     using Fsync = int (*)(int);
     static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
     return real(fd);
@@ -50,4 +72,21 @@ FailingFileSync::FailingFileSync(const QString &folder, int systemError)
 FailingFileSync::~FailingFileSync()
 {
     failingWith.store(0);
+}
+
+StalledFileSync::StalledFileSync(const QString &folder, const QString &nameMark)
+{
+    const std::lock_guard lock(stallLock);
+    stalledUnder = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
+    stalledMark = QFile::encodeName(nameMark);
+    stalling = true;
+}
+
+StalledFileSync::~StalledFileSync()
+{
+    {
+        const std::lock_guard lock(stallLock);
+        stalling = false;
+    }
+    stallEnded.notify_all();
 }

@@ -17,6 +17,17 @@ public:
     FailingFileSync &operator=(const FailingFileSync &) = delete;
 };
 
+// While an instance lives, every fsync of a file under `folder` whose name holds `nameMark` waits, as
+// on a disk that stalls, until the instance ends. One instance at a time.
+class StalledFileSync
+{
+public:
+    StalledFileSync(const QString &folder, const QString &nameMark);
+    ~StalledFileSync();
+    StalledFileSync(const StalledFileSync &) = delete;
+    StalledFileSync &operator=(const StalledFileSync &) = delete;
+};
+
 // A flush the disk refuses (column "systemError") and the key of the words the user reads for it
 // (column "userKey").
 inline void addDiskRefusalRows()

@@ -16,6 +16,7 @@
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreError.h"
+#include "prefs/BundleInfo.h"
 #include "prefs/Log.h"
 #include "prefs/SyncProviderKind.h"
 
@@ -195,16 +196,21 @@ void HarvestSyncProvider::flushOwedImport(HarvestSyncPass &pass)
     // log. Held up, the import is saved all the same, and the close writes it into the file. Until
     // that succeeds it is owed, and every later pass tries again, in this run or a later one.
     const HarvestConfig config{pass.profileID};
-    if (std::exchange(pass.flushTried, true) || (!pass.importID && !config.importFlushOwed()))
+    const bool imported = pass.importID && pass.storesPulled;
+    if (std::exchange(pass.flushTried, true) || (!imported && !config.importFlushOwed()))
         return;
-    config.setImportFlushOwed(true);
+    // Not noted, the flush is owed in this run alone: once it ends, nothing tries it again.
+    const bool noted = config.setImportFlushOwed(true);
+    if (!noted)
+        qCCritical(Log::sync) << "The import's owed flush could not be noted in the settings file";
     try {
         if (const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp())
             qCWarning(Log::sync).noquote()
                 << QStringLiteral("The import is saved, but not yet written from the log into the store file: %1")
                        .arg(*heldUp);
-        else
-            config.setImportFlushOwed(false);
+        else if (!config.setImportFlushOwed(false))
+            qCWarning(Log::sync) << "The import's flush is done, but its mark could not be removed from the settings file";
+        return;
     } catch (const UnflushedSaveError &error) {
         // Saved and shown, so the import is done; told at every pass while the disk refuses.
         qCCritical(Log::sync).noquote()
@@ -218,6 +224,10 @@ void HarvestSyncProvider::flushOwedImport(HarvestSyncPass &pass)
                    .arg(error.logDescription());
         pass.unflushed = error.localizedDescription();
     }
+    if (!noted)
+        pass.unflushed = localizedText(QStringLiteral("sync.notice.joined"),
+                                       {*pass.unflushed, localizedText(QStringLiteral("sync.error.flush_not_noted"),
+                                                                       {appDisplayName()})});
 }
 
 void HarvestSyncProvider::finishSuccessfulPass(const HarvestSyncPass &pass, bool incomplete)

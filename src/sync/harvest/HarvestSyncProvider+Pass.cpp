@@ -97,8 +97,9 @@ QCoro::Task<> HarvestSyncProvider::runSync(HarvestAPI api, bool full)
         failure = std::current_exception();
     }
     if (failure) {
-        // Whatever ends a pass that stored, the flush owed to the import is tried before it is told.
-        if (pass.storesPulled && !m_stopped && !isCancellationError(failure) && isStillBound(pass.profileID)) {
+        // Whatever ends the pass, even before it reached the store, the flush owed to an import is
+        // tried before it is told: while it stays owed, the disk's refusal stays shown.
+        if (!m_stopped && !isCancellationError(failure) && isStillBound(pass.profileID)) {
             try {
                 flushOwedImport(pass);
             } catch (const AppError &error) {

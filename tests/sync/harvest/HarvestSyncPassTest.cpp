@@ -11,7 +11,11 @@
 #include "model/TevraSchema.h"
 #include "net/TaskCancellation.h"
 #include "platform/LocalizedText.h"
+#include "platform/SettingsFileDefaults.h"
 #include "platform/store/StoreContainer.h"
+#include "prefs/AppDefaults.h"
+#include "prefs/BundleInfo.h"
+#include "prefs/Log.h"
 #include "sync/harvest/HarvestAPIError.h"
 #include "sync/harvest/HarvestDuplicateRepair.h"
 #include "sync/harvest/HarvestRepairSchedule.h"
@@ -22,6 +26,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -556,6 +561,86 @@ private slots:
                  qPrintable(told));
         QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
         QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+    }
+
+    // An owed flush meets a pass that fails before it reaches the store (offline, or Harvest's first
+    // answer a 500): the flush is tried all the same. While the disk still refuses it, it stays owed
+    // and the warning stays shown; once the disk takes it, nothing is owed.
+    void anOwedFlushIsTriedAtAPassThatFailsBeforeItsStore_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<QString>("userKey");
+        for (const char *fault : {"offline", "500"}) {
+            QTest::addRow("%s, disk full", fault) << fault << ENOSPC << "store.error.in_use.full";
+            QTest::addRow("%s, read-only", fault) << fault << EROFS << "store.error.in_use.read_only";
+        }
+    }
+    void anOwedFlushIsTriedAtAPassThatFailsBeforeItsStore()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        const QString storeFolder = QFileInfo(s.context().container().path()).absolutePath();
+        HarvestAPI api = s.api;
+        const auto failingPass = [&] {
+            if (fault == "500")
+                s.harvest.failNext("GET", QStringLiteral("/v2/users/me"), FakeHarvestServer::serverError(500));
+            awaitTask(s.p().runSync(api, false));
+        };
+        {
+            const FailingFileSync refusing(storeFolder, systemError);
+            s.pass();
+            QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+            if (fault == "offline")
+                api.setBaseURL(QUrl(QStringLiteral("https://harvest.invalid/v2")));
+            failingPass();
+            QCOMPARE(s.p().status(), text(fault == "offline" ? "sync.status.offline" : "sync.status.failed"));
+            const QString told = s.p().lastError().value_or(QString());
+            QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+            QVERIFY(HarvestConfig{s.profile()}.importFlushOwed());
+        }
+        failingPass();
+        QVERIFY(!HarvestConfig{s.profile()}.importFlushOwed());
+        QVERIFY2(!s.p().lastError().value_or(QString()).contains(localizedText(userKey)),
+                 qPrintable(s.p().lastError().value_or(QString())));
+    }
+
+    // The disk refuses a first import's flush, and the settings file refuses the mark that it is
+    // owed: the user is told that once the application quits nothing asks the disk again. Once the
+    // disk takes the flush, neither is told.
+    void anOwedFlushWhoseMarkIsNotWrittenIsTold_data() { addDiskRefusalRows(); }
+    void anOwedFlushWhoseMarkIsNotWrittenIsTold()
+    {
+        QFETCH(int, systemError);
+        QFETCH(QString, userKey);
+        QTemporaryDir folder;
+        HarvestPassScene s(folder.path());
+        s.addRemoteEntries(3);
+        // A settings file whose folder is a file: every change is kept, none written.
+        QFile blocker(folder.filePath(QStringLiteral("settings")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        SettingsFileDefaults unwritable(blocker.fileName() + QStringLiteral("/settings.json"), Log::io());
+        for (const QString &key : s.f.defaults.standard.keys())
+            QVERIFY(!unwritable.setValue(key, s.f.defaults.standard.value(key)));
+        setDefaultsOverride(&s.f.defaults.app, &unwritable);
+        const auto restore = qScopeGuard([&s] { setDefaultsOverride(&s.f.defaults.app, &s.f.defaults.standard); });
+        const QString notNoted = localizedText(QStringLiteral("sync.error.flush_not_noted"), {appDisplayName()});
+        {
+            const FailingFileSync refusing(QFileInfo(s.context().container().path()).absolutePath(), systemError);
+            s.pass();
+            const QString told = s.p().lastError().value_or(QString());
+            QVERIFY2(told.contains(localizedText(userKey)), qPrintable(told));
+            QVERIFY2(told.contains(notNoted), qPrintable(told));
+        }
+        s.pass();
+        const QString told = s.p().lastError().value_or(QString());
+        QVERIFY2(!told.contains(notNoted) && !told.contains(localizedText(userKey)), qPrintable(told));
+        QVERIFY(!HarvestConfig{s.profile()}.importFlushOwed());
     }
 
     // A first import at which Harvest refuses an entry, a duplicate repair is deferred and the disk
@@ -2010,7 +2095,7 @@ private slots:
         s.f.commit();
         const QUuid first = s.profile();
         // An earlier import's flush the disk refused: owed to this profile's store, no other.
-        HarvestConfig{first}.setImportFlushOwed(true);
+        QVERIFY(HarvestConfig{first}.setImportFlushOwed(true));
         bool switched = false;
         // Asks for another pass, then switches; `wait` lets the switch end before the pass goes on.
         const auto switchNow = [&](bool wait) {
