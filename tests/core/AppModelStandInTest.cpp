@@ -356,12 +356,16 @@ private slots:
     void workAddedWhileASwitchAwayWaitsIsAskedAbout_data()
     {
         QTest::addColumn<bool>("behindARead");
-        QTest::newRow("waiting for the copies of a log") << false;
-        QTest::newRow("behind a switch reading a damaged file") << true;
+        QTest::addColumn<bool>("toSampleData");
+        QTest::newRow("waiting for the copies of a log") << false << false;
+        QTest::newRow("behind a switch reading a damaged file") << true << false;
+        QTest::newRow("sample data, waiting for the copies of a log") << false << true;
+        QTest::newRow("sample data, behind a switch reading a damaged file") << true << true;
     }
     void workAddedWhileASwitchAwayWaitsIsAskedAbout()
     {
         QFETCH(bool, behindARead);
+        QFETCH(bool, toSampleData);
         std::optional<HeldThreadPool> held;
         if (!behindARead)
             held.emplace();
@@ -379,7 +383,10 @@ private slots:
         QVERIFY(model.storeIsStandIn());
         QVERIFY(model.standInWork().isEmpty());
         s.leave.answer = false;
-        model.switchProfile(s.good.id);
+        if (toSampleData)
+            model.createDemoProfile();
+        else
+            model.switchProfile(s.good.id);
         QTest::qWait(30);
         QCOMPARE(model.activeProfileID(), s.broken.id);
         add(s, QStringLiteral("project"));
