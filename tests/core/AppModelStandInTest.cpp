@@ -440,6 +440,35 @@ private slots:
         QVERIFY(model.prefs().workDaysPerWeek() != 4);
     }
 
+    // A setting changed while a switch reads the damaged file it went into, then a switch away asked
+    // for before the read ends: the change is the stand-in's work by the time that switch's turn
+    // comes, so it is asked about, and Stay keeps it.
+    void aSettingHeldThroughAReadIsAskedAboutByTheSwitchQueuedBehind()
+    {
+        StandInScene s(noon, goalLoggedThenDamaged);
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.switchProfile(s.good.id);
+        QTRY_COMPARE(model.activeProfileID(), s.good.id);
+
+        std::optional<HeldThreadPool> held(std::in_place);
+        model.switchProfile(s.broken.id);
+        QTRY_COMPARE(model.activeProfileID(), s.broken.id);
+        QVERIFY(model.store().isReadingSettingsLeft());
+        model.prefs().setWorkDaysPerWeek(4);
+        s.leave.answer = false;
+        model.switchProfile(s.good.id);
+        QTest::qWait(30);
+        held->release();
+        QTRY_VERIFY(!model.store().isReadingSettingsLeft());
+        QTest::qWait(50);
+
+        QCOMPARE(s.leave.asked.size(), qsizetype(1));
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        QCOMPARE(model.prefs().workDaysPerWeek(), 4);
+        held.reset();
+    }
+
     // Erasing everything while copies of a damaged store's log are still being made waits for them
     // without holding the event loop, then erases them with the rest.
     void anEraseWaitsForTheCopiesOfALogOffTheUIThread()
