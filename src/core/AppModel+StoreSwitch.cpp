@@ -18,13 +18,14 @@
 
 #include <QThread>
 
-void AppModel::scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body, std::optional<StandInLeave> leave)
+void AppModel::scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body, std::optional<StandInLeave> leave,
+                                   std::function<void()> stayed)
 {
     // Queued events run in the order they were posted, so requests of one turn keep their order.
     QMetaObject::invokeMethod(
         this,
-        [this, closeWindows, body = std::move(body), leave = std::move(leave)]() mutable {
-            m_queuedSwitches.push_back({closeWindows, std::move(body), std::move(leave)});
+        [this, closeWindows, body = std::move(body), leave = std::move(leave), stayed = std::move(stayed)]() mutable {
+            m_queuedSwitches.push_back({closeWindows, std::move(body), std::move(leave), std::move(stayed)});
             if (!m_runningSwitches)
                 runStoreSwitches();
         },
@@ -49,6 +50,8 @@ QCoro::Task<> AppModel::runStoreSwitches()
                 if (!co_await confirmLeavingStandIn(*next.leave)) {
                     if (!model)
                         co_return;
+                    if (next.stayed)
+                        next.stayed();
                     continue;
                 }
                 if (!model)
