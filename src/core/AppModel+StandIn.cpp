@@ -25,7 +25,9 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QCoroSignal>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -141,15 +143,35 @@ std::optional<QString> AppModel::standInProfileName() const
 
 QCoro::Task<bool> AppModel::confirmLeavingStandIn(StandInLeave leave)
 {
+    const QPointer<AppModel> model(this);
+    // One question at a time (a switch whose turn comes while the quit's is open): a later one waits
+    // for that answer, then asks about what the stand-in holds by then.
+    while (m_askingToLeaveStandIn) {
+        co_await qCoro(this, &AppModel::standInQuestionClosed);
+        if (!model)
+            co_return false;
+    }
     const StandInWork work = standInWork();
     if (work.isEmpty())
         co_return true;
+    // A quit the user agreed to ends the application: nothing is switched to on its way out.
+    if (leave.kind != StandInLeave::Kind::quit && !m_standInLossAgreed.isEmpty()) {
+        qCInfo(Log::store) << "A switch away from the temporary store was dropped: the application is quitting";
+        co_return false;
+    }
     const QString profileName = standInProfileName().value_or(QString());
     if (!m_services.standInLeave) {
         logStandInWorkLost(QStringLiteral("nobody to ask"));
         co_return true;
     }
-    const QPointer<AppModel> model(this);
+    m_askingToLeaveStandIn = true;
+    // Told once the asker has taken the answer: a switch agreed to has left the stand-in by then.
+    const auto closed = qScopeGuard([model] {
+        if (!model)
+            return;
+        model->m_askingToLeaveStandIn = false;
+        QMetaObject::invokeMethod(model, &AppModel::standInQuestionClosed, Qt::QueuedConnection);
+    });
     HeldWork named = heldWork(*this, context());
     for (;;) {
         const bool leaving =

@@ -669,6 +669,8 @@ signals:
     void quitRequested();
     // The open store became or stopped being a stand-in, or a save changed what the stand-in holds.
     void standInChanged();
+    // The question before leaving the stand-in's work was answered (a turn after the asker took it).
+    void standInQuestionClosed();
     // A save kept the end of a run where its time away (`awayFrom` to `awayUntil`) began: an answer,
     // or a stop behind another timer's question. The `removed` parts, begun inside it, went with it;
     // the `ended` ones end earlier now: where it began, or at a midnight when the run ends in a part
@@ -943,6 +945,8 @@ private:
     std::deque<QueuedStoreSwitch> m_queuedSwitches;
     bool m_runningSwitches = false;
     QMetaObject::Connection m_standInSaves;
+    // The question before leaving the stand-in's work is open: another waits for its answer.
+    bool m_askingToLeaveStandIn = false;
     // What the user last agreed to lose by quitting from the open stand-in.
     StandInWork m_standInLossAgreed;
     // The system is ending this session (see noteStandInWorkLostUnasked): work the stand-in holds

@@ -230,6 +230,62 @@ private slots:
         }
     }
 
+    // One question at a time: a question due while another is open (a switch whose turn comes during
+    // the quit's question, a quit asked for during a switch's) waits for that answer, then asks about
+    // what the stand-in holds by then; once the user agreed to quit, nothing is switched to.
+    void aQuestionDueWhileAnotherIsOpenWaitsForItsAnswer_data()
+    {
+        QTest::addColumn<bool>("quitFirst");
+        QTest::addColumn<bool>("firstLeaves");
+        QTest::newRow("the quit's question open, Cancel") << true << false;
+        QTest::newRow("the quit's question open, Quit Anyway") << true << true;
+        QTest::newRow("a switch's question open, Cancel") << false << false;
+        QTest::newRow("a switch's question open, Switch Anyway") << false << true;
+    }
+    void aQuestionDueWhileAnotherIsOpenWaitsForItsAnswer()
+    {
+        QFETCH(bool, quitFirst);
+        QFETCH(bool, firstLeaves);
+        StandInScene s;
+        AppModel &model = s.model();
+        add(s, QStringLiteral("project"));
+        s.leave.holding = true;
+        std::optional<bool> quitting;
+        const auto askToQuit = [&model, &quitting] {
+            QCoro::connect(model.confirmLeavingStandIn(StandInLeave::quit()), &model,
+                           [&quitting](bool given) { quitting = given; });
+        };
+        const auto asksToSwitch = [](const StandInLeave::Question &question) {
+            return question.message.contains(QStringLiteral("“Good”"));
+        };
+        if (quitFirst)
+            askToQuit();
+        model.switchProfile(s.good.id);
+        QTRY_COMPARE(s.leave.asked.size(), qsizetype(1));
+        if (!quitFirst)
+            askToQuit();
+        QTest::qWait(30);
+        QCOMPARE(s.leave.asked.size(), qsizetype(1));
+        QCOMPARE(asksToSwitch(s.leave.asked.front()), !quitFirst);
+
+        s.leave.give(firstLeaves);
+        QTest::qWait(30);
+        // Left by a switch, the stand-in holds nothing more to ask about; left by a quit, the
+        // application ends.
+        QCOMPARE(s.leave.asked.size(), qsizetype(firstLeaves ? 1 : 2));
+        if (!firstLeaves) {
+            QCOMPARE(asksToSwitch(s.leave.asked.back()), quitFirst);
+            QVERIFY2(s.leave.asked.back().message.contains(QStringLiteral("1 project")),
+                     qPrintable(s.leave.asked.back().message));
+            s.leave.give(true);
+        }
+        QTRY_VERIFY(quitting.has_value());
+        QCOMPARE(*quitting, !(quitFirst && !firstLeaves));
+        QTRY_COMPARE(model.activeProfileID(), quitFirst != firstLeaves ? s.good.id : s.broken.id);
+        QTest::qWait(30);
+        QCOMPARE(model.activeProfileID(), quitFirst != firstLeaves ? s.good.id : s.broken.id);
+    }
+
     // A second damage: the profile switched to from a stand-in cannot be opened either. The work left
     // behind was asked about by its own profile's name; the new stand-in starts with nothing to lose,
     // and what is added there next is asked about under the second profile's name.
