@@ -123,6 +123,13 @@ StandInWork AppModel::standInWork() const
             store.fetch<StoredProfileSettings>(FetchDescriptor(field("id") == m_activeProfileID, {}, 1));
         work.settings = !m_standInSettingsAtStart.isEmpty() && !settings.empty()
                         && !m_standInSettingsAtStart.contains(recordMark(*settings.front()));
+        // A change made while a switch still reads the damaged file is held in the preferences until
+        // the read ends: a quit or an end meanwhile loses it as much as one saved here.
+        if (m_settingsShownWhileReading) {
+            const auto held = StoredProfileSettings::init({});
+            ProfileSettingsMirror::writeProfileSettings(m_prefs, *held);
+            work.settings = work.settings || recordMark(*held) != recordMark(*m_settingsShownWhileReading);
+        }
     } catch (const AppError &error) {
         // Counted as holding something, so the user is still asked before it goes.
         qCCritical(Log::store).noquote()
@@ -266,6 +273,12 @@ void AppModel::noteStandInSettings(const StoredProfileSettings &record)
     // The save that made the record wrote the note while nothing counted as changed: a change whose
     // own save failed is held at risk from now on.
     holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, m_endingBySystem);
+}
+
+void AppModel::noteStandInSettingsHeld()
+{
+    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, m_endingBySystem);
+    emit standInChanged();
 }
 
 void AppModel::noteStandInSettingsShown(const StoredProfileSettings &record)

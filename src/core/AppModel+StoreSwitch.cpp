@@ -296,9 +296,12 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
 
 void AppModel::saveProfileSettings()
 {
-    // The preferences still show the previous profile's settings: none of them go into this one.
-    if (m_settingsShownWhileReading)
+    // The preferences still show the previous profile's settings: none of them go into this one. The
+    // change is held until the read ends, as work on the stand-in.
+    if (m_settingsShownWhileReading) {
+        noteStandInSettingsHeld();
         return;
+    }
     QString failure;
     const auto record = activeProfileSettings(&failure);
     if (!record) {

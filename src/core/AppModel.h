@@ -860,6 +860,9 @@ private:
     // change it was made with could not be), so that only a change the user made since counts as work
     // to lose.
     void noteStandInSettings(const StoredProfileSettings &record);
+    // A settings change held while a switch reads the damaged file counts as the stand-in's work from
+    // now on: noted at risk, and told.
+    void noteStandInSettingsHeld();
     // Once the preferences took the stand-in's record unchanged: keeps it also as they write it
     // back, so that a setting changed and changed back again is no change.
     void noteStandInSettingsShown(const StoredProfileSettings &record);

@@ -2,6 +2,7 @@
 #include "HeldThreadPool.h"
 #include "StandInScene.h"
 #include "StoreFileDamage.h"
+#include "core/StandInWorkNote.h"
 #include "TestRegistry.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProfileSettings.h"
@@ -9,6 +10,7 @@
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreDamageNote.h"
+#include "prefs/AppDefaults.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -522,6 +524,59 @@ private slots:
         QCOMPARE(s.leave.asked.size(), qsizetype(1));
         QCOMPARE(model.activeProfileID(), s.broken.id);
         QCOMPARE(model.prefs().workDaysPerWeek(), 4);
+        held.reset();
+    }
+
+    // A setting changed while a switch still reads the damaged file it went into is held until the
+    // read ends: a quit meanwhile asks about it as the stand-in's work (Cancel keeps it for when the
+    // read ends), and the session's end or a kill leaves it noted for the next launch.
+    void aSettingHeldThroughAReadIsToldByAQuitMeanwhile_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("a quit, Cancel") << QStringLiteral("quit");
+        QTest::newRow("the session ends") << QStringLiteral("session end");
+        QTest::newRow("a kill") << QStringLiteral("kill");
+    }
+    void aSettingHeldThroughAReadIsToldByAQuitMeanwhile()
+    {
+        QFETCH(QString, end);
+        StandInScene s(noon, goalLoggedThenDamaged);
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.switchProfile(s.good.id);
+        QTRY_COMPARE(model.activeProfileID(), s.good.id);
+
+        std::optional<HeldThreadPool> held(std::in_place);
+        model.switchProfile(s.broken.id);
+        QTRY_COMPARE(model.activeProfileID(), s.broken.id);
+        QVERIFY(model.store().isReadingSettingsLeft());
+        model.prefs().setWorkDaysPerWeek(4);
+        const QString told = QStringLiteral("your settings changes");
+        if (end == QLatin1String("quit")) {
+            s.leave.answer = false;
+            QVERIFY(!awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())));
+            QCOMPARE(s.leave.asked.size(), qsizetype(1));
+            QVERIFY2(s.leave.asked.front().message.contains(told), qPrintable(s.leave.asked.front().message));
+        } else {
+            const bool bySystem = end == QLatin1String("session end");
+            if (bySystem)
+                model.noteStandInWorkLostUnasked();
+            // Ended here: what the next launch folds from the note the session left.
+            StandInWorkNote note(appDefaults());
+            note.foldAtRisk();
+            const QList<StandInWorkNote::Piece> lost = note.lost();
+            QCOMPARE(lost.size(), qsizetype(1));
+            QCOMPARE(lost.front().profileID, s.broken.id);
+            QCOMPARE(lost.front().work, told);
+            QCOMPARE(lost.front().end, bySystem ? StandInWorkNote::End::system : StandInWorkNote::End::crash);
+        }
+
+        held->release();
+        QTRY_VERIFY(!model.store().isReadingSettingsLeft());
+        QTRY_COMPARE(model.activeProfileSettings()->workDaysPerWeek(), 4);
+        QCOMPARE(model.prefs().workDaysPerWeek(), 4);
+        QCOMPARE(model.prefs().weeklyGoalHours(), 30.0);
+        QCOMPARE(model.standInWork().description(), told);
         held.reset();
     }
 
