@@ -23,9 +23,9 @@
 #include "prefs/Log.h"
 #include "text/UuidText.h"
 
+#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QCoroSignal>
 #include <QPointer>
 #include <QScopeGuard>
 
