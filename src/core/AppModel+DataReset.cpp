@@ -53,26 +53,32 @@ void AppModel::createStressTestProfile()
                            });
 }
 
-QCoro::Task<> AppModel::createGeneratedProfile(QString nameKey, QString failureLog,
-                                               std::function<void(const QUuid &)> fill)
+void AppModel::createGeneratedProfile(QString nameKey, QString failureLog, std::function<void(const QUuid &)> fill)
 {
     const QString base = localizedText(nameKey);
-    // Asked before the profile is made: a generated profile is never left behind without its data.
-    const QPointer<AppModel> model(this);
-    const bool leaving = co_await confirmLeavingStandIn(StandInLeave::switchTo(uniqueProfileName(base)));
-    if (!leaving || !model)
-        co_return;
     const StoreProfile profile = registerLocalProfile(uniqueProfileName(base));
-    scheduleStoreSwitch(false, [this, id = profile.id, base, failureLog, fill = std::move(fill)]() -> QCoro::Task<> {
-        auto credentials = m_store->switchToProfile(id);
-        // Filled before the wait, so the model's rebuild shows the data. Never another profile's
-        // store (this one may have been removed meanwhile).
-        if (m_store->registry().activeID == id) {
-            m_prefs.markProfileOnboarded(id);
-            fillGeneratedProfile(id, base, failureLog, fill);
-        }
-        co_await std::move(credentials);
-    });
+    // Asked about as any switch away, when its turn comes; a generated profile the user stayed out of
+    // is never left behind without its data.
+    const auto stayed = [this, id = profile.id] {
+        if (m_deletingProfileIDs.contains(id))
+            return;
+        m_store->registry().profiles.removeIf([&id](const StoreProfile &registered) { return registered.id == id; });
+        m_store->writeRegistry();
+        copyRegistry();
+    };
+    scheduleStoreSwitch(
+        false,
+        [this, id = profile.id, base, failureLog, fill = std::move(fill)]() -> QCoro::Task<> {
+            auto credentials = m_store->switchToProfile(id);
+            // Filled before the wait, so the model's rebuild shows the data. Never another profile's
+            // store (this one may have been removed meanwhile).
+            if (m_store->registry().activeID == id) {
+                m_prefs.markProfileOnboarded(id);
+                fillGeneratedProfile(id, base, failureLog, fill);
+            }
+            co_await std::move(credentials);
+        },
+        StandInLeave::switchTo(profile.name), stayed);
 }
 
 void AppModel::fillGeneratedProfile(const QUuid &id, const QString &base, const QString &failureLog,

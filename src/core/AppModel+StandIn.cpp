@@ -23,9 +23,11 @@
 #include "prefs/Log.h"
 #include "text/UuidText.h"
 
+#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -121,6 +123,13 @@ StandInWork AppModel::standInWork() const
             store.fetch<StoredProfileSettings>(FetchDescriptor(field("id") == m_activeProfileID, {}, 1));
         work.settings = !m_standInSettingsAtStart.isEmpty() && !settings.empty()
                         && !m_standInSettingsAtStart.contains(recordMark(*settings.front()));
+        // A change made while a switch still reads the damaged file is held in the preferences until
+        // the read ends: a quit or an end meanwhile loses it as much as one saved here.
+        if (m_settingsShownWhileReading) {
+            const auto held = StoredProfileSettings::init({});
+            ProfileSettingsMirror::writeProfileSettings(m_prefs, *held);
+            work.settings = work.settings || recordMark(*held) != recordMark(*m_settingsShownWhileReading);
+        }
     } catch (const AppError &error) {
         // Counted as holding something, so the user is still asked before it goes.
         qCCritical(Log::store).noquote()
@@ -141,15 +150,35 @@ std::optional<QString> AppModel::standInProfileName() const
 
 QCoro::Task<bool> AppModel::confirmLeavingStandIn(StandInLeave leave)
 {
+    const QPointer<AppModel> model(this);
+    // One question at a time (a switch whose turn comes while the quit's is open): a later one waits
+    // for that answer, then asks about what the stand-in holds by then.
+    while (m_askingToLeaveStandIn) {
+        co_await qCoro(this, &AppModel::standInQuestionClosed);
+        if (!model)
+            co_return false;
+    }
     const StandInWork work = standInWork();
     if (work.isEmpty())
         co_return true;
+    // A quit the user agreed to ends the application: nothing is switched to on its way out.
+    if (leave.kind != StandInLeave::Kind::quit && !m_standInLossAgreed.isEmpty()) {
+        qCInfo(Log::store) << "A switch away from the temporary store was dropped: the application is quitting";
+        co_return false;
+    }
     const QString profileName = standInProfileName().value_or(QString());
     if (!m_services.standInLeave) {
         logStandInWorkLost(QStringLiteral("nobody to ask"));
         co_return true;
     }
-    const QPointer<AppModel> model(this);
+    m_askingToLeaveStandIn = true;
+    // Told once the asker has taken the answer: a switch agreed to has left the stand-in by then.
+    const auto closed = qScopeGuard([model] {
+        if (!model)
+            return;
+        model->m_askingToLeaveStandIn = false;
+        QMetaObject::invokeMethod(model, &AppModel::standInQuestionClosed, Qt::QueuedConnection);
+    });
     HeldWork named = heldWork(*this, context());
     for (;;) {
         const bool leaving =
@@ -244,6 +273,12 @@ void AppModel::noteStandInSettings(const StoredProfileSettings &record)
     // The save that made the record wrote the note while nothing counted as changed: a change whose
     // own save failed is held at risk from now on.
     holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, m_endingBySystem);
+}
+
+void AppModel::noteStandInSettingsHeld()
+{
+    holdStandInWorkAtRisk(*this, context(), m_standInLossAgreed, m_endingBySystem);
+    emit standInChanged();
 }
 
 void AppModel::noteStandInSettingsShown(const StoredProfileSettings &record)

@@ -18,13 +18,14 @@
 
 #include <QThread>
 
-void AppModel::scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body, std::optional<StandInLeave> leave)
+void AppModel::scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body, std::optional<StandInLeave> leave,
+                                   std::function<void()> stayed)
 {
     // Queued events run in the order they were posted, so requests of one turn keep their order.
     QMetaObject::invokeMethod(
         this,
-        [this, closeWindows, body = std::move(body), leave = std::move(leave)]() mutable {
-            m_queuedSwitches.push_back({closeWindows, std::move(body), std::move(leave)});
+        [this, closeWindows, body = std::move(body), leave = std::move(leave), stayed = std::move(stayed)]() mutable {
+            m_queuedSwitches.push_back({closeWindows, std::move(body), std::move(leave), std::move(stayed)});
             if (!m_runningSwitches)
                 runStoreSwitches();
         },
@@ -49,6 +50,8 @@ QCoro::Task<> AppModel::runStoreSwitches()
                 if (!co_await confirmLeavingStandIn(*next.leave)) {
                     if (!model)
                         co_return;
+                    if (next.stayed)
+                        next.stayed();
                     continue;
                 }
                 if (!model)
@@ -293,9 +296,12 @@ std::shared_ptr<StoredProfileSettings> AppModel::activeProfileSettings(QString *
 
 void AppModel::saveProfileSettings()
 {
-    // The preferences still show the previous profile's settings: none of them go into this one.
-    if (m_settingsShownWhileReading)
+    // The preferences still show the previous profile's settings: none of them go into this one. The
+    // change is held until the read ends, as work on the stand-in.
+    if (m_settingsShownWhileReading) {
+        noteStandInSettingsHeld();
         return;
+    }
     QString failure;
     const auto record = activeProfileSettings(&failure);
     if (!record) {

@@ -290,8 +290,10 @@ public:
     // items are loaded. Requests run one after the other in the order they were made, each as a
     // whole: one that waits for the keychain holds back the next. With `closeWindows` the projects
     // and then the statistics window close at the end. With `leave`, work on an open stand-in is
-    // asked about when the switch's turn comes, and a switch the user refuses does not run.
-    void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body, std::optional<StandInLeave> leave = {});
+    // asked about when the switch's turn comes, and a switch the user refuses does not run: `stayed`
+    // is called instead.
+    void scheduleStoreSwitch(bool closeWindows, StoreSwitchBody body, std::optional<StandInLeave> leave = {},
+                             std::function<void()> stayed = {});
     // Puts a new store, filled and saved by `fill`, in the place of the damaged file the open store
     // stands in for, and follows it as after a switch. Throws AppError when it could not: the
     // stand-in stays, the damaged file in its place. Gives the damaged files, kept under new names;
@@ -669,6 +671,8 @@ signals:
     void quitRequested();
     // The open store became or stopped being a stand-in, or a save changed what the stand-in holds.
     void standInChanged();
+    // The question before leaving the stand-in's work was answered (a turn after the asker took it).
+    void standInQuestionClosed();
     // A save kept the end of a run where its time away (`awayFrom` to `awayUntil`) began: an answer,
     // or a stop behind another timer's question. The `removed` parts, begun inside it, went with it;
     // the `ended` ones end earlier now: where it began, or at a midnight when the run ends in a part
@@ -869,6 +873,9 @@ private:
     // change it was made with could not be), so that only a change the user made since counts as work
     // to lose.
     void noteStandInSettings(const StoredProfileSettings &record);
+    // A settings change held while a switch reads the damaged file counts as the stand-in's work from
+    // now on: noted at risk, and told.
+    void noteStandInSettingsHeld();
     // Once the preferences took the stand-in's record unchanged: keeps it also as they write it
     // back, so that a setting changed and changed back again is no change.
     void noteStandInSettingsShown(const StoredProfileSettings &record);
@@ -877,10 +884,11 @@ private:
     void registerProfile(const StoreProfile &profile);
     // A new local profile of that name, created now and registered.
     StoreProfile registerLocalProfile(const QString &name);
-    // Once leaving the stand-in's work is agreed, registers a local profile named uniquely after the
-    // key's text and switches to it, marked onboarded; `fill` writes its data into the new store. A
-    // failure is rolled back and shown under the base name, `failureLog` (with %1) is logged.
-    QCoro::Task<> createGeneratedProfile(QString nameKey, QString failureLog, std::function<void(const QUuid &)> fill);
+    // Registers a local profile named uniquely after the key's text and queues a switch to it, marked
+    // onboarded; `fill` writes its data into the new store. Refused at a stand-in's question, the
+    // profile is unregistered again. A failure is rolled back and shown under the base name,
+    // `failureLog` (with %1) is logged.
+    void createGeneratedProfile(QString nameKey, QString failureLog, std::function<void(const QUuid &)> fill);
     void fillGeneratedProfile(const QUuid &id, const QString &base, const QString &failureLog,
                               const std::function<void(const QUuid &)> &fill);
     // Opens the quick-entry panel (on today unless `keepShownDay` and a window shows a day), or
@@ -948,10 +956,13 @@ private:
         StoreSwitchBody body;
         // Set for a switch away from what the open store holds: asked about once it is its turn.
         std::optional<StandInLeave> leave;
+        std::function<void()> stayed;
     };
     std::deque<QueuedStoreSwitch> m_queuedSwitches;
     bool m_runningSwitches = false;
     QMetaObject::Connection m_standInSaves;
+    // The question before leaving the stand-in's work is open: another waits for its answer.
+    bool m_askingToLeaveStandIn = false;
     // What the user last agreed to lose by quitting from the open stand-in.
     StandInWork m_standInLossAgreed;
     // The system is ending this session (see noteStandInWorkLostUnasked): work the stand-in holds

@@ -2,6 +2,7 @@
 #include "HeldThreadPool.h"
 #include "StandInScene.h"
 #include "StoreFileDamage.h"
+#include "core/StandInWorkNote.h"
 #include "TestRegistry.h"
 #include "model/StoredEntry.h"
 #include "model/StoredProfileSettings.h"
@@ -9,6 +10,7 @@
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreContext.h"
 #include "platform/store/StoreDamageNote.h"
+#include "prefs/AppDefaults.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -230,6 +232,62 @@ private slots:
         }
     }
 
+    // One question at a time: a question due while another is open (a switch whose turn comes during
+    // the quit's question, a quit asked for during a switch's) waits for that answer, then asks about
+    // what the stand-in holds by then; once the user agreed to quit, nothing is switched to.
+    void aQuestionDueWhileAnotherIsOpenWaitsForItsAnswer_data()
+    {
+        QTest::addColumn<bool>("quitFirst");
+        QTest::addColumn<bool>("firstLeaves");
+        QTest::newRow("the quit's question open, Cancel") << true << false;
+        QTest::newRow("the quit's question open, Quit Anyway") << true << true;
+        QTest::newRow("a switch's question open, Cancel") << false << false;
+        QTest::newRow("a switch's question open, Switch Anyway") << false << true;
+    }
+    void aQuestionDueWhileAnotherIsOpenWaitsForItsAnswer()
+    {
+        QFETCH(bool, quitFirst);
+        QFETCH(bool, firstLeaves);
+        StandInScene s;
+        AppModel &model = s.model();
+        add(s, QStringLiteral("project"));
+        s.leave.holding = true;
+        std::optional<bool> quitting;
+        const auto askToQuit = [&model, &quitting] {
+            QCoro::connect(model.confirmLeavingStandIn(StandInLeave::quit()), &model,
+                           [&quitting](bool given) { quitting = given; });
+        };
+        const auto asksToSwitch = [](const StandInLeave::Question &question) {
+            return question.message.contains(QStringLiteral("“Good”"));
+        };
+        if (quitFirst)
+            askToQuit();
+        model.switchProfile(s.good.id);
+        QTRY_COMPARE(s.leave.asked.size(), qsizetype(1));
+        if (!quitFirst)
+            askToQuit();
+        QTest::qWait(30);
+        QCOMPARE(s.leave.asked.size(), qsizetype(1));
+        QCOMPARE(asksToSwitch(s.leave.asked.front()), !quitFirst);
+
+        s.leave.give(firstLeaves);
+        QTest::qWait(30);
+        // Left by a switch, the stand-in holds nothing more to ask about; left by a quit, the
+        // application ends.
+        QCOMPARE(s.leave.asked.size(), qsizetype(firstLeaves ? 1 : 2));
+        if (!firstLeaves) {
+            QCOMPARE(asksToSwitch(s.leave.asked.back()), quitFirst);
+            QVERIFY2(s.leave.asked.back().message.contains(QStringLiteral("1 project")),
+                     qPrintable(s.leave.asked.back().message));
+            s.leave.give(true);
+        }
+        QTRY_VERIFY(quitting.has_value());
+        QCOMPARE(*quitting, !(quitFirst && !firstLeaves));
+        QTRY_COMPARE(model.activeProfileID(), quitFirst != firstLeaves ? s.good.id : s.broken.id);
+        QTest::qWait(30);
+        QCOMPARE(model.activeProfileID(), quitFirst != firstLeaves ? s.good.id : s.broken.id);
+    }
+
     // A second damage: the profile switched to from a stand-in cannot be opened either. The work left
     // behind was asked about by its own profile's name; the new stand-in starts with nothing to lose,
     // and what is added there next is asked about under the second profile's name.
@@ -356,12 +414,16 @@ private slots:
     void workAddedWhileASwitchAwayWaitsIsAskedAbout_data()
     {
         QTest::addColumn<bool>("behindARead");
-        QTest::newRow("waiting for the copies of a log") << false;
-        QTest::newRow("behind a switch reading a damaged file") << true;
+        QTest::addColumn<bool>("toSampleData");
+        QTest::newRow("waiting for the copies of a log") << false << false;
+        QTest::newRow("behind a switch reading a damaged file") << true << false;
+        QTest::newRow("sample data, waiting for the copies of a log") << false << true;
+        QTest::newRow("sample data, behind a switch reading a damaged file") << true << true;
     }
     void workAddedWhileASwitchAwayWaitsIsAskedAbout()
     {
         QFETCH(bool, behindARead);
+        QFETCH(bool, toSampleData);
         std::optional<HeldThreadPool> held;
         if (!behindARead)
             held.emplace();
@@ -379,7 +441,10 @@ private slots:
         QVERIFY(model.storeIsStandIn());
         QVERIFY(model.standInWork().isEmpty());
         s.leave.answer = false;
-        model.switchProfile(s.good.id);
+        if (toSampleData)
+            model.createDemoProfile();
+        else
+            model.switchProfile(s.good.id);
         QTest::qWait(30);
         QCOMPARE(model.activeProfileID(), s.broken.id);
         add(s, QStringLiteral("project"));
@@ -431,6 +496,88 @@ private slots:
         QTRY_COMPARE(model.activeProfileID(), s.good.id);
         QCOMPARE(model.prefs().weeklyGoalHours(), 12.0);
         QVERIFY(model.prefs().workDaysPerWeek() != 4);
+    }
+
+    // A setting changed while a switch reads the damaged file it went into, then a switch away asked
+    // for before the read ends: the change is the stand-in's work by the time that switch's turn
+    // comes, so it is asked about, and Stay keeps it.
+    void aSettingHeldThroughAReadIsAskedAboutByTheSwitchQueuedBehind()
+    {
+        StandInScene s(noon, goalLoggedThenDamaged);
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.switchProfile(s.good.id);
+        QTRY_COMPARE(model.activeProfileID(), s.good.id);
+
+        std::optional<HeldThreadPool> held(std::in_place);
+        model.switchProfile(s.broken.id);
+        QTRY_COMPARE(model.activeProfileID(), s.broken.id);
+        QVERIFY(model.store().isReadingSettingsLeft());
+        model.prefs().setWorkDaysPerWeek(4);
+        s.leave.answer = false;
+        model.switchProfile(s.good.id);
+        QTest::qWait(30);
+        held->release();
+        QTRY_VERIFY(!model.store().isReadingSettingsLeft());
+        QTest::qWait(50);
+
+        QCOMPARE(s.leave.asked.size(), qsizetype(1));
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        QCOMPARE(model.prefs().workDaysPerWeek(), 4);
+        held.reset();
+    }
+
+    // A setting changed while a switch still reads the damaged file it went into is held until the
+    // read ends: a quit meanwhile asks about it as the stand-in's work (Cancel keeps it for when the
+    // read ends), and the session's end or a kill leaves it noted for the next launch.
+    void aSettingHeldThroughAReadIsToldByAQuitMeanwhile_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("a quit, Cancel") << QStringLiteral("quit");
+        QTest::newRow("the session ends") << QStringLiteral("session end");
+        QTest::newRow("a kill") << QStringLiteral("kill");
+    }
+    void aSettingHeldThroughAReadIsToldByAQuitMeanwhile()
+    {
+        QFETCH(QString, end);
+        StandInScene s(noon, goalLoggedThenDamaged);
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.switchProfile(s.good.id);
+        QTRY_COMPARE(model.activeProfileID(), s.good.id);
+
+        std::optional<HeldThreadPool> held(std::in_place);
+        model.switchProfile(s.broken.id);
+        QTRY_COMPARE(model.activeProfileID(), s.broken.id);
+        QVERIFY(model.store().isReadingSettingsLeft());
+        model.prefs().setWorkDaysPerWeek(4);
+        const QString told = QStringLiteral("your settings changes");
+        if (end == QLatin1String("quit")) {
+            s.leave.answer = false;
+            QVERIFY(!awaitTask(model.confirmLeavingStandIn(StandInLeave::quit())));
+            QCOMPARE(s.leave.asked.size(), qsizetype(1));
+            QVERIFY2(s.leave.asked.front().message.contains(told), qPrintable(s.leave.asked.front().message));
+        } else {
+            const bool bySystem = end == QLatin1String("session end");
+            if (bySystem)
+                model.noteStandInWorkLostUnasked();
+            // Ended here: what the next launch folds from the note the session left.
+            StandInWorkNote note(appDefaults());
+            note.foldAtRisk();
+            const QList<StandInWorkNote::Piece> lost = note.lost();
+            QCOMPARE(lost.size(), qsizetype(1));
+            QCOMPARE(lost.front().profileID, s.broken.id);
+            QCOMPARE(lost.front().work, told);
+            QCOMPARE(lost.front().end, bySystem ? StandInWorkNote::End::system : StandInWorkNote::End::crash);
+        }
+
+        held->release();
+        QTRY_VERIFY(!model.store().isReadingSettingsLeft());
+        QTRY_COMPARE(model.activeProfileSettings()->workDaysPerWeek(), 4);
+        QCOMPARE(model.prefs().workDaysPerWeek(), 4);
+        QCOMPARE(model.prefs().weeklyGoalHours(), 30.0);
+        QCOMPARE(model.standInWork().description(), told);
+        held.reset();
     }
 
     // Erasing everything while copies of a damaged store's log are still being made waits for them
