@@ -533,6 +533,37 @@ private slots:
         QCOMPARE(lost.front().work, atRisk);
     }
 
+    // Clear Database is confirmed in one profile; its safety copy is written on a worker, and the
+    // user switches to another profile meanwhile (the quick entry's /switch). The clear empties the
+    // profile it was confirmed in, or none: never the one switched to, of which no safety copy was made.
+    void aClearConfirmedBeforeASwitchNeverClearsTheProfileSwitchedTo()
+    {
+        FixedClock clock{noon};
+        TemporaryHome home;
+        const StoreProfile work = localProfile(QStringLiteral("Work"));
+        const StoreProfile side = localProfile(QStringLiteral("Side"));
+        writeFilledStore(home, work);
+        writeFilledStore(home, side);
+        AppModelFixture f{[&] {
+                              StoreRegistry{{work, side}, work.id}.write();
+                              return home.makeStore();
+                          },
+                          {LaunchEnvironment{}}};
+        BackupService backups(f.model);
+        DataSettingsModel data(f.model, backups);
+        data.requestClear();
+        auto clearing = data.confirmClear();
+        f.model.switchProfile(side.id);
+        awaitTask(std::move(clearing));
+        for (int turn = 0; turn < 16; ++turn)
+            runQueuedSwitches();
+        QTest::qWait(50);
+
+        QCOMPARE(f.model.activeProfileID(), side.id);
+        QVERIFY2(f.model.caches().projects().size() == 1,
+                 "the profile switched to was cleared, though the clear was confirmed in another");
+    }
+
     // A command the user asks for reads the whole store first and meets damage it held unnoticed:
     // clearing the profile's data (Settings › Data, confirmed; its safety copy comes first) or
     // exporting a backup. The recovery alert follows, and the command either did what it said or
