@@ -31,6 +31,15 @@ void runQueuedSwitches()
     QCoreApplication::processEvents();
 }
 
+// Clears the active profile's data as Settings › Data does once confirmed in it, and runs the switch.
+void clearActiveProfile(AppModel &model)
+{
+    model.scheduleStoreSwitch(true, [&model, confirmedIn = model.activeProfileID()]() -> QCoro::Task<> {
+        co_await model.resetActiveProfile(confirmedIn, true);
+    });
+    runQueuedSwitches();
+}
+
 void addClient(StoreContext &context, const QString &name)
 {
     context.insert(StoredClient::init(name, std::nullopt, QUuid::createUuid()));
@@ -79,8 +88,7 @@ private slots:
         const StoreProfile before = f.model.profiles().first();
         f.prefs.markProfileOnboarded(before.id);
 
-        f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
-        runQueuedSwitches();
+        clearActiveProfile(f.model);
         QCOMPARE(f.model.activeProfileID(), before.id);
         QCOMPARE(f.model.profiles().first().name, before.name);
         QCOMPARE(f.context().fetchCount<StoredClient>(), 0);
@@ -105,8 +113,7 @@ private slots:
         blocker.close();
 
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
-        f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
-        runQueuedSwitches();
+        clearActiveProfile(f.model);
         // Why it was refused follows.
         const QString told = f.model.pending().errorMessage.value_or(QString());
         QVERIFY2(told.startsWith(localizedText(QStringLiteral("store.error.reset"))), qPrintable(told));
@@ -130,8 +137,7 @@ private slots:
         addClient(f.context(), QStringLiteral("Acme"));
         {
             const FailingFileSync refusing(home.storesFolder(), systemError);
-            f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
-            runQueuedSwitches();
+            clearActiveProfile(f.model);
         }
         QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
         const QString told = f.model.pending().errorMessage.value_or(QString());
