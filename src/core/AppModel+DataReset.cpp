@@ -20,6 +20,7 @@
 #include "time/AppClock.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QPointer>
 
 namespace {
@@ -96,10 +97,19 @@ void AppModel::fillGeneratedProfile(const QUuid &id, const QString &base, const 
     }
 }
 
-QCoro::Task<> AppModel::resetActiveProfile(bool offerOnboarding)
+QCoro::Task<> AppModel::resetActiveProfile(QUuid confirmedIn, bool offerOnboarding)
 {
     const QUuid id = m_activeProfileID;
     const StoreProfile *profile = m_store->registry().profile(id);
+    // The user confirmed the clear of one profile, and its safety copy is of that one: a switch made
+    // before the clear's turn leaves both profiles as they are.
+    if (id != confirmedIn) {
+        const StoreProfile *confirmed = m_store->registry().profile(confirmedIn);
+        setErrorMessage(confirmed ? localizedText(QStringLiteral("store.error.reset_switched"),
+                                                  {QLocale().quoteString(confirmed->name)})
+                                  : localizedText(QStringLiteral("store.error.reset_switched.removed")));
+        co_return;
+    }
     const std::optional<QUuid> storeFileBefore = profile ? std::optional(profile->storeFileName()) : std::nullopt;
     auto credentials = m_store->resetActiveProfile();
     // The store is replaced by a new file, or the reset refused, before the call returns; the settings

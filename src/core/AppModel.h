@@ -343,8 +343,10 @@ public:
     void createDemoProfile();
     void createStressTestProfile();
     // The switch body that replaces the active profile's store by an empty one, with its connection
-    // settings and saved reminder settings gone; onboarding is offered again when asked.
-    QCoro::Task<> resetActiveProfile(bool offerOnboarding);
+    // settings and saved reminder settings gone; onboarding is offered again when asked. Clears
+    // nothing, and says so, when the active profile is no longer `confirmedIn`, the one the user
+    // confirmed the clear in.
+    QCoro::Task<> resetActiveProfile(QUuid confirmedIn, bool offerOnboarding);
     // Deletes every record of the open store but its settings and saves; reloads nothing. A
     // failure becomes the pending error message and gives false.
     bool clearLocalData();

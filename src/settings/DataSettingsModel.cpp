@@ -238,13 +238,15 @@ QCoro::Task<> DataSettingsModel::confirmClear()
     emit changed();
     // The tab may close while the copy is written; the model stays.
     AppModel &model = m_model;
+    // The copy is of the profile open now, and so is the clear.
+    const QUuid confirmedIn = model.activeProfileID();
     try {
         co_await m_backups->writeSafetyCopy(QStringLiteral("pre-clear"));
     } catch (const AppError &error) {
         model.setErrorMessage(error.localizedDescription());
         co_return;
     }
-    model.scheduleStoreSwitch(true, [&model] { return model.resetActiveProfile(true); });
+    model.scheduleStoreSwitch(true, [&model, confirmedIn] { return model.resetActiveProfile(confirmedIn, true); });
 }
 
 void DataSettingsModel::createDemoProfile()

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -29,6 +30,15 @@ const QDateTime noon = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC);
 void runQueuedSwitches()
 {
     QCoreApplication::processEvents();
+}
+
+// Clears the active profile's data as Settings › Data does once confirmed in it, and runs the switch.
+void clearActiveProfile(AppModel &model)
+{
+    model.scheduleStoreSwitch(true, [&model, confirmedIn = model.activeProfileID()]() -> QCoro::Task<> {
+        co_await model.resetActiveProfile(confirmedIn, true);
+    });
+    runQueuedSwitches();
 }
 
 void addClient(StoreContext &context, const QString &name)
@@ -79,8 +89,7 @@ private slots:
         const StoreProfile before = f.model.profiles().first();
         f.prefs.markProfileOnboarded(before.id);
 
-        f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
-        runQueuedSwitches();
+        clearActiveProfile(f.model);
         QCOMPARE(f.model.activeProfileID(), before.id);
         QCOMPARE(f.model.profiles().first().name, before.name);
         QCOMPARE(f.context().fetchCount<StoredClient>(), 0);
@@ -89,6 +98,40 @@ private slots:
         QVERIFY(!f.prefs.onboardedProfileIDs().contains(uuidUpper(before.id)));
         QCOMPARE(f.services.log.filter(QStringLiteral("windows.close")),
                  (QStringList{QStringLiteral("windows.close.projects"), QStringLiteral("windows.close.stats")}));
+    }
+
+    // A clear whose turn comes in a profile other than the one it was confirmed in (since switched
+    // away from, or since removed) clears nothing, and the user is told why.
+    void aClearConfirmedInAnotherProfileClearsNothing_data()
+    {
+        QTest::addColumn<bool>("confirmedInRemoved");
+        QTest::newRow("confirmed in the profile switched away from") << false;
+        QTest::newRow("confirmed in a profile since removed") << true;
+    }
+    void aClearConfirmedInAnotherProfileClearsNothing()
+    {
+        QFETCH(bool, confirmedInRemoved);
+        FixedClock clock(noon);
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        const StoreProfile first = f.model.profiles().first();
+        const StoreProfile work = f.model.createProfile(QStringLiteral("Work"));
+        runQueuedSwitches();
+        QCOMPARE(f.model.activeProfileID(), work.id);
+        f.prefs.markProfileOnboarded(work.id);
+        addClient(f.context(), QStringLiteral("Acme"));
+        const QUuid confirmedIn = confirmedInRemoved ? QUuid::createUuid() : first.id;
+
+        f.model.scheduleStoreSwitch(true, [&f, confirmedIn] { return f.model.resetActiveProfile(confirmedIn, true); });
+        runQueuedSwitches();
+        QCOMPARE(f.model.activeProfileID(), work.id);
+        QCOMPARE(f.model.store().registry().profile(work.id)->storeFileName(), work.storeFileName());
+        QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
+        QVERIFY(f.prefs.onboardedProfileIDs().contains(uuidUpper(work.id)));
+        const QString told = f.model.pending().errorMessage.value_or(QString());
+        QCOMPARE(told, confirmedInRemoved ? localizedText(QStringLiteral("store.error.reset_switched.removed"))
+                                          : localizedText(QStringLiteral("store.error.reset_switched"),
+                                                          {QLocale().quoteString(first.name)}));
     }
 
     // The new, empty store file cannot be made: nothing is removed and the user is told.
@@ -105,8 +148,7 @@ private slots:
         blocker.close();
 
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Store failed to open")));
-        f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
-        runQueuedSwitches();
+        clearActiveProfile(f.model);
         // Why it was refused follows.
         const QString told = f.model.pending().errorMessage.value_or(QString());
         QVERIFY2(told.startsWith(localizedText(QStringLiteral("store.error.reset"))), qPrintable(told));
@@ -130,8 +172,7 @@ private slots:
         addClient(f.context(), QStringLiteral("Acme"));
         {
             const FailingFileSync refusing(home.storesFolder(), systemError);
-            f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await f.model.resetActiveProfile(true); });
-            runQueuedSwitches();
+            clearActiveProfile(f.model);
         }
         QCOMPARE(f.context().fetchCount<StoredClient>(), 1);
         const QString told = f.model.pending().errorMessage.value_or(QString());

@@ -580,6 +580,34 @@ private slots:
         held.reset();
     }
 
+    // That change went onto the stand-in of the profile switched into: a quit asks before it is lost,
+    // as it does for a setting changed once the read was done.
+    void aSettingChangedWhileASwitchReadsIsAskedAboutBeforeAQuit()
+    {
+        StandInScene s(noon, goalLoggedThenDamaged);
+        AppModel &model = s.model();
+        model.installPreferenceCallbacks();
+        model.switchProfile(s.good.id);
+        QTRY_COMPARE(model.activeProfileID(), s.good.id);
+
+        std::optional<HeldThreadPool> held(std::in_place);
+        model.switchProfile(s.broken.id);
+        QTRY_COMPARE(model.activeProfileID(), s.broken.id);
+        QVERIFY(model.store().isReadingSettingsLeft());
+        model.prefs().setWorkDaysPerWeek(4);
+        held->release();
+        QTRY_VERIFY(model.pending().storeRecovery);
+        QTRY_VERIFY(!model.store().isReadingSettingsLeft());
+        QCoreApplication::processEvents();
+        QCOMPARE(model.activeProfileSettings()->workDaysPerWeek(), 4);
+
+        s.leave.answer = false;
+        const bool quits = awaitTask(model.confirmLeavingStandIn(StandInLeave::quit()));
+        QCOMPARE(s.leave.asked.size(), qsizetype(1));
+        QVERIFY(!quits);
+        held.reset();
+    }
+
     // Erasing everything while copies of a damaged store's log are still being made waits for them
     // without holding the event loop, then erases them with the rest.
     void anEraseWaitsForTheCopiesOfALogOffTheUIThread()

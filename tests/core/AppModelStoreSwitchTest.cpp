@@ -23,6 +23,7 @@
 #include "text/UuidText.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -161,7 +162,9 @@ private slots:
         const qint64 workBefore = s.f.model.dataReplacements(s.work.id);
         const qint64 epochBefore = s.f.model.storeEpoch();
         const auto erase = [&s] {
-            s.f.model.scheduleStoreSwitch(true, [&s] { return s.f.model.resetActiveProfile(false); });
+            s.f.model.scheduleStoreSwitch(true, [&s, confirmedIn = s.f.model.activeProfileID()] {
+                return s.f.model.resetActiveProfile(confirmedIn, false);
+            });
             runQueuedSwitches();
         };
 
@@ -531,6 +534,60 @@ private slots:
                                 .arg(lost.size())));
         QCOMPARE(lost.front().profileID, s.profile.id);
         QCOMPARE(lost.front().work, atRisk);
+    }
+
+    // Clear Database is confirmed in one profile; its safety copy is written on a worker, and the
+    // user changes profile meanwhile (the quick entry's /switch, a sample-data profile made). The
+    // clear is not done, and the user is told why: it never empties the profile switched to, of
+    // which no safety copy was made.
+    void aClearConfirmedBeforeASwitchNeverClearsTheProfileSwitchedTo_data()
+    {
+        QTest::addColumn<bool>("sampleData");
+        QTest::newRow("switch to Side") << false;
+        QTest::newRow("sample-data profile made") << true;
+    }
+    void aClearConfirmedBeforeASwitchNeverClearsTheProfileSwitchedTo()
+    {
+        QFETCH(bool, sampleData);
+        FixedClock clock{noon};
+        TemporaryHome home;
+        const StoreProfile work = localProfile(QStringLiteral("Work"));
+        const StoreProfile side = localProfile(QStringLiteral("Side"));
+        writeFilledStore(home, work);
+        writeFilledStore(home, side);
+        AppModelFixture f{[&] {
+                              StoreRegistry{{work, side}, work.id}.write();
+                              return home.makeStore();
+                          },
+                          {LaunchEnvironment{}}};
+        f.prefs.markProfileOnboarded(work.id);
+        f.prefs.markProfileOnboarded(side.id);
+        BackupService backups(f.model);
+        DataSettingsModel data(f.model, backups);
+        data.requestClear();
+        auto clearing = data.confirmClear();
+        if (sampleData)
+            data.createDemoProfile();
+        else
+            f.model.switchProfile(side.id);
+        awaitTask(std::move(clearing));
+        // The clear has had its turn once it told why it was not done, or emptied a profile.
+        QTRY_VERIFY(f.model.pending().errorMessage || f.model.caches().projects().empty());
+
+        const QUuid landedOn = f.model.activeProfileID();
+        QVERIFY(landedOn != work.id);
+        QVERIFY2(!f.model.caches().projects().empty(),
+                 "the profile switched to was cleared, though the clear was confirmed in another");
+        QVERIFY(f.prefs.onboardedProfileIDs().contains(uuidUpper(landedOn)));
+        const QString told = f.model.pending().errorMessage.value_or(QString());
+        QCOMPARE(told, localizedText(QStringLiteral("store.error.reset_switched"), {QLocale().quoteString(work.name)}));
+        // Neither profile is cleared: each holds what the user left there.
+        for (const StoreProfile &profile : {work, side}) {
+            f.model.switchProfile(profile.id);
+            QTRY_COMPARE(f.model.activeProfileID(), profile.id);
+            QCOMPARE(f.model.caches().projects().size(), size_t(1));
+            QVERIFY(f.prefs.onboardedProfileIDs().contains(uuidUpper(profile.id)));
+        }
     }
 
     // A command the user asks for reads the whole store first and meets damage it held unnoticed:

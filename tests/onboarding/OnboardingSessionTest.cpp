@@ -75,7 +75,9 @@ private slots:
             QTRY_COMPARE(s.f.model.activeProfileID(), marked.id);
             break;
         case Event::resetOffering:
-            s.f.model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> { co_await s.f.model.resetActiveProfile(true); });
+            s.f.model.scheduleStoreSwitch(true, [&, confirmedIn = s.f.model.activeProfileID()]() -> QCoro::Task<> {
+                co_await s.f.model.resetActiveProfile(confirmedIn, true);
+            });
             break;
         case Event::reopen:
             s.f.model.setIsReopeningOnboarding(true);

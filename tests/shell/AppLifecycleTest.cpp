@@ -683,8 +683,8 @@ private slots:
             QVERIFY(awaitTask(model.deleteProfile(broken, true)));
         } else if (command == QLatin1String("reset")) {
             bool reset = false;
-            model.scheduleStoreSwitch(true, [&]() -> QCoro::Task<> {
-                co_await model.resetActiveProfile(false);
+            model.scheduleStoreSwitch(true, [&, confirmedIn = model.activeProfileID()]() -> QCoro::Task<> {
+                co_await model.resetActiveProfile(confirmedIn, false);
                 reset = true;
             });
             QTRY_VERIFY(reset);
