@@ -486,6 +486,54 @@ private slots:
         }
     }
 
+    // The user moved an entry to another task of its project and wrote its notes; the server held the
+    // notes, and another device then moved the entry to another project, or to another task of the
+    // same one. Kept in part, the change's restore puts its task back, with the project that task
+    // belongs to: the list names every field the restore changes, the project too where it moves
+    // the entry back.
+    void aChangeKeptInPartNamesEveryFieldItsRestoreChanges_data()
+    {
+        QTest::addColumn<bool>("otherProject");
+        QTest::newRow("moved to another project since") << true;
+        QTest::newRow("moved to another task of the project since") << false;
+    }
+    void aChangeKeptInPartNamesEveryFieldItsRestoreChanges()
+    {
+        QFETCH(bool, otherProject);
+        Scene s;
+        const auto project = s.app.model.addProject(QStringLiteral("Kept P"), nullptr, std::nullopt, true);
+        const auto other = s.app.model.addProject(QStringLiteral("Other P"), nullptr, std::nullopt, true);
+        QVERIFY(project && other);
+        const auto first = s.app.model.addTask(project.value(), QStringLiteral("First T"));
+        const auto chosen = s.app.model.addTask(project.value(), QStringLiteral("Chosen T"));
+        QVERIFY(first && chosen);
+        const QDateTime start(QDate(2025, 6, 14), QTime(9, 0), Qt::UTC);
+        const auto entry = StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-06-14"), start,
+                                             start.addSecs(3600), QStringLiteral("Mine"));
+        entry->setProject(project.value());
+        entry->setTask(chosen.value());
+        s.app.context().insert(entry);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.profile(), s.app.context(), now.addSecs(-60),
+                                                      QStringList{QStringLiteral("task")}, false,
+                                                      QStringList{QStringLiteral("notes")});
+        entry->setProject(otherProject ? other.value() : project.value());
+        entry->setTask(otherProject ? nullptr : first.value());
+        s.app.context().save();
+
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        const RecoveryRow row = s.list.rows().first();
+        const QString told = row.reasonDetail();
+        s.list.restore(row);
+        QCOMPARE(s.list.error(), std::optional<QString>());
+        QCOMPARE(entry->task(), chosen.value());
+        QCOMPARE(entry->project(), project.value());
+        const bool projectNamed = told.contains(localizedText(QStringLiteral("recovery.field.project")));
+        QVERIFY2(projectNamed == otherProject,
+                 qPrintable(QStringLiteral("the restore %1 the project after being told: %2")
+                                .arg(otherProject ? QStringLiteral("changed") : QStringLiteral("kept"), told)));
+    }
+
     // A timer the user stopped, then a change kept as replaced, and the clock carried the timer the
     // server held on past midnight. What the list says the restore does to the run is what it does:
     // deletes the part carried on untouched, keeps one the user changed since, or keeps the run
