@@ -592,6 +592,54 @@ private slots:
                  qPrintable(QStringLiteral("restored with %1 after being told: %2").arg(outcome, told)));
     }
 
+    // The user stopped a timer and wrote its notes in one change, which the server replaced, and the
+    // clock carried the timer on past midnight. The server replaced the whole change, or held its
+    // notes. The row of a stop tells what else its restore puts back (the notes), and that only part
+    // of the change was replaced where the server held the rest.
+    void aReplacedStopWithItsNotesSaysWhatItsRestorePutsBack_data()
+    {
+        QTest::addColumn<bool>("notesHeld");
+        QTest::newRow("replaced whole") << false;
+        QTest::newRow("its notes held by the server") << true;
+    }
+    void aReplacedStopWithItsNotesSaysWhatItsRestorePutsBack()
+    {
+        QFETCH(bool, notesHeld);
+        Scene s;
+        const QDateTime midnight = QDateTime(now.toLocalTime().date(), QTime(0, 0)).toUTC();
+        const QDateTime begin = midnight.addSecs(-16 * 3600);
+        const auto timer =
+            StoredEntry::initRunning(QUuid::createUuid(), dayKey(begin), begin, QStringLiteral("server"));
+        s.app.context().insert(timer);
+        timer->stop(begin.addSecs(9 * 3600));
+        timer->setNotes(QStringLiteral("Mine"));
+        const QStringList times{QStringLiteral("times")};
+        const QStringList notes{QStringLiteral("notes")};
+        StoredRecoverableEntry::archiveReplacedChange(*timer, s.profile(), s.app.context(), begin.addSecs(10 * 3600),
+                                                      notesHeld ? times : times + notes, true,
+                                                      notesHeld ? notes : QStringList());
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(notesHeld ? QStringLiteral("Mine") : QStringLiteral("server"));
+        s.app.context().save();
+        QVERIFY(continueOnDay(s.app.context(), *timer, midnight));
+        s.app.context().save();
+
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        const RecoveryRow row = s.list.rows().first();
+        const QString told = row.reasonDetail();
+        s.list.restore(row);
+        QCOMPARE(s.list.error(), std::optional<QString>());
+        QCOMPARE(s.app.context().fetch<StoredEntry>().size(), size_t(1));
+        QCOMPARE(timer->notes(), std::optional<QString>(QStringLiteral("Mine")));
+        const bool notesNamed = told.contains(localizedText(QStringLiteral("recovery.field.notes")));
+        QVERIFY2(notesHeld ? told.contains(QStringLiteral("part of it")) : notesNamed,
+                 qPrintable(QStringLiteral("the restore %1 after being told: %2")
+                                .arg(notesHeld ? QStringLiteral("kept the notes the server held")
+                                               : QStringLiteral("put the notes back"),
+                                     told)));
+    }
+
     // A change of the notes alone, which the server replaced whole, while another device set the
     // home flag: the row must not tell the user that only part of their change was replaced.
     void aChangeReplacedWholeIsNotToldAsReplacedInPart()
