@@ -10,6 +10,8 @@
 #include "platform/store/StoreContainer.h"
 #include "settings/EntryRecoveryList.h"
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -638,6 +640,32 @@ private slots:
                                 .arg(notesHeld ? QStringLiteral("kept the notes the server held")
                                                : QStringLiteral("put the notes back"),
                                      told)));
+    }
+
+    // The application's texts are English: a change kept in part names what its restore puts back
+    // in an English list, whatever the formats the system's locale sets.
+    void aChangeKeptInPartNamesItsFieldsInEnglishUnderAnotherLocale()
+    {
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const auto restoreLocale = qScopeGuard([&] { QLocale::setDefault(previous); });
+        Scene s;
+        const QDateTime start = now.addSecs(-4 * 3600);
+        const auto entry =
+            StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(3600), QStringLiteral("Mine"));
+        entry->setFromHome(true);
+        s.app.context().insert(entry);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.profile(), s.app.context(), now.addSecs(-60),
+                                                      QStringList{QStringLiteral("notes"), QStringLiteral("fromHome")},
+                                                      false, QStringList{QStringLiteral("times")});
+        entry->setNotes(QStringLiteral("server"));
+        entry->setFromHome(false);
+        s.app.context().save();
+
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        const QString told = s.list.rows().first().reasonDetail();
+        QVERIFY2(told.contains(QStringLiteral("its notes and worked-from-home mark back")), qPrintable(told));
     }
 
     // A change of the notes alone, which the server replaced whole, while another device set the
