@@ -9,7 +9,6 @@
 #include "time/TimeTexts.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QSet>
 #include <algorithm>
 
@@ -41,6 +40,15 @@ QString dayOf(const QString &key, const DateFormatter &formatter)
 {
     const auto date = dateFromDayKey(key);
     return date ? formatter.format(*date) : key;
+}
+
+// The fields a restore puts back, as the detail names them in a list.
+QString fieldNames(const QStringList &fields)
+{
+    QStringList names;
+    for (const QString &field : fields)
+        names.append(localizedText(QStringLiteral("recovery.field.") + field));
+    return localizedList(names);
 }
 
 } // namespace
@@ -139,12 +147,8 @@ QString RecoveryRow::reasonDetail() const
             key + (leavesLaterPart ? QStringLiteral(".stopsRunBeforeYourPart") : QStringLiteral(".stopsRun")));
     // Kept in part, what the server lacked: the entry keeps the rest as it is now, so the row names
     // what comes back.
-    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && leavesOtherValues) {
-        QStringList names;
-        for (const QString &field : putsBack)
-            names.append(localizedText(QStringLiteral("recovery.field.") + field));
-        return localizedText(key + QStringLiteral(".inPart"), {QLocale().createSeparatedList(names)});
-    }
+    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && leavesOtherValues)
+        return localizedText(key + QStringLiteral(".inPart"), {fieldNames(putsBack)});
     return localizedText(key);
 }
 
