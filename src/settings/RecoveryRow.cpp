@@ -142,9 +142,21 @@ QString RecoveryRow::reasonDetail() const
     // Kept before what a change altered was noted: only its notes and home flag go back.
     if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && !contents.changed)
         return localizedText(key + QStringLiteral(".notesOnly"));
-    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && endsRun)
-        return localizedText(
-            key + (leavesLaterPart ? QStringLiteral(".stopsRunBeforeYourPart") : QStringLiteral(".stopsRun")));
+    // A stop says so, what else its restore puts back beside the times, and whether the server held
+    // part of the change.
+    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && endsRun) {
+        QStringList besideTimes = putsBack;
+        besideTimes.removeAll(QStringLiteral("times"));
+        const QString stop =
+            leavesOtherValues ? localizedText(QStringLiteral("recovery.detail.unconfirmedChangeReplaced.stop.inPart"))
+                              : localizedText(QStringLiteral("recovery.detail.unconfirmedChangeReplaced.stop"));
+        const QString run =
+            key + (leavesLaterPart ? QStringLiteral(".stopsRunBeforeYourPart") : QStringLiteral(".stopsRun"));
+        const QString restoring = besideTimes.isEmpty()
+                                      ? localizedText(run)
+                                      : localizedText(run + QStringLiteral(".putting"), {fieldNames(besideTimes)});
+        return stop + QLatin1Char(' ') + restoring;
+    }
     // Kept in part, what the server lacked: the entry keeps the rest as it is now, so the row names
     // what comes back.
     if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && leavesOtherValues)
