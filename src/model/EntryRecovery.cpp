@@ -391,6 +391,24 @@ void putBack(const Restoring &restoring, const RecoverableEntryContents &content
     }
 }
 
+// `fields`, with the project or task the restore sets beside the other: a task goes back with the
+// project it belongs to, a project with its task (or none), and either may differ on a part now.
+QStringList placeFieldsChanged(const Restoring &restoring, const Place &place, const QStringList &fields)
+{
+    const QString project = QStringLiteral("project");
+    const QString task = QStringLiteral("task");
+    if (!fields.contains(project) && !fields.contains(task))
+        return fields;
+    const auto moves = [&](auto differs) { return std::any_of(restoring.kept.begin(), restoring.kept.end(), differs); };
+    QStringList changed = fields;
+    if (!changed.contains(project)
+        && moves([&](const auto &part) { return idOf(part->project()) != idOf(place.project); }))
+        changed.insert(changed.indexOf(task), project);
+    if (!changed.contains(task) && moves([&](const auto &part) { return idOf(part->task()) != idOf(place.task); }))
+        changed.insert(changed.indexOf(project) + 1, task);
+    return changed;
+}
+
 } // namespace
 
 RestoreError::RestoreError(Kind kind) : AppError(descriptionKey(kind), {}), m_kind(kind) {}
@@ -413,9 +431,10 @@ std::optional<OntoEntry> ontoEntry(const StoredRecoverableEntry &record, StoreCo
     if (!entry)
         return std::nullopt;
     const QStringList fields = fieldsPutBack(contents);
+    const Place place = placeOf(contents, context);
     const Restoring restoring = restoringOnto(runFrom(entry, context), contents, fields);
     const bool endsRun = restoring.end && (!restoring.removed.empty() || !restoring.left.empty());
-    return OntoEntry{fields, endsRun, endsRun && !restoring.left.empty()};
+    return OntoEntry{placeFieldsChanged(restoring, place, fields), endsRun, endsRun && !restoring.left.empty()};
 }
 
 std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntry> &record, StoreContext &context,

@@ -50,7 +50,8 @@ std::shared_ptr<StoredEntry> restore(const std::shared_ptr<StoredRecoverableEntr
                                      const std::function<void(const StoredEntry &)> &removing = {});
 
 // What a restore of `record` does to an entry still here: `fields`, what it puts back, among
-// "times", "project", "task", "notes" and "fromHome"; `endsRun`, that it is a stop of a timer the
+// "times", "project", "task", "notes" and "fromHome" (a task put back names the project it moves the
+// entry back to, and a project the task it changes); `endsRun`, that it is a stop of a timer the
 // clock carried on past midnight since, ending the run and deleting the parts carried on after the
 // stop; `leavesLaterPart`, that a later part changed since (or there before the change) stays, the
 // run ending where it begins if the stop came later. None when the restore adds an entry (or is

@@ -41,6 +41,16 @@ QString localizedText(const QString &key, const QStringList &arguments)
     return fillPlaceholders(localizedText(key), arguments);
 }
 
+QString localizedList(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.value(0);
+    QString joined = items.first();
+    for (qsizetype i = 1; i + 1 < items.size(); ++i)
+        joined = localizedText(QStringLiteral("list.middle"), {joined, items.at(i)});
+    return localizedText(QStringLiteral("list.last"), {joined, items.last()});
+}
+
 QString localizedPlural(const QString &key, qint64 count)
 {
     const QString form = count == 1 ? QStringLiteral(".one") : QStringLiteral(".other");

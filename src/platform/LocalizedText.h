@@ -12,6 +12,10 @@ void preloadLocalizedText();
 // The text with %1, %2, … replaced by the arguments at once (an argument that contains "%2" stays as it is).
 QString localizedText(const QString &key, const QStringList &arguments);
 
+// The items joined as the string table's language joins a list ("a, b and c"), whatever the
+// system's locale: its separators would put another language into the sentence.
+QString localizedList(const QStringList &items);
+
 // Plural forms are two keys: key + ".one" for a count of 1, key + ".other" for every other count,
 // each with the count as %1.
 QString localizedPlural(const QString &key, qint64 count);

@@ -158,7 +158,7 @@ QString DataSettingsModel::failureText() const
     QStringList lines;
     if (!names.isEmpty())
         lines << localizedText(QStringLiteral("settings.data.automatic_backup_failed.named"),
-                               {QLocale().createSeparatedList(names), appDisplayName()});
+                               {localizedList(names), appDisplayName()});
     if (!standInName.isEmpty())
         lines << localizedText(QStringLiteral("settings.data.automatic_backup_failed.stand_in"),
                                {standInName, appDisplayName()});

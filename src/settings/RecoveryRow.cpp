@@ -9,7 +9,6 @@
 #include "time/TimeTexts.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QSet>
 #include <algorithm>
 
@@ -41,6 +40,15 @@ QString dayOf(const QString &key, const DateFormatter &formatter)
 {
     const auto date = dateFromDayKey(key);
     return date ? formatter.format(*date) : key;
+}
+
+// The fields a restore puts back, as the detail names them in a list.
+QString fieldNames(const QStringList &fields)
+{
+    QStringList names;
+    for (const QString &field : fields)
+        names.append(localizedText(QStringLiteral("recovery.field.") + field));
+    return localizedList(names);
 }
 
 } // namespace
@@ -134,17 +142,25 @@ QString RecoveryRow::reasonDetail() const
     // Kept before what a change altered was noted: only its notes and home flag go back.
     if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && !contents.changed)
         return localizedText(key + QStringLiteral(".notesOnly"));
-    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && endsRun)
-        return localizedText(
-            key + (leavesLaterPart ? QStringLiteral(".stopsRunBeforeYourPart") : QStringLiteral(".stopsRun")));
+    // A stop says so, what else its restore puts back beside the times, and whether the server held
+    // part of the change.
+    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && endsRun) {
+        QStringList besideTimes = putsBack;
+        besideTimes.removeAll(QStringLiteral("times"));
+        const QString stop =
+            leavesOtherValues ? localizedText(QStringLiteral("recovery.detail.unconfirmedChangeReplaced.stop.inPart"))
+                              : localizedText(QStringLiteral("recovery.detail.unconfirmedChangeReplaced.stop"));
+        const QString run =
+            key + (leavesLaterPart ? QStringLiteral(".stopsRunBeforeYourPart") : QStringLiteral(".stopsRun"));
+        const QString restoring = besideTimes.isEmpty()
+                                      ? localizedText(run)
+                                      : localizedText(run + QStringLiteral(".putting"), {fieldNames(besideTimes)});
+        return stop + QLatin1Char(' ') + restoring;
+    }
     // Kept in part, what the server lacked: the entry keeps the rest as it is now, so the row names
     // what comes back.
-    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && leavesOtherValues) {
-        QStringList names;
-        for (const QString &field : putsBack)
-            names.append(localizedText(QStringLiteral("recovery.field.") + field));
-        return localizedText(key + QStringLiteral(".inPart"), {QLocale().createSeparatedList(names)});
-    }
+    if (item->reason() == EntryRecoveryReason::unconfirmedChangeReplaced && leavesOtherValues)
+        return localizedText(key + QStringLiteral(".inPart"), {fieldNames(putsBack)});
     return localizedText(key);
 }
 

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 // Every literal key the code looks up must have an English text, so no screen shows a raw key.
@@ -52,6 +54,35 @@ private slots:
         QVERIFY(!table.isEmpty());
         for (auto it = table.begin(); it != table.end(); ++it)
             QVERIFY2(it.value().isString() && !it.value().toString().isEmpty(), qPrintable(it.key()));
+    }
+
+    // The texts are English: a list inside one is joined in English under any system locale.
+    void aListIsJoinedInTheTextsLanguage_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("joined");
+        const QStringList three{QStringLiteral("notes"), QStringLiteral("task"), QStringLiteral("times")};
+        for (const QLocale &locale :
+             {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
+              QLocale(QLocale::Japanese, QLocale::Japan), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+            const QByteArray name = locale.name().toLatin1();
+            QTest::addRow("%s, one", name.constData()) << locale << three.mid(0, 1) << QStringLiteral("notes");
+            QTest::addRow("%s, two", name.constData()) << locale << three.mid(0, 2) << QStringLiteral("notes and task");
+            QTest::addRow("%s, three", name.constData()) << locale << three << QStringLiteral("notes, task and times");
+            QTest::addRow("%s, four", name.constData()) << locale << three + QStringList{QStringLiteral("fromHome")}
+                                                        << QStringLiteral("notes, task, times and fromHome");
+        }
+    }
+    void aListIsJoinedInTheTextsLanguage()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, items);
+        QFETCH(QString, joined);
+        const QLocale previous;
+        QLocale::setDefault(locale);
+        const auto restoreLocale = qScopeGuard([&] { QLocale::setDefault(previous); });
+        QCOMPARE(localizedList(items), joined);
     }
 
     void missingKeyComesBackAsKey()

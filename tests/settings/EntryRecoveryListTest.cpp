@@ -10,6 +10,8 @@
 #include "platform/store/StoreContainer.h"
 #include "settings/EntryRecoveryList.h"
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -486,6 +488,54 @@ private slots:
         }
     }
 
+    // The user moved an entry to another task of its project and wrote its notes; the server held the
+    // notes, and another device then moved the entry to another project, or to another task of the
+    // same one. Kept in part, the change's restore puts its task back, with the project that task
+    // belongs to: the list names every field the restore changes, the project too where it moves
+    // the entry back.
+    void aChangeKeptInPartNamesEveryFieldItsRestoreChanges_data()
+    {
+        QTest::addColumn<bool>("otherProject");
+        QTest::newRow("moved to another project since") << true;
+        QTest::newRow("moved to another task of the project since") << false;
+    }
+    void aChangeKeptInPartNamesEveryFieldItsRestoreChanges()
+    {
+        QFETCH(bool, otherProject);
+        Scene s;
+        const auto project = s.app.model.addProject(QStringLiteral("Kept P"), nullptr, std::nullopt, true);
+        const auto other = s.app.model.addProject(QStringLiteral("Other P"), nullptr, std::nullopt, true);
+        QVERIFY(project && other);
+        const auto first = s.app.model.addTask(project.value(), QStringLiteral("First T"));
+        const auto chosen = s.app.model.addTask(project.value(), QStringLiteral("Chosen T"));
+        QVERIFY(first && chosen);
+        const QDateTime start(QDate(2025, 6, 14), QTime(9, 0), Qt::UTC);
+        const auto entry = StoredEntry::init(QUuid::createUuid(), QStringLiteral("2025-06-14"), start,
+                                             start.addSecs(3600), QStringLiteral("Mine"));
+        entry->setProject(project.value());
+        entry->setTask(chosen.value());
+        s.app.context().insert(entry);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.profile(), s.app.context(), now.addSecs(-60),
+                                                      QStringList{QStringLiteral("task")}, false,
+                                                      QStringList{QStringLiteral("notes")});
+        entry->setProject(otherProject ? other.value() : project.value());
+        entry->setTask(otherProject ? nullptr : first.value());
+        s.app.context().save();
+
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        const RecoveryRow row = s.list.rows().first();
+        const QString told = row.reasonDetail();
+        s.list.restore(row);
+        QCOMPARE(s.list.error(), std::optional<QString>());
+        QCOMPARE(entry->task(), chosen.value());
+        QCOMPARE(entry->project(), project.value());
+        const bool projectNamed = told.contains(localizedText(QStringLiteral("recovery.field.project")));
+        QVERIFY2(projectNamed == otherProject,
+                 qPrintable(QStringLiteral("the restore %1 the project after being told: %2")
+                                .arg(otherProject ? QStringLiteral("changed") : QStringLiteral("kept"), told)));
+    }
+
     // A timer the user stopped, then a change kept as replaced, and the clock carried the timer the
     // server held on past midnight. What the list says the restore does to the run is what it does:
     // deletes the part carried on untouched, keeps one the user changed since, or keeps the run
@@ -542,6 +592,80 @@ private slots:
         QVERIFY2(told.contains(QStringLiteral("deletes the parts")) == stopped
                      && told.contains(QStringLiteral("stays as it is")) == partEdited,
                  qPrintable(QStringLiteral("restored with %1 after being told: %2").arg(outcome, told)));
+    }
+
+    // The user stopped a timer and wrote its notes in one change, which the server replaced, and the
+    // clock carried the timer on past midnight. The server replaced the whole change, or held its
+    // notes. The row of a stop tells what else its restore puts back (the notes), and that only part
+    // of the change was replaced where the server held the rest.
+    void aReplacedStopWithItsNotesSaysWhatItsRestorePutsBack_data()
+    {
+        QTest::addColumn<bool>("notesHeld");
+        QTest::newRow("replaced whole") << false;
+        QTest::newRow("its notes held by the server") << true;
+    }
+    void aReplacedStopWithItsNotesSaysWhatItsRestorePutsBack()
+    {
+        QFETCH(bool, notesHeld);
+        Scene s;
+        const QDateTime midnight = QDateTime(now.toLocalTime().date(), QTime(0, 0)).toUTC();
+        const QDateTime begin = midnight.addSecs(-16 * 3600);
+        const auto timer =
+            StoredEntry::initRunning(QUuid::createUuid(), dayKey(begin), begin, QStringLiteral("server"));
+        s.app.context().insert(timer);
+        timer->stop(begin.addSecs(9 * 3600));
+        timer->setNotes(QStringLiteral("Mine"));
+        const QStringList times{QStringLiteral("times")};
+        const QStringList notes{QStringLiteral("notes")};
+        StoredRecoverableEntry::archiveReplacedChange(*timer, s.profile(), s.app.context(), begin.addSecs(10 * 3600),
+                                                      notesHeld ? times : times + notes, true,
+                                                      notesHeld ? notes : QStringList());
+        timer->setInterval(begin, std::nullopt);
+        timer->setNotes(notesHeld ? QStringLiteral("Mine") : QStringLiteral("server"));
+        s.app.context().save();
+        QVERIFY(continueOnDay(s.app.context(), *timer, midnight));
+        s.app.context().save();
+
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        const RecoveryRow row = s.list.rows().first();
+        const QString told = row.reasonDetail();
+        s.list.restore(row);
+        QCOMPARE(s.list.error(), std::optional<QString>());
+        QCOMPARE(s.app.context().fetch<StoredEntry>().size(), size_t(1));
+        QCOMPARE(timer->notes(), std::optional<QString>(QStringLiteral("Mine")));
+        const bool notesNamed = told.contains(localizedText(QStringLiteral("recovery.field.notes")));
+        QVERIFY2(notesHeld ? told.contains(QStringLiteral("part of it")) : notesNamed,
+                 qPrintable(QStringLiteral("the restore %1 after being told: %2")
+                                .arg(notesHeld ? QStringLiteral("kept the notes the server held")
+                                               : QStringLiteral("put the notes back"),
+                                     told)));
+    }
+
+    // The application's texts are English: a change kept in part names what its restore puts back
+    // in an English list, whatever the formats the system's locale sets.
+    void aChangeKeptInPartNamesItsFieldsInEnglishUnderAnotherLocale()
+    {
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const auto restoreLocale = qScopeGuard([&] { QLocale::setDefault(previous); });
+        Scene s;
+        const QDateTime start = now.addSecs(-4 * 3600);
+        const auto entry =
+            StoredEntry::init(QUuid::createUuid(), dayKey(start), start, start.addSecs(3600), QStringLiteral("Mine"));
+        entry->setFromHome(true);
+        s.app.context().insert(entry);
+        StoredRecoverableEntry::archiveReplacedChange(*entry, s.profile(), s.app.context(), now.addSecs(-60),
+                                                      QStringList{QStringLiteral("notes"), QStringLiteral("fromHome")},
+                                                      false, QStringList{QStringLiteral("times")});
+        entry->setNotes(QStringLiteral("server"));
+        entry->setFromHome(false);
+        s.app.context().save();
+
+        s.list.reload();
+        QCOMPARE(s.list.rows().size(), 1);
+        const QString told = s.list.rows().first().reasonDetail();
+        QVERIFY2(told.contains(QStringLiteral("its notes and worked-from-home mark back")), qPrintable(told));
     }
 
     // A change of the notes alone, which the server replaced whole, while another device set the

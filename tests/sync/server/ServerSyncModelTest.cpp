@@ -46,15 +46,16 @@
 // kill lands at any of a run's requests (push, feed, push, feed).
 //
 // Every edit writes a value of its own (its step's label) and is recorded with its device and the
-// values that device had held of the record. After each quiet phase every record holds the value
-// of an edit that no other came after, every field as that edit wrote it (the project and task, the
-// times, the client): one a device wrote after seeing another's value must not be replaced by that
-// value, also where a copy of it went to Recover Entries without a word. An entry's edit whose retry
-// the server refused is settled by the feed, which cannot tell a change that never arrived from one
-// put back elsewhere: it may give way to values its device had seen when it is kept whole in
-// Recover Entries and the user is told; a reference a deletion cleared (its label on the record)
-// that the server never held gives way likewise. Edits neither device had seen may end either way
-// (the record-level rule picks the one pushed last). Field by field, what a device's user set and did
+// values that device had held of the record. After each quiet phase every record holds the value of an
+// edit that no other came after, every field that edit set as it wrote it (the project and task, the
+// times, the client), and each field it left as its device held it, or as another device set it unseen
+// (a record is settled field by field): one a device wrote after seeing another's value must not be
+// replaced by that value, also where a copy of it went to Recover Entries without a word. An entry's
+// edit whose retry the server refused is settled by the feed, which cannot tell a change that never
+// arrived from one put back elsewhere: it may give way to values its device had seen when it is kept
+// whole in Recover Entries and the user is told; a reference a deletion cleared (its label on the
+// record) that the server never held gives way likewise. Edits neither device had seen may end either
+// way (a field both set holds either value). Field by field, what a device's user set and did
 // not set again is on the server unless another writer set that field after seeing it, or wrote the
 // record unseen: a change that never arrived goes out again, also beside another client's edit of
 // where an entry was worked, which leaves its notes. An entry whose edit that stands put it on a
@@ -793,8 +794,8 @@ private:
 
     // Every record ends with the whole value of an edit that no other edit came after: a value a device
     // wrote after seeing another must not be replaced by that other, and the record holds every field
-    // the edit that stands wrote (but for a reference to a record gone and a task left under another
-    // project). A copy moved into Recover Entries without a word is lost all the same; one told is
+    // the edit that stands set, and each it left as its device held it or as another device set it
+    // unseen (but for a reference to a record gone and a task left under another project). A copy moved into Recover Entries without a word is lost all the same; one told is
     // the user's to restore.
     QStringList lostEdits() const
     {
@@ -894,6 +895,15 @@ private:
                     return other.keepsLabel && other.changed.contains(field.key()) && beside != field.value()
                            && beside == holds.value(field.key());
                 }))
+                continue;
+            // Settled field by field: one the edit left as it was may hold the value of another
+            // device's write that the edit's device had not seen (a field it set, or one the record
+            // rule took whole with the rest of that write).
+            if (!edit.changed.contains(field.key())
+                && std::any_of(written.cbegin(), written.cend(), [&](const Written &other) {
+                       return other.device != edit.device && !edit.seenBefore.contains(other.label)
+                              && comparable(other.fields).value(field.key()) == holds.value(field.key());
+                   }))
                 continue;
             if (!edit.keptFields.contains(field.key()) && holds.value(field.key()) != field.value())
                 differing << QStringLiteral("%1 is %2, the edit wrote %3")
@@ -1868,6 +1878,13 @@ private slots:
         // data. The stop went up inside the length's push, under the length's label: the walk
         // counted the start's write as never sent and the stop as no one's (61260078).
         seeds.append({61260078, ServerMode::refusing, true, false, true});
+        // A create whose answer was lost, its notes edited again on that device while the other gave
+        // the entry a length only: the feed settles the create and the later notes go out alone, so
+        // the entry holds those notes with the other device's length (103440312). The same beside
+        // another device's move of the entry, whose whole record the record rule took over this
+        // device's move, before the later notes went out on top (103430120).
+        seeds.append({103440312, ServerMode::refusing, true, false, true});
+        seeds.append({103430120, ServerMode::nonCascading, true, true, true});
         Figures figures;
         QStringList failures;
         for (const auto &[seed, mode, extended, replay, otherFields] : std::as_const(seeds)) {
