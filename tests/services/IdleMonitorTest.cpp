@@ -926,6 +926,41 @@ private slots:
         QCOMPARE(s.question()->idleStart, berlin(10, 10, 30));
         QCOMPARE(s.question()->idleEnd, berlin(10, 11, 30));
     }
+
+    // The user leaves at 10:00 with the application open and comes back at 11:00 while the store
+    // cannot give back the running timer; at work until 12:00, they leave again. At 12:40, still away,
+    // a pull reads the timer and the spell held is asked. Back at 14:00, they let go of every spell
+    // they are asked about: the time away since 12:00 is not stored as work.
+    void aSpellUnderWayWhenAHeldSpellIsAskedIsAskedToo()
+    {
+        IdleScene s;
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        s.pollAt(berlin(10, 12), 5);
+        s.pollAt(berlin(10, 12, 30), 1800);
+        s.hideEntries(false);
+        s.fixed.set(berlin(10, 12, 40));
+        s.f.model.reloadFromStore();
+        s.pollAt(berlin(10, 12, 40, 5), 2405);
+        QVERIFY(s.question());
+        s.pollAt(berlin(10, 14, 0, 5), 5);
+        QStringList asked;
+        for (int turn = 0; turn < 4 && s.question(); ++turn) {
+            const IdleEvent event = *s.question();
+            asked << QStringLiteral("%1-%2").arg(event.idleStart.toLocalTime().toString(QStringLiteral("HH:mm")),
+                                                 event.idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")));
+            QVERIFY(s.f.model.discardIdleTime(event));
+            s.pollAt(AppClock::now().addSecs(5), 5);
+        }
+        const qint64 keptAway = s.trackedSince(berlin(10, 12)) - s.trackedSince(berlin(10, 14));
+        QVERIFY2(keptAway == 0, qPrintable(QStringLiteral("asked %1; %2 s of 12:00-14:00 stored as work")
+                                               .arg(asked.join(QStringLiteral(", ")))
+                                               .arg(keptAway)));
+    }
 };
 
 TICKWELL_TEST(IdleMonitorTest)
