@@ -664,7 +664,11 @@ void AppModel::presentIdleEvent(const QDateTime &start, const QDateTime &end, Id
     const bool workedAfter = heldSince && end < AppClock::now();
     // Input where the spell began came after the end of this timer's question up: the user came back
     // then and worked on with it unanswered, and this is a later spell. One from before overlaps it.
-    const bool afterOwnQuestion = m_pending.idle && m_pending.idle->entry == running && start > m_pending.idle->idleEnd;
+    // A question asked on the user's return holds the time until its answer, but one asked later, the
+    // user at work since its end, holds nothing after it: a spell begun at that very input is later.
+    const auto &asked = m_pending.idle;
+    const bool afterOwnQuestion =
+        asked && asked->entry == running && (start > asked->idleEnd || (asked->workedAfter && start == asked->idleEnd));
     if (m_pending.idle && m_pending.idle->entry == running && !workedAfter && !afterOwnQuestion)
         return;
     // Where the time away began, as far as it is this timer's run.

@@ -1080,6 +1080,60 @@ private slots:
         QCOMPARE(s.question()->idleStart, berlin(10, 10, 30));
         QCOMPARE(s.question()->idleEnd, berlin(10, 11, 30));
     }
+
+    void aSpellUnderWayWhenAHeldSpellIsAskedIsAskedToo_data()
+    {
+        // Read on the scene's clock, in Berlin.
+        QTest::addColumn<QTime>("leftAtClock");
+        QTest::addColumn<bool>("asBreak");
+        for (const bool asBreak : {false, true}) {
+            const char *answer = asBreak ? "break" : "discard";
+            QTest::addRow("at work an hour, %s", answer) << QTime(12, 0) << asBreak;
+            QTest::addRow("gone again after the keystroke that ended it, %s", answer) << QTime(11, 0) << asBreak;
+        }
+    }
+
+    // The user leaves at 10:00 with the application open and comes back at 11:00 while the store
+    // cannot give back the running timer; they leave again at `leftAt`. Forty minutes later, still
+    // away, a pull reads the timer and the spell held is asked. Back at 14:00, they answer every spell
+    // they are asked about alike: none of the time away since `leftAt` is stored as work.
+    void aSpellUnderWayWhenAHeldSpellIsAskedIsAskedToo()
+    {
+        QFETCH(QTime, leftAtClock);
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        const QDateTime leftAt = berlin(10, leftAtClock.hour(), leftAtClock.minute());
+        LogCapture log;
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.hideEntries(true);
+        s.f.model.runningEntryDidChange();
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        if (leftAt > AppClock::now())
+            s.pollAt(leftAt, 5);
+        s.pollAt(leftAt.addSecs(1800), 1800);
+        s.hideEntries(false);
+        s.fixed.set(leftAt.addSecs(2400));
+        s.f.model.reloadFromStore();
+        s.pollAt(leftAt.addSecs(2405), 2405);
+        QVERIFY(s.question());
+        s.pollAt(berlin(10, 14, 0, 5), 5);
+        QStringList asked;
+        for (int turn = 0; turn < 4 && s.question(); ++turn) {
+            const IdleEvent event = *s.question();
+            asked << QStringLiteral("%1-%2").arg(event.idleStart.toLocalTime().toString(QStringLiteral("HH:mm")),
+                                                 event.idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")));
+            QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(event) : s.f.model.discardIdleTime(event));
+            s.pollAt(AppClock::now().addSecs(5), 5);
+        }
+        const qint64 keptAway = s.trackedSince(leftAt) - s.trackedSince(berlin(10, 14));
+        QVERIFY2(keptAway == 0, qPrintable(QStringLiteral("asked %1; %2 s of %3-14:00 stored as work")
+                                               .arg(asked.join(QStringLiteral(", ")))
+                                               .arg(keptAway)
+                                               .arg(leftAt.toLocalTime().toString(QStringLiteral("HH:mm")))));
+        // The hour at work between stays.
+        QCOMPARE(s.trackedSince(berlin(10, 11)) - s.trackedSince(leftAt), berlin(10, 11).secsTo(leftAt));
+    }
 };
 
 TICKWELL_TEST(IdleMonitorTest)
