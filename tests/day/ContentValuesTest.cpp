@@ -366,6 +366,16 @@ private slots:
         QTest::newRow("with a backup, work added and settings changed")
             << engine << true << workAndSettings << QStringLiteral("3 entries and 1 project");
     }
+    // A profile whose data file is gone has nothing to set aside: the offer keeps no file beside the
+    // restored one (the restore's summary names none either).
+    void storeRecoveryForAMissingFileKeepsNoDamagedFile()
+    {
+        const QString text =
+            storeRecoveryText(QStringLiteral("Work"), localizedText(QStringLiteral("store.error.missing")),
+                              QDateTime(QDate(2026, 3, 20), QTime(17, 45)), StandInWork{});
+        QVERIFY2(!text.contains(QStringLiteral("damaged")), qPrintable(text));
+    }
+
     void storeRecoveryOffersTheNewestBackup()
     {
         QFETCH(QString, reason);
