@@ -50,6 +50,11 @@ BackupRestoreError BackupRestoreError::saveFailedOverDamagedStore(bool heldNothi
 
 BackupRestoreError BackupRestoreError::damagedStoreNotReplaced(const QString &reason)
 {
+    // The reason stands as a sentence of its own between two others: most are one already, a few
+    // ("… could not be moved aside: …") lack the full stop.
+    QString sentence = reason.trimmed();
+    if (!sentence.isEmpty() && !sentence.endsWith(u'.') && !sentence.endsWith(u'!') && !sentence.endsWith(u'?'))
+        sentence += u'.';
     return BackupRestoreError(Kind::damagedStoreNotReplaced, QStringLiteral("backup.error.damaged_store_not_replaced"),
-                              {reason, appDisplayName()});
+                              {sentence, appDisplayName()});
 }

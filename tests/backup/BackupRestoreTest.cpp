@@ -940,6 +940,27 @@ private slots:
                  qPrintable(error.localizedDescription()));
     }
 
+    // A restore refused because no new store could take the damaged one's place tells why as a
+    // sentence of its own, whether or not the cause came with its full stop.
+    void aRefusedRestoreTellsWhyAsASentenceOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("told");
+        const QString full = localizedText(QStringLiteral("store.error.in_use.full"));
+        QTest::newRow("a sentence") << full << full;
+        const QString aside = localizedText(QStringLiteral("store.error.set_aside"),
+                                            {QStringLiteral("Work.store"), QStringLiteral("the disk is full")});
+        QTest::newRow("without its full stop") << aside << aside + QLatin1Char('.');
+    }
+    void aRefusedRestoreTellsWhyAsASentenceOfItsOwn()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, told);
+        const QString text = BackupRestoreError::damagedStoreNotReplaced(reason).localizedDescription();
+        QVERIFY2(text.contains(QStringLiteral(". ") + told + QLatin1Char(' ')), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral(".)")) && !text.contains(QStringLiteral("..")), qPrintable(text));
+    }
+
     // The profile on its stand-in is left out of every automatic run until its data can be opened: a
     // failure kept for it promises no try at the next run, and goes as soon as a restore opens the
     // profile again. Another profile's failure is told as ever.
