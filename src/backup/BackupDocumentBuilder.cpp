@@ -161,14 +161,6 @@ std::vector<std::shared_ptr<T>> fetchByName(StoreContext &context)
     return records;
 }
 
-void refuseStandIn(const StoreContext &context)
-{
-    const StoreContainer &store = context.container();
-    if (store.isStandIn() || store.damage())
-        throw AppError(textKey("backup.error.stand_in"), {appDisplayName()},
-                       QStringLiteral("No copy is made of a store that stands in for a file that could not be read"));
-}
-
 FetchDescriptor byDayAndStart(int offset = 0, std::optional<int> limit = std::nullopt)
 {
     // Day keys sort in SQL on their index: for "yyyy-MM-dd" plain order is the chronological one.
@@ -216,6 +208,14 @@ BackupIO::Backup readBackup(StoreContext &context, bool includesProjectsAndClien
 }
 
 } // namespace
+
+void refuseStandIn(const StoreContext &context)
+{
+    const StoreContainer &store = context.container();
+    if (store.isStandIn() || store.damage())
+        throw AppError(textKey("backup.error.stand_in"), {appDisplayName()},
+                       QStringLiteral("No copy is made of a store that stands in for a file that could not be read"));
+}
 
 QList<BackupIO::Entry> entryDocuments(StoreContext &context, int offset, std::optional<int> limit,
                                       std::vector<std::shared_ptr<Record>> *loaded)

@@ -21,6 +21,11 @@ class StoreContext;
 BackupIO::Backup makeBackup(StoreContext &context, bool includesProjectsAndClients,
                             std::vector<std::shared_ptr<Record>> *loaded = nullptr);
 
+// Throws the AppError makeBackup throws for a store standing in for a file that could not be
+// opened, or one found damaged; nothing otherwise. Reads nothing: a caller asks it before it asks
+// the user anything about a copy.
+void refuseStandIn(const StoreContext &context);
+
 // The same document of a stand-in store, for the one copy of it that is kept: what the user added
 // there, set aside before a restore replaces it.
 BackupIO::Backup makeStandInCopy(StoreContext &context, bool includesProjectsAndClients);

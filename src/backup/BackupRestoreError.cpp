@@ -22,26 +22,39 @@ BackupRestoreError BackupRestoreError::unrecognizedFormat()
                               {appDisplayName()});
 }
 
-BackupRestoreError BackupRestoreError::saveFailed(const std::optional<QString> &safetyCopyFolder)
+BackupRestoreError BackupRestoreError::saveFailed(const std::optional<QString> &safetyCopyFolder,
+                                                  const std::optional<QString> &cause)
 {
-    BackupRestoreError error =
-        safetyCopyFolder ? BackupRestoreError(Kind::saveFailed, QStringLiteral("backup.error.save_failed_with_copy"),
-                                              {*safetyCopyFolder})
-                         : BackupRestoreError(Kind::saveFailed, QStringLiteral("backup.error.save_failed"), {});
+    QString key = safetyCopyFolder ? QStringLiteral("backup.error.save_failed_with_copy")
+                                   : QStringLiteral("backup.error.save_failed");
+    QStringList arguments;
+    if (cause) {
+        key += QStringLiteral("_because");
+        arguments << *cause;
+    }
+    if (safetyCopyFolder)
+        arguments << *safetyCopyFolder;
+    BackupRestoreError error(Kind::saveFailed, key, arguments);
     error.m_safetyCopyFolder = safetyCopyFolder;
     return error;
 }
 
-BackupRestoreError BackupRestoreError::saveFailedOverDamagedStore(bool heldNothing)
+BackupRestoreError BackupRestoreError::saveFailedOverDamagedStore(bool heldNothing, const std::optional<QString> &cause)
 {
-    return BackupRestoreError(Kind::saveFailed,
-                              heldNothing ? QStringLiteral("backup.error.save_failed_emptied_kept")
-                                          : QStringLiteral("backup.error.save_failed_damaged_kept"),
-                              {});
+    const QString key = heldNothing ? QStringLiteral("backup.error.save_failed_emptied_kept")
+                                    : QStringLiteral("backup.error.save_failed_damaged_kept");
+    if (cause)
+        return BackupRestoreError(Kind::saveFailed, key + QStringLiteral("_because"), {*cause});
+    return BackupRestoreError(Kind::saveFailed, key, {});
 }
 
 BackupRestoreError BackupRestoreError::damagedStoreNotReplaced(const QString &reason)
 {
+    // The reason stands as a sentence of its own between two others: most are one already, a few
+    // ("… could not be moved aside: …") lack the full stop.
+    QString sentence = reason.trimmed();
+    if (!sentence.isEmpty() && !sentence.endsWith(u'.') && !sentence.endsWith(u'!') && !sentence.endsWith(u'?'))
+        sentence += u'.';
     return BackupRestoreError(Kind::damagedStoreNotReplaced, QStringLiteral("backup.error.damaged_store_not_replaced"),
-                              {reason, appDisplayName()});
+                              {sentence, appDisplayName()});
 }

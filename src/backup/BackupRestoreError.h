@@ -12,11 +12,15 @@ public:
 
     static BackupRestoreError unsupportedVersion(qint64 found, qint64 supported);
     static BackupRestoreError unrecognizedFormat();
-    // `safetyCopyFolder`: where the pre-restore copy lies, when one was written.
-    static BackupRestoreError saveFailed(const std::optional<QString> &safetyCopyFolder);
+    // `safetyCopyFolder`: where the pre-restore copy lies, when one was written. `cause`: why, in the
+    // user's words, when the failure has them (a full disk, a read-only file): a retry into the same
+    // cause fails the same way.
+    static BackupRestoreError saveFailed(const std::optional<QString> &safetyCopyFolder,
+                                         const std::optional<QString> &cause = std::nullopt);
     // The same over a stand-in, which stays in place: the profile's data are still in its damaged
     // file, or in its backups alone when that file `heldNothing` (gone, or cut to nothing).
-    static BackupRestoreError saveFailedOverDamagedStore(bool heldNothing);
+    static BackupRestoreError saveFailedOverDamagedStore(bool heldNothing,
+                                                         const std::optional<QString> &cause = std::nullopt);
     // The open store stands in for a damaged file, and no new store could take that file's place:
     // restored into the stand-in, the data would be gone at the next launch. `reason` says why.
     static BackupRestoreError damagedStoreNotReplaced(const QString &reason);

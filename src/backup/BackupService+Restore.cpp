@@ -191,21 +191,25 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     } catch (const std::exception &error) {
         // An AppError's what() is its log description.
         const QString description = QString::fromUtf8(error.what());
+        const auto *appError = dynamic_cast<const AppError *>(&error);
         if (!rebuilding) {
             qCCritical(Log::io).noquote()
                 << QStringLiteral("Restore refused: the damaged store could not be replaced: %1").arg(description);
-            const auto *appError = dynamic_cast<const AppError *>(&error);
             throw BackupRestoreError::damagedStoreNotReplaced(appError ? appError->localizedDescription()
                                                                        : description);
         }
+        // A cause the user can act on (a full disk, a read-only file) is told; the engine's own text is not.
+        const std::optional<QString> cause = appError && appError->isUserFacing()
+                                                 ? std::optional(appError->localizedDescription())
+                                                 : std::nullopt;
         qCCritical(Log::io).noquote()
             << QStringLiteral("Restore save failed after wiping the store: %1").arg(description);
         if (self)
             refreshModel();
         // Over a stand-in the damaged file stays where it was, and the stand-in in its place.
         if (self && m_app.storeIsStandIn() && !safetyFolder)
-            throw BackupRestoreError::saveFailedOverDamagedStore(damagedFileHeldNothing);
-        throw BackupRestoreError::saveFailed(safetyFolder);
+            throw BackupRestoreError::saveFailedOverDamagedStore(damagedFileHeldNothing, cause);
+        throw BackupRestoreError::saveFailed(safetyFolder, cause);
     }
     if (!self)
         throw serviceClosed();

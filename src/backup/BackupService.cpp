@@ -99,6 +99,12 @@ QString profileFolderIn(const QString &dataFolder, const QUuid &profileID)
     return QDir(backupsFolderIn(dataFolder)).filePath(uuidUpper(profileID));
 }
 
+void reportExportFailure(AppModel &app, const AppError &error)
+{
+    qCCritical(Log::io).noquote() << QStringLiteral("Backup export failed: %1").arg(error.logDescription());
+    app.setErrorMessage(localizedText(QStringLiteral("settings.data.error.write"), {error.localizedDescription()}));
+}
+
 } // namespace
 
 std::optional<QString> BackupService::backupsDirectory() const
@@ -178,10 +184,20 @@ QCoro::Task<Outcome> BackupService::exportBackup(QString path)
         co_await m_fileWriter.exportBackup(path, std::move(document));
         co_return Outcome::done();
     } catch (const AppError &error) {
-        qCCritical(Log::io).noquote() << QStringLiteral("Backup export failed: %1").arg(error.logDescription());
-        app.setErrorMessage(localizedText(QStringLiteral("settings.data.error.write"), {error.localizedDescription()}));
+        reportExportFailure(app, error);
     }
     co_return Outcome::reported(textKey("settings.data.error.write"));
+}
+
+bool BackupService::exportRefused()
+{
+    try {
+        refuseStandIn(m_app.store().context());
+    } catch (const AppError &error) {
+        reportExportFailure(m_app, error);
+        return true;
+    }
+    return false;
 }
 
 QCoro::Task<std::optional<QString>> BackupService::newestAutomaticBackup()

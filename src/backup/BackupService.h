@@ -58,6 +58,7 @@ public:
     static bool profileAllowsProjectsAndClients(const QUuid &profileID);
     QString manualBackupFileName() const override;
     QCoro::Task<Outcome> exportBackup(QString path) override;
+    bool exportRefused() override;
 
     bool isRestoreAvailable() const override;
     bool isRestoring() const override { return m_restoresRunning > 0; }

@@ -94,6 +94,18 @@ void AppModel::fillGeneratedProfile(const QUuid &id, const QString &base, const 
         qCCritical(Log::store).noquote() << failureLog.arg(error.logDescription());
         context().rollback();
         setErrorMessage(localizedText(QStringLiteral("store.error.save_named"), {base, error.localizedDescription()}));
+        return;
+    }
+    // As after a restore, the whole new profile is in its file itself, not only in the log beside it:
+    // the file copied alone, or the log lost, still holds it. Saved all the same when that fails.
+    try {
+        if (const auto heldUp = context().container().makeFileStandAloneUnlessHeldUp())
+            qCWarning(Log::store).noquote()
+                << QStringLiteral("Generated data saved, but not yet written from the log into the store file: %1")
+                       .arg(*heldUp);
+    } catch (const AppError &error) {
+        qCCritical(Log::store).noquote()
+            << QStringLiteral("Generated data saved, but not written into the store file: %1").arg(error.logDescription());
     }
 }
 

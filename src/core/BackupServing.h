@@ -75,6 +75,10 @@ public:
     // here, encoded and written on the backup writer. A failure is logged and becomes the model's
     // pending error.
     virtual QCoro::Task<Outcome> exportBackup(QString path) = 0;
+    // Whether no export of the active profile can be made at all (its store stands in for a file that
+    // could not be read), asked before the file is: the refusal is logged and becomes the model's
+    // pending error, as a failed export's does.
+    virtual bool exportRefused() = 0;
 
     // False while the active provider is connected: its server would overwrite what is restored.
     virtual bool isRestoreAvailable() const = 0;

@@ -31,7 +31,8 @@ bool hostsModelDialogs(ContentPresentation presentation, bool mainWindowVisible)
 }
 
 QString storeRecoveryText(const QString &profileName, const QString &reason,
-                          const std::optional<QDateTime> &newestBackup, const StandInWork &work)
+                          const std::optional<QDateTime> &newestBackup, const StandInWork &work,
+                          bool heldNothing)
 {
     // The reason is the store engine's own text, without a full stop: it stands as a paragraph of its
     // own rather than running into the offer.
@@ -39,7 +40,8 @@ QString storeRecoveryText(const QString &profileName, const QString &reason,
         localizedText(QStringLiteral("store.recovery.message.temporary"), {profileName, reason.trimmed()}).trimmed()};
     if (newestBackup)
         paragraphs << localizedText(
-            QStringLiteral("store.recovery.message.backup"),
+            heldNothing ? QStringLiteral("store.recovery.message.backup_nothing_kept")
+                        : QStringLiteral("store.recovery.message.backup"),
             {fullDateFormatter().format(*newestBackup), shortTimeFormatter().format(*newestBackup)});
     const StandInWork replaced = work.replacedByRestore();
     if (newestBackup && !replaced.isEmpty())

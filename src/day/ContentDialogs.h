@@ -29,7 +29,9 @@ bool hostsModelDialogs(ContentPresentation presentation, bool mainWindowVisible)
 
 // The text of the alert told when the active profile's store failed to open, in paragraphs: whose
 // data it is and that changes are not kept, why, and, when the profile has an automatic backup (the
-// time of the newest), the offer to restore it into a new data file beside the damaged one, naming
-// what the user added to the stand-in since, which the restore does not keep.
+// time of the newest), the offer to restore it into a new data file, naming what the user added to
+// the stand-in since, which the restore does not keep. The damaged file is told as kept beside the
+// new one unless it `heldNothing` (gone, or emptied), when nothing of it is kept to read.
 QString storeRecoveryText(const QString &profileName, const QString &reason,
-                          const std::optional<QDateTime> &newestBackup, const StandInWork &work = {});
+                          const std::optional<QDateTime> &newestBackup, const StandInWork &work = {},
+                          bool heldNothing = false);

@@ -47,7 +47,8 @@ ManualBackupFlow::ManualBackupFlow(AppModel &model, BackupServing &backups, Back
 
 void ManualBackupFlow::exportBackup()
 {
-    if (!m_backups)
+    // A copy that cannot be made is refused before the user picks where it would go.
+    if (!m_backups || m_backups->exportRefused())
         return;
     const QPointer<ManualBackupFlow> self(this);
     m_chooser.chooseExportFile(m_backups->manualBackupFileName(), [self](const std::optional<QString> &path) {

@@ -24,7 +24,8 @@ class ManualBackupFlow : public QObject
 public:
     ManualBackupFlow(AppModel &model, BackupServing &backups, BackupFileChooser &chooser, QObject *parent = nullptr);
 
-    // Export: asks for the file, then writes the document there (the service reports its failure).
+    // Export: asks for the file, then writes the document there (the service reports its failure, and
+    // refuses a profile of which no copy is made before any file is asked for).
     void exportBackup();
 
     // False while the provider is connected or a restore runs.

@@ -31,6 +31,7 @@
 #include "platform/AppError.h"
 #include "platform/store/StoreContainer.h"
 #include "platform/store/StoreDamageNote.h"
+#include "platform/store/StoreError.h"
 #include "prefs/BundleInfo.h"
 #include "settings/DataSettingsModel.h"
 #include "settings/ManualBackupFlow.h"
@@ -51,6 +52,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -903,6 +905,60 @@ private slots:
         QVERIFY2(!error.localizedDescription().contains(s.safetyFolder()),
                  qPrintable(QStringLiteral("the user is sent to a copy of the empty stand-in: ")
                             + error.localizedDescription()));
+    }
+
+    // A restore whose save meets a full disk says so, and what to do, as other writes do: "could not
+    // be saved" alone sends the user to try again into the same full disk.
+    void aRestoreOnAFullDiskSaysTheDiskIsFull_data()
+    {
+        QTest::addColumn<bool>("overStandIn");
+        QTest::newRow("over a damaged store") << true;
+        QTest::newRow("over a store that opened") << false;
+    }
+    void aRestoreOnAFullDiskSaysTheDiskIsFull()
+    {
+        QFETCH(bool, overStandIn);
+        std::optional<BackupServiceScene> scene;
+        if (overStandIn) {
+            scene.emplace(false, LaunchEnvironment{}, writeUnreadableStore);
+            scene->app.model.adoptStoreOpenError();
+            QVERIFY(scene->app.model.storeIsStandIn());
+        } else {
+            scene.emplace();
+            populate(*scene);
+        }
+        BackupServiceScene &s = *scene;
+        s.service.persistOverride = [] {
+            throw StoreError(QStringLiteral("Writing the log into the store file failed: database or disk is full"),
+                             SQLITE_FULL);
+        };
+
+        const auto error = awaitError<BackupRestoreError>(s.service.restore(documentBytes(replacement())));
+
+        QCOMPARE(error.kind(), BackupRestoreError::Kind::saveFailed);
+        QVERIFY2(error.localizedDescription().contains(localizedText(QStringLiteral("store.error.in_use.full"))),
+                 qPrintable(error.localizedDescription()));
+    }
+
+    // A restore refused because no new store could take the damaged one's place tells why as a
+    // sentence of its own, whether or not the cause came with its full stop.
+    void aRefusedRestoreTellsWhyAsASentenceOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("told");
+        const QString full = localizedText(QStringLiteral("store.error.in_use.full"));
+        QTest::newRow("a sentence") << full << full;
+        const QString aside = localizedText(QStringLiteral("store.error.set_aside"),
+                                            {QStringLiteral("Work.store"), QStringLiteral("the disk is full")});
+        QTest::newRow("without its full stop") << aside << aside + QLatin1Char('.');
+    }
+    void aRefusedRestoreTellsWhyAsASentenceOfItsOwn()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, told);
+        const QString text = BackupRestoreError::damagedStoreNotReplaced(reason).localizedDescription();
+        QVERIFY2(text.contains(QStringLiteral(". ") + told + QLatin1Char(' ')), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral(".)")) && !text.contains(QStringLiteral("..")), qPrintable(text));
     }
 
     // The profile on its stand-in is left out of every automatic run until its data can be opened: a

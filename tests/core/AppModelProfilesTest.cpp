@@ -6,6 +6,7 @@
 #include "TestRegistry.h"
 #include "backup/BackupService.h"
 #include "model/StoredProfileSettings.h"
+#include "model/StoredProject.h"
 #include "model/TevraSchema.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
@@ -291,6 +292,36 @@ private slots:
             localizedText(QStringLiteral("store.error.save_named"), {QStringLiteral("Demo"), QString()})));
         QVERIFY(f.model.caches().projects().empty());
         QVERIFY(!f.context().hasChanges());
+    }
+
+    // A generated profile is whole in its data file once it is made, as a restored one is: the file
+    // copied alone, or its log lost, still holds it.
+    void aGeneratedProfileIsWholeInItsFileAlone_data()
+    {
+        QTest::addColumn<bool>("stressTest");
+        QTest::newRow("demo") << false;
+        QTest::newRow("stress test") << true;
+    }
+    void aGeneratedProfileIsWholeInItsFileAlone()
+    {
+        QFETCH(bool, stressTest);
+        FileScene s;
+        AppModelServices services = s.f.model.services();
+        services.sampleData = &s.f.sampleData;
+        s.f.model.setServices(services);
+        if (stressTest)
+            s.f.model.createStressTestProfile();
+        else
+            s.f.model.createDemoProfile();
+        const StoreProfile generated = s.f.model.store().registry().profiles.last();
+        runQueuedSwitches();
+        QCOMPARE(s.f.model.activeProfileID(), generated.id);
+        QCOMPARE(s.f.model.caches().projects().size(), size_t(1));
+        const QString path = *s.f.model.store().storeURL(generated);
+        const QString alone = QDir(s.home.path()).filePath(QStringLiteral("alone.store"));
+        QVERIFY(QFile::copy(path, alone));
+        StoreContainer copy(tevraSchemaV3(), alone);
+        QCOMPARE(copy.mainContext().fetchCount<StoredProject>(), qint64(1));
     }
 
     void stressTestProfileHasItsGoalAndSelectsTheGeneratedDay()

@@ -366,6 +366,26 @@ private slots:
         QTest::newRow("with a backup, work added and settings changed")
             << engine << true << workAndSettings << QStringLiteral("3 entries and 1 project");
     }
+    // A profile whose data file is gone, or was emptied, has nothing to set aside: the offer keeps no
+    // file beside the restored one (the restore's summary names none either). A damaged one is kept.
+    void storeRecoveryTellsOfAKeptFileOnlyWhenItHeldData_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("heldNothing");
+        QTest::newRow("missing") << QStringLiteral("store.error.missing") << true;
+        QTest::newRow("emptied") << QStringLiteral("store.error.emptied") << true;
+        QTest::newRow("damaged") << QStringLiteral("store.error.damaged") << false;
+    }
+    void storeRecoveryTellsOfAKeptFileOnlyWhenItHeldData()
+    {
+        QFETCH(QString, reason);
+        QFETCH(bool, heldNothing);
+        const QString text = storeRecoveryText(QStringLiteral("Work"), localizedText(reason),
+                                               QDateTime(QDate(2026, 3, 20), QTime(17, 45)), StandInWork{}, heldNothing);
+        QVERIFY2(text.contains(QStringLiteral("damaged one is kept")) == !heldNothing, qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("new data file")), qPrintable(text));
+    }
+
     void storeRecoveryOffersTheNewestBackup()
     {
         QFETCH(QString, reason);

@@ -183,6 +183,24 @@ private slots:
 
     // On a stand-in store the restore replaces what the user added there too: the question says what.
     // The profile's settings changed there are kept, and not named.
+    // No copy is made of a stand-in: the user is told so at once, not after choosing where it goes.
+    void anExportOfTheStandInIsRefusedBeforeTheFileIsAskedFor()
+    {
+        StandInScene s;
+        QVERIFY(s.model().addProject(QStringLiteral("Site"), nullptr, std::nullopt, true));
+        BackupService service(s.model());
+        StubFileChooser chooser;
+        ManualBackupFlow flow(s.model(), service, chooser);
+        QTemporaryDir folder;
+        chooser.answer = folder.filePath(QStringLiteral("export.json"));
+        LogCapture log;
+        flow.exportBackup();
+        QTRY_VERIFY(s.model().pending().errorMessage.has_value());
+        QVERIFY(!QFile::exists(*chooser.answer));
+        QVERIFY2(chooser.suggestedNames.isEmpty(),
+                 qPrintable(QStringLiteral("a file was asked for first: %1").arg(chooser.suggestedNames.join(u", "))));
+    }
+
     void theRestoreQuestionNamesWhatTheStandInLoses()
     {
         StandInScene s;

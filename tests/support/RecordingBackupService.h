@@ -43,6 +43,7 @@ public:
     bool canIncludeProjectsAndClients() const override { return includesProjectsAndClients; }
     QString manualBackupFileName() const override { return fileName; }
     QCoro::Task<Outcome> exportBackup(QString path) override;
+    bool exportRefused() override { return false; }
     bool isRestoreAvailable() const override { return restoreAvailable; }
     bool isRestoring() const override { return m_restoring; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;

@@ -14,6 +14,7 @@
 #include "core/WindowManaging.h"
 #include "day/ContentDialogs.h"
 #include "day/DayListModel.h"
+#include "model/StoreCoordinator.h"
 #include "platform/LocalizedText.h"
 #include "quotes/QuoteFileService.h"
 #include "settings/ManualBackupFlow.h"
@@ -662,7 +663,8 @@ QDialog *MenuContentView::makeDialog(ContentDialog kind)
         text = storeRecoveryText(ProfileScope::activeProfileName(m_app.profiles(), m_app.activeProfileID()),
                                  pending.storeRecovery ? pending.storeRecovery->message : QString(),
                                  offeredBackup ? std::optional(QFileInfo(*offeredBackup).lastModified()) : std::nullopt,
-                                 m_app.standInWork());
+                                 m_app.standInWork(),
+                                 m_app.store().standInFor() == StoreContainer::StandInFor::fileHoldingNothing);
         break;
     }
     auto *box = new QMessageBox(owner);
