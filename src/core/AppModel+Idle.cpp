@@ -343,6 +343,26 @@ void AppModel::keepSpellsOfStoppedRun(const std::vector<ProfileLastSeen::Unanswe
     }
 }
 
+void AppModel::keepSpellsOfTimersEnded(const std::vector<std::shared_ptr<StoredEntry>> &ranBefore)
+{
+    for (const auto &timer : ranBefore) {
+        const auto end = timer->isDeleted() ? std::nullopt : timer->endedAt();
+        if (!end)
+            continue;
+        // A part the clock ended at midnight: its run goes on in the next part.
+        try {
+            if (runningPartOfRun(*timer))
+                continue;
+        } catch (const AppError &) {
+            continue;
+        }
+        // A stop from its row moved them already.
+        auto spells = spellsToAskOnceStopped(timer);
+        std::erase_if(spells, [](const ProfileLastSeen::Unanswered &spell) { return spell.timerStopped; });
+        keepSpellsOfStoppedRun(spells, timer->id(), *end);
+    }
+}
+
 bool AppModel::askSpellOfStoppedRun()
 {
     if (!m_timeAwayChecked || m_answeringTimeAway || m_pending.idle || m_timeAwayAsked || !keepsNotes())

@@ -212,6 +212,7 @@ WeekData AppModel::weekData(const Week &week)
 
 void AppModel::runningEntryDidChange(bool dataReplaced)
 {
+    const auto ranBefore = caches().runningEntries();
     caches().loadRunning();
     if (const auto &failure = caches().runningReadError()) {
         // Not "no timer": a question about one stays as it is, and the next change reads again.
@@ -223,6 +224,9 @@ void AppModel::runningEntryDidChange(bool dataReplaced)
             m_timeAwayCheckOwed = true;
     } else {
         m_runningUnreadableToldFor.reset();
+        // Before the question about an ended timer closes, which lets go of the spells kept for it.
+        if (!dataReplaced)
+            keepSpellsOfTimersEnded(ranBefore);
         followTimeAwayAsked(dataReplaced);
         // Replaced data is checked whole by the restore. The profile's check, made while the timer
         // could not be read, saw none: it is made now.

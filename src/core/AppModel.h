@@ -830,6 +830,9 @@ private:
     // With no question open, the running timer's question kept unanswered is asked: another timer that
     // ran too (one a sync pull brought) was stopped or answered.
     void askQuestionKeptForRunningTimer();
+    // Of the timers that ran at the last read, those ended since however their end was made (a stop, an
+    // end typed in the editor, a sync pull) keep their spells to be asked about the stopped entry.
+    void keepSpellsOfTimersEnded(const std::vector<std::shared_ptr<StoredEntry>> &ranBefore);
     // With no question open, the earliest spell kept for a run the user stopped is asked about it.
     bool askSpellOfStoppedRun();
     // Takes the spell of `asked` out of the stopped run it is about (with a break for it when `asBreak`).

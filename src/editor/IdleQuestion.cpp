@@ -94,6 +94,14 @@ QString IdleQuestion::contextText() const
     case IdleEvent::Reason::overnight: {
         const auto entryStart = m_event.entry ? m_event.entry->startedAt() : std::nullopt;
         const QDateTime started = m_runStartedAt.value_or(entryStart.value_or(m_event.idleStart));
+        const auto entryEnd = m_event.entry ? m_event.entry->endedAt() : std::nullopt;
+        if (m_event.entryStopped && entryEnd) {
+            const QStringList ran{dayText(started), clock.format(started), momentText(*entryEnd)};
+            if (m_profileName)
+                return localizedText(QStringLiteral("idle.context.overnight_stopped_in_profile"),
+                                     ran + QStringList{*m_profileName});
+            return localizedText(QStringLiteral("idle.context.overnight_stopped"), ran);
+        }
         if (m_profileName)
             return localizedText(QStringLiteral("idle.context.overnight_in_profile"),
                                  {dayText(started), clock.format(started), *m_profileName});
@@ -133,7 +141,10 @@ QList<IdleQuestion::Choice> IdleQuestion::choices() const
     // Back at work before being asked, the user lets go of the time away alone: the timer goes on from
     // their return, and the texts say so instead of a stop.
     const QStringList spell{momentText(m_event.idleStart), momentText(m_event.idleEnd)};
+    // About an entry already stopped, each answer says what it does to that entry's time.
     const auto endingDetail = [&](const QString &key) {
+        if (m_event.entryStopped)
+            return localizedText(key + QStringLiteral("_stopped"), spell);
         return m_event.workedAfter ? localizedText(key + QStringLiteral("_back"), spell) : localizedText(key, since);
     };
 
@@ -141,7 +152,9 @@ QList<IdleQuestion::Choice> IdleQuestion::choices() const
     // Without a way to change the entry, keeping is the one answer that can succeed.
     if (keeps || !m_entryEditable) {
         list << Choice{Answer::keep, localizedText(QStringLiteral("idle.action.count_as_work")),
-                       localizedText(QStringLiteral("idle.action.count_as_work.detail"), since),
+                       m_event.entryStopped
+                           ? localizedText(QStringLiteral("idle.action.count_as_work.detail_stopped"), spell)
+                           : localizedText(QStringLiteral("idle.action.count_as_work.detail"), since),
                        QStringLiteral("clock.arrow.circlepath"), QStringLiteral("idle.stillWorking")};
     }
     if (!m_entryEditable)

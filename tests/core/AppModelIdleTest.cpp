@@ -4650,23 +4650,30 @@ private slots:
     }
 
     // Timer A (08:00) runs behind timer B, the user away from 11:00 to 12:30 and at work again; A is
-    // stopped from its row at 17:00 and asked about that spell (again after a relaunch before the
-    // answer). Discard and Break take it out of A and keep the work on either side, Break recording
-    // it as a break; Keep leaves A whole.
+    // ended at 17:00 (stopped from its row, that end typed in its editor, or brought stopped by a sync
+    // pull) and asked about that spell (again after a relaunch before the answer). Discard and Break
+    // take it out of A and keep the work on either side, Break recording it as a break; Keep leaves
+    // A whole.
     void eachAnswerOnATimerStoppedBehindAnotherWorksOnTheStoppedEntry_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("relaunched");
         QTest::addColumn<QStringList>("work");
         QTest::addColumn<QStringList>("breaks");
+        QTest::addColumn<QString>("endedBy");
         const QStringList split{QStringLiteral("08:00-11:00"), QStringLiteral("12:30-17:00")};
         const QStringList whole{QStringLiteral("08:00-17:00")};
         const QStringList spell{QStringLiteral("11:00-12:30")};
-        QTest::newRow("keep") << "keep" << false << whole << QStringList();
-        QTest::newRow("discard") << "discard" << false << split << QStringList();
-        QTest::newRow("break") << "break" << false << split << spell;
-        QTest::newRow("discard after a relaunch") << "discard" << true << split << QStringList();
-        QTest::newRow("break after a relaunch") << "break" << true << split << spell;
+        QTest::newRow("keep") << "keep" << false << whole << QStringList() << "row";
+        QTest::newRow("discard") << "discard" << false << split << QStringList() << "row";
+        QTest::newRow("break") << "break" << false << split << spell << "row";
+        QTest::newRow("discard after a relaunch") << "discard" << true << split << QStringList() << "row";
+        QTest::newRow("break after a relaunch") << "break" << true << split << spell << "row";
+        QTest::newRow("discard, the end typed in the editor")
+            << "discard" << false << split << QStringList() << "editor";
+        QTest::newRow("break, the end typed in the editor") << "break" << false << split << spell << "editor";
+        QTest::newRow("discard, stopped by a sync pull") << "discard" << false << split << QStringList() << "pull";
+        QTest::newRow("break, stopped by a sync pull, relaunched") << "break" << true << split << spell << "pull";
     }
 
     void eachAnswerOnATimerStoppedBehindAnotherWorksOnTheStoppedEntry()
@@ -4675,10 +4682,26 @@ private slots:
         QFETCH(bool, relaunched);
         QFETCH(QStringList, work);
         QFETCH(QStringList, breaks);
+        QFETCH(QString, endedBy);
         WorkScene s(10, 10);
         const auto [timerA, timerB] = awayBehindAnotherTimer(s, {13, 15});
         s.clock.set(local(10, 17));
-        QVERIFY(s.f.model.stopEntry(timerA));
+        if (endedBy == QLatin1String("editor")) {
+            timerA->setProject(s.acme);
+            timerA->setTask(s.design);
+            s.f.commit();
+            EntryEditorModel editor(s.f.model, EditTarget::existing(timerA), EntryEditorModel::Presentation::sheet);
+            editor.prefillOnAppear();
+            editor.setEndText(QStringLiteral("17:00"));
+            QVERIFY(editor.commit());
+        } else if (endedBy == QLatin1String("pull")) {
+            // As a provider writes what it pulled, then has the model read the store again.
+            timerA->stop(local(10, 17));
+            s.f.commit();
+            s.f.model.reloadFromStore();
+        } else {
+            QVERIFY(s.f.model.stopEntry(timerA));
+        }
         if (relaunched) {
             s.f.model.noteLeavingProfile();
             s.clock.set(local(10, 17, 10));

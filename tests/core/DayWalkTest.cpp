@@ -1288,10 +1288,14 @@ private:
     {
         if (auto wrong = checkQuestion())
             return wrong;
-        // The question shown is about the timer that runs, and it is the one kept for the next launch.
+        // The question shown is about the timer that runs, or about a timer ended with a spell kept for
+        // it, and it is the one kept for the next launch.
         const auto &question = model().pending().idle;
         const auto &running = model().caches().runningEntry();
-        if (question && (!running || !question->entry || question->entry->id() != running->id()))
+        if (question && question->entryStopped && (!question->entry || question->entry->isRunning()))
+            return QStringLiteral("a question about a stopped entry is open about a timer that runs");
+        if (question && !question->entryStopped
+            && (!running || !question->entry || question->entry->id() != running->id()))
             return QStringLiteral("a question about a timer that no longer runs is open");
         // It keeps where the time away began; the question shows the part the timer's run holds of it,
         // from its first part when the clock carried it over midnight.

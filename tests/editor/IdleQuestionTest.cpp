@@ -160,6 +160,55 @@ private slots:
         }
     }
 
+    void answersOnAStoppedEntrySayWhatTheyDoToIt_data()
+    {
+        QTest::addColumn<IdleEvent::Reason>("reason");
+        QTest::addColumn<bool>("workedAfter");
+        QTest::addColumn<int>("fromDay");
+        QTest::addColumn<int>("fromHour");
+        QTest::addColumn<int>("untilHour");
+        QTest::addColumn<QString>("spell");
+        QTest::addColumn<QList<Answer>>("answers");
+        const QList<Answer> all{Answer::keep, Answer::asBreak, Answer::discard};
+        QTest::newRow("today, asked at the return")
+            << IdleEvent::Reason::idle << false << 10 << 10 << 12 << "10:00 – 12:00" << all;
+        QTest::newRow("today, back at work since")
+            << IdleEvent::Reason::idle << true << 10 << 10 << 12 << "10:00 – 12:00" << all;
+        QTest::newRow("yesterday") << IdleEvent::Reason::idle << true << 9 << 10 << 12 << "Mon 10:00 – Mon 12:00"
+                                   << all;
+        QTest::newRow("a night") << IdleEvent::Reason::overnight << true << 9 << 23 << 8 << "Mon 23:00 – 08:00"
+                                 << QList<Answer>{Answer::discard};
+    }
+
+    // The user stopped the entry (Mon 8:00 to 12:30 today) with a spell away still unasked: asked
+    // afterwards, no answer stops a timer; each says what it does to the stopped entry's spell.
+    void answersOnAStoppedEntrySayWhatTheyDoToIt()
+    {
+        QFETCH(IdleEvent::Reason, reason);
+        QFETCH(bool, workedAfter);
+        QFETCH(int, fromDay);
+        QFETCH(int, fromHour);
+        QFETCH(int, untilHour);
+        QFETCH(QString, spell);
+        QFETCH(QList<Answer>, answers);
+        DayScene scene;
+        const auto entry = scene.entry(DayScene::at(8, 0, 0, 9), DayScene::at(8, 0, 0, 9).secsTo(DayScene::at(12, 30)));
+        IdleEvent event{QUuid::createUuid(), entry, DayScene::at(fromHour, 0, 0, fromDay),
+                        DayScene::at(untilHour, 0, 0, fromHour < untilHour ? fromDay : 10), reason};
+        event.workedAfter = workedAfter;
+        event.entryStopped = true;
+        const IdleQuestion question(event, true);
+        QCOMPARE(answersOf(question), answers);
+        const QMap<Answer, QString> said{
+            {Answer::keep, QStringLiteral("%1 stays in the stopped entry as work.")},
+            {Answer::asBreak, QStringLiteral("Take %1 out of the stopped entry and log it as a break.")},
+            {Answer::discard, QStringLiteral("Take %1 out of the stopped entry; the time away is not recorded.")}};
+        for (const auto &choice : question.choices())
+            QCOMPARE(choice.detail, said.value(choice.answer).arg(spell));
+        if (reason == IdleEvent::Reason::overnight)
+            QCOMPARE(question.contextText(), QStringLiteral("The timer ran from Mon 08:00 to 12:30."));
+    }
+
     // The overnight question names the day of each instant not on the day it is asked (the weekday
     // within the week before, the date before that) and the profile when the user has several.
     void overnightTextsNameTheDayAndProfile_data()

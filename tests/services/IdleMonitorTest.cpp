@@ -3,6 +3,7 @@
 #include "FixedClock.h"
 #include "LogCapture.h"
 #include "StandInScene.h"
+#include "TemporaryHome.h"
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "platform/ManualSleepWakeSource.h"
@@ -1133,6 +1134,80 @@ private slots:
                                                .arg(leftAt.toLocalTime().toString(QStringLiteral("HH:mm")))));
         // The hour at work between stays.
         QCOMPARE(s.trackedSince(berlin(10, 11)) - s.trackedSince(leftAt), berlin(10, 11).secsTo(leftAt));
+    }
+
+    // Profile Own projects holds a timer left running on Friday at 17:00. On Monday in Client work, a
+    // timer runs from 08:00; the user is away 10:00-11:00 while the store cannot give it back, and at
+    // 11:30 switches to Own projects. Asked there, they let go of every time away they are asked
+    // about: Own projects' timer keeps none of the weekend or Monday morning as work.
+    void aSpellHeldInOneProfileIsNotAskedOfAnotherProfilesTimer()
+    {
+        TimeZoneGuard zone{"Europe/Berlin"};
+        FixedClock fixed{berlin(13, 17)};
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        SettableIdleTimeSource idleTime;
+        ManualSleepWakeSource sleepWake;
+        SettableSuspendClock suspend;
+        IdleMonitor monitor{f.model, idleTime, sleepWake, suspend};
+        AppModelServices bound = f.services.all();
+        bound.sampleData = &f.sampleData;
+        bound.idleMonitor = &monitor;
+        f.model.setServices(bound);
+        f.prefs.setIdleThreshold(IdleThreshold::fifteenMinutes);
+        LogCapture log;
+        const QUuid clientWork = f.model.activeProfileID();
+        f.model.createProfile(QStringLiteral("Own projects"));
+        QCoreApplication::processEvents();
+        const QUuid ownProjects = f.model.activeProfileID();
+        const auto ownTimer = f.running(berlin(13, 17));
+        f.commit();
+        f.model.runningEntryDidChange();
+        fixed.set(berlin(13, 17, 30));
+        f.model.switchProfile(clientWork);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.model.activeProfileID(), clientWork);
+
+        fixed.set(berlin(16, 8));
+        f.running(berlin(16, 8));
+        f.commit();
+        f.model.runningEntryDidChange();
+        monitor.enable();
+        const auto pollAt = [&](const QDateTime &when, double idle) {
+            fixed.set(when);
+            idleTime.setIdleSeconds(idle);
+            awaitTask(monitor.poll());
+        };
+        pollAt(berlin(16, 10, 30), 1800);
+        QVERIFY(QSqlQuery(f.model.store().container().database())
+                    .exec(QStringLiteral("ALTER TABLE \"StoredEntry\" RENAME TO \"StoredEntryHidden\"")));
+        f.model.runningEntryDidChange();
+        pollAt(berlin(16, 11, 0, 5), 5);
+        pollAt(berlin(16, 11, 29), 5);
+        QVERIFY(!f.model.pending().idle);
+
+        fixed.set(berlin(16, 11, 30));
+        f.model.switchProfile(ownProjects);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.model.activeProfileID(), ownProjects);
+        QStringList asked;
+        for (int turn = 0; turn < 4 && f.model.pending().idle; ++turn) {
+            const IdleEvent event = *f.model.pending().idle;
+            asked << QStringLiteral("%1 to %2")
+                         .arg(event.idleStart.toLocalTime().toString(Qt::ISODate),
+                              event.idleEnd.toLocalTime().toString(Qt::ISODate));
+            QVERIFY(f.model.discardIdleTime(event));
+        }
+        qint64 keptSinceSaturday = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            const QDateTime from = std::max(*entry->startedAt(), berlin(14, 0));
+            const QDateTime to = std::min(entry->endedAt().value_or(AppClock::now()), AppClock::now());
+            keptSinceSaturday += std::max<qint64>(0, from.secsTo(to));
+        }
+        QVERIFY(ownTimer);
+        QVERIFY2(keptSinceSaturday == 0, qPrintable(QStringLiteral("asked %1; %2 h since Saturday stored as work")
+                                                        .arg(asked.join(QStringLiteral(", ")))
+                                                        .arg(keptSinceSaturday / 3600.0)));
     }
 };
 
