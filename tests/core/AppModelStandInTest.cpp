@@ -1029,6 +1029,37 @@ private slots:
         QCOMPARE(s.leave.asked.size(), 1);
         QVERIFY(!quits);
     }
+
+    // A generated profile is made for its data: while the question before its switch is open, the
+    // application may end with the question never answered. The profiles the next launch finds are
+    // the ones the user had, not an empty one named after the data.
+    void aGeneratedProfileIsNotLeftBehindByAnEndDuringItsQuestion_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("demo profile") << QStringLiteral("demo profile");
+        QTest::newRow("stress-test profile") << QStringLiteral("stress-test profile");
+    }
+    void aGeneratedProfileIsNotLeftBehindByAnEndDuringItsQuestion()
+    {
+        QFETCH(QString, command);
+        StandInScene s;
+        AppModel &model = s.model();
+        add(s, QStringLiteral("project"));
+        s.leave.holding = true;
+        if (command == QLatin1String("demo profile"))
+            model.createDemoProfile();
+        else
+            model.createStressTestProfile();
+        QTRY_COMPARE(s.leave.asked.size(), qsizetype(1));
+        // Ended now (a kill, or the session's end with the question still open), the application
+        // leaves the registry as it is stored.
+        const auto registry = StoreRegistry::load();
+        QVERIFY(registry.has_value());
+        QStringList names;
+        for (const StoreProfile &profile : registry->profiles)
+            names << profile.name;
+        QCOMPARE(names.join(QStringLiteral(", ")), QStringLiteral("Broken, Good"));
+    }
 };
 
 TICKWELL_TEST(AppModelStandInTest)
