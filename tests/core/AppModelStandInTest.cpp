@@ -1030,6 +1030,27 @@ private slots:
         QVERIFY(!quits);
     }
 
+    // A profile added by hand while the stand-in holds work is kept when the user stays: the
+    // profiles the settings and the switcher list show it at once, without anything else happening.
+    void aProfileAddedByHandAndStayedOutOfIsListed()
+    {
+        StandInScene s;
+        AppModel &model = s.model();
+        add(s, QStringLiteral("project"));
+        s.leave.answer = false;
+        QSignalSpy listed(&model, &AppModel::profilesChanged);
+        (void)model.createProfile(QStringLiteral("Side job"));
+        QTRY_COMPARE(s.leave.asked.size(), qsizetype(1));
+        QTest::qWait(30);
+
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        QStringList names;
+        for (const StoreProfile &profile : model.profiles())
+            names << profile.name;
+        QCOMPARE(names.join(QStringLiteral(", ")), QStringLiteral("Broken, Good, Side job"));
+        QVERIFY(!listed.isEmpty());
+    }
+
     // A generated profile is made for its data: while the question before its switch is open, the
     // application may end with the question never answered. The profiles the next launch finds are
     // the ones the user had, not an empty one named after the data.
