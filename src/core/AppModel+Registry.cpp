@@ -20,13 +20,14 @@ void AppModel::addSyncProfile(const QUuid &id, const QString &name, SyncProvider
     profile.kind = kind;
     profile.createdAt = AppClock::now();
     registerProfile(profile);
-    copyRegistry();
 }
 
 void AppModel::registerProfile(const StoreProfile &profile)
 {
     m_store->registry().profiles.append(profile);
     m_store->writeRegistry();
+    // Listed at once: a switch into it may be refused, or wait its turn.
+    copyRegistry();
 }
 
 StoreProfile AppModel::registerLocalProfile(const QString &name)

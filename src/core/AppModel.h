@@ -881,8 +881,7 @@ private:
     // Once the preferences took the stand-in's record unchanged: keeps it also as they write it
     // back, so that a setting changed and changed back again is no change.
     void noteStandInSettingsShown(const StoredProfileSettings &record);
-    // Appends the profile to the registry and writes the registry; the model's copy follows at the
-    // next refresh.
+    // Appends the profile to the registry, writes the registry and refreshes the model's copy.
     void registerProfile(const StoreProfile &profile);
     // A new local profile of that name, created now and registered.
     StoreProfile registerLocalProfile(const QString &name);
