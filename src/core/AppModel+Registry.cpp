@@ -47,7 +47,7 @@ void AppModel::updateProfileInRegistry(const QString &name)
 QString AppModel::uniqueProfileName(const QString &base, const std::optional<QUuid> &ignoring) const
 {
     // The registry, not the model's copy: a profile registered earlier in this turn counts too.
-    QSet<QString> taken;
+    QSet<QString> taken = m_reservedProfileNames;
     for (const StoreProfile &profile : m_store->registry().profiles) {
         if (profile.id != ignoring)
             taken.insert(profile.name);
