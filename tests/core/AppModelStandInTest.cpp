@@ -229,6 +229,16 @@ private slots:
             QCOMPARE(model.standInWork().description(), QStringLiteral("1 entry and 1 project"));
             // A profile made by hand is there to switch to later; a generated one is not made at all.
             QCOMPARE(model.profiles().size(), profilesBefore + (command == QLatin1String("new profile") ? 1 : 0));
+            if (added && command.endsWith(QLatin1String("profile")) && command != QLatin1String("new profile")) {
+                // The name it held while asked about is free again: asked for once more, it is offered.
+                if (command == QLatin1String("demo profile"))
+                    model.createDemoProfile();
+                else
+                    model.createStressTestProfile();
+                QTRY_COMPARE(s.leave.asked.size(), qsizetype(2));
+                const QString message = s.leave.asked.back().message;
+                QVERIFY2(message.contains(QStringLiteral("“%1”").arg(target)), qPrintable(message));
+            }
         }
     }
 
