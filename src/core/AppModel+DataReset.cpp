@@ -57,29 +57,25 @@ void AppModel::createStressTestProfile()
 void AppModel::createGeneratedProfile(QString nameKey, QString failureLog, std::function<void(const QUuid &)> fill)
 {
     const QString base = localizedText(nameKey);
-    const StoreProfile profile = registerLocalProfile(uniqueProfileName(base));
-    // Asked about as any switch away, when its turn comes; a generated profile the user stayed out of
-    // is never left behind without its data.
-    const auto stayed = [this, id = profile.id] {
-        if (m_deletingProfileIDs.contains(id))
-            return;
-        m_store->registry().profiles.removeIf([&id](const StoreProfile &registered) { return registered.id == id; });
-        m_store->writeRegistry();
-        copyRegistry();
-    };
+    // Registered only once the switch into it goes ahead: an end while the question before it is
+    // open leaves no empty profile named after data it never got.
+    const QString name = uniqueProfileName(base);
+    m_reservedProfileNames.insert(name);
     scheduleStoreSwitch(
         false,
-        [this, id = profile.id, base, failureLog, fill = std::move(fill)]() -> QCoro::Task<> {
+        [this, name, base, failureLog, fill = std::move(fill)]() -> QCoro::Task<> {
+            m_reservedProfileNames.remove(name);
+            const QUuid id = registerLocalProfile(name).id;
             auto credentials = m_store->switchToProfile(id);
             // Filled before the wait, so the model's rebuild shows the data. Never another profile's
-            // store (this one may have been removed meanwhile).
+            // store (the switch may have been refused).
             if (m_store->registry().activeID == id) {
                 m_prefs.markProfileOnboarded(id);
                 fillGeneratedProfile(id, base, failureLog, fill);
             }
             co_await std::move(credentials);
         },
-        StandInLeave::switchTo(profile.name), stayed);
+        StandInLeave::switchTo(name), [this, name] { m_reservedProfileNames.remove(name); });
 }
 
 void AppModel::fillGeneratedProfile(const QUuid &id, const QString &base, const QString &failureLog,

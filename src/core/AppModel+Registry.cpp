@@ -20,13 +20,14 @@ void AppModel::addSyncProfile(const QUuid &id, const QString &name, SyncProvider
     profile.kind = kind;
     profile.createdAt = AppClock::now();
     registerProfile(profile);
-    copyRegistry();
 }
 
 void AppModel::registerProfile(const StoreProfile &profile)
 {
     m_store->registry().profiles.append(profile);
     m_store->writeRegistry();
+    // Listed at once: a switch into it may be refused, or wait its turn.
+    copyRegistry();
 }
 
 StoreProfile AppModel::registerLocalProfile(const QString &name)
@@ -46,7 +47,7 @@ void AppModel::updateProfileInRegistry(const QString &name)
 QString AppModel::uniqueProfileName(const QString &base, const std::optional<QUuid> &ignoring) const
 {
     // The registry, not the model's copy: a profile registered earlier in this turn counts too.
-    QSet<QString> taken;
+    QSet<QString> taken = m_reservedProfileNames;
     for (const StoreProfile &profile : m_store->registry().profiles) {
         if (profile.id != ignoring)
             taken.insert(profile.name);

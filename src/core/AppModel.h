@@ -884,15 +884,15 @@ private:
     // Once the preferences took the stand-in's record unchanged: keeps it also as they write it
     // back, so that a setting changed and changed back again is no change.
     void noteStandInSettingsShown(const StoredProfileSettings &record);
-    // Appends the profile to the registry and writes the registry; the model's copy follows at the
-    // next refresh.
+    // Appends the profile to the registry, writes the registry and refreshes the model's copy.
     void registerProfile(const StoreProfile &profile);
     // A new local profile of that name, created now and registered.
     StoreProfile registerLocalProfile(const QString &name);
-    // Registers a local profile named uniquely after the key's text and queues a switch to it, marked
-    // onboarded; `fill` writes its data into the new store. Refused at a stand-in's question, the
-    // profile is unregistered again. A failure is rolled back and shown under the base name,
-    // `failureLog` (with %1) is logged.
+    // Queues a switch to a new local profile named uniquely after the key's text, marked onboarded;
+    // `fill` writes its data into the new store. The profile is registered only as the switch goes
+    // ahead (its name counts as taken meanwhile): refused at a stand-in's question, or never answered,
+    // it leaves nothing behind. A failure is rolled back and shown under the base name, `failureLog`
+    // (with %1) is logged.
     void createGeneratedProfile(QString nameKey, QString failureLog, std::function<void(const QUuid &)> fill);
     void fillGeneratedProfile(const QUuid &id, const QString &base, const QString &failureLog,
                               const std::function<void(const QUuid &)> &fill);
@@ -910,6 +910,8 @@ private:
     QList<StoreProfile> m_profiles;
     QUuid m_activeProfileID = QUuid::createUuid();
     QSet<QUuid> m_deletingProfileIDs;
+    // Names of generated profiles whose switch waits its turn: taken, though not registered yet.
+    QSet<QString> m_reservedProfileNames;
     int m_storeGeneration = 0;
     // Raised before a switch replaces the store and at every clear, so a sync pass that resumes
     // before the switch ends already sees a different epoch.

@@ -245,7 +245,8 @@ private slots:
                                          << QStringList{QStringLiteral("Demo"), QStringLiteral("Demo 3")};
     }
 
-    // Names count as taken from the moment a profile is registered, before its switch has run.
+    // A generated profile's name counts as taken from its request, before its switch has run and
+    // registered it.
     void generatedProfileNamesAreUnique()
     {
         QFETCH(QString, userProfile);
@@ -257,8 +258,8 @@ private slots:
             f.model.createProfile(userProfile);
         f.model.createDemoProfile();
         f.model.createDemoProfile();
-        QCOMPARE(profileNames(f.model).mid(userProfile.isEmpty() ? 1 : 2), demos);
         runQueuedSwitches();
+        QCOMPARE(profileNames(f.model).mid(userProfile.isEmpty() ? 1 : 2), demos);
         QCOMPARE(f.model.storeGeneration(), userProfile.isEmpty() ? 2 : 3);
     }
 
@@ -267,8 +268,8 @@ private slots:
         FixedClock clock(noon);
         AppModelFixture f;
         f.model.createDemoProfile();
-        const QUuid demo = f.model.store().registry().profiles.last().id;
         runQueuedSwitches();
+        const QUuid demo = f.model.store().registry().profiles.last().id;
         QCOMPARE(f.model.activeProfileID(), demo);
         QVERIFY(f.model.prefs().onboardedProfileIDs().contains(uuidUpper(demo)));
         QCOMPARE(f.model.caches().projects().size(), size_t(1));
@@ -283,9 +284,9 @@ private slots:
         f.sampleData.refuseSaving = true;
         f.model.renameProfile(f.model.activeProfileID(), QStringLiteral("Personal"));
         f.model.createDemoProfile();
-        const QUuid demo = f.model.store().registry().profiles.last().id;
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Creating sample data failed")));
         runQueuedSwitches();
+        const QUuid demo = f.model.store().registry().profiles.last().id;
         QCOMPARE(f.model.activeProfileID(), demo);
         QVERIFY(f.model.pending().errorMessage);
         QVERIFY(f.model.pending().errorMessage->startsWith(
@@ -330,9 +331,9 @@ private slots:
         AppModelFixture f;
         f.sampleData.stressTestDay = QDateTime(QDate(2026, 3, 9), QTime(0, 0)).toUTC();
         f.model.createStressTestProfile();
+        runQueuedSwitches();
         const StoreProfile profile = f.model.store().registry().profiles.last();
         QCOMPARE(profile.name, localizedText(QStringLiteral("profile.stress_test_name")));
-        runQueuedSwitches();
         QCOMPARE(f.model.activeProfileID(), profile.id);
         QVERIFY(f.model.prefs().onboardedProfileIDs().contains(uuidUpper(profile.id)));
         QCOMPARE(f.prefs.goalMode(), GoalMode::daily);

@@ -229,6 +229,16 @@ private slots:
             QCOMPARE(model.standInWork().description(), QStringLiteral("1 entry and 1 project"));
             // A profile made by hand is there to switch to later; a generated one is not made at all.
             QCOMPARE(model.profiles().size(), profilesBefore + (command == QLatin1String("new profile") ? 1 : 0));
+            if (added && command.endsWith(QLatin1String("profile")) && command != QLatin1String("new profile")) {
+                // The name it held while asked about is free again: asked for once more, it is offered.
+                if (command == QLatin1String("demo profile"))
+                    model.createDemoProfile();
+                else
+                    model.createStressTestProfile();
+                QTRY_COMPARE(s.leave.asked.size(), qsizetype(2));
+                const QString message = s.leave.asked.back().message;
+                QVERIFY2(message.contains(QStringLiteral("“%1”").arg(target)), qPrintable(message));
+            }
         }
     }
 
@@ -1028,6 +1038,58 @@ private slots:
         const bool quits = awaitTask(s.model().confirmLeavingStandIn(StandInLeave::quit()));
         QCOMPARE(s.leave.asked.size(), 1);
         QVERIFY(!quits);
+    }
+
+    // A profile added by hand while the stand-in holds work is kept when the user stays: the
+    // profiles the settings and the switcher list show it at once, without anything else happening.
+    void aProfileAddedByHandAndStayedOutOfIsListed()
+    {
+        StandInScene s;
+        AppModel &model = s.model();
+        add(s, QStringLiteral("project"));
+        s.leave.answer = false;
+        QSignalSpy listed(&model, &AppModel::profilesChanged);
+        (void)model.createProfile(QStringLiteral("Side job"));
+        QTRY_COMPARE(s.leave.asked.size(), qsizetype(1));
+        QTest::qWait(30);
+
+        QCOMPARE(model.activeProfileID(), s.broken.id);
+        QStringList names;
+        for (const StoreProfile &profile : model.profiles())
+            names << profile.name;
+        QCOMPARE(names.join(QStringLiteral(", ")), QStringLiteral("Broken, Good, Side job"));
+        QVERIFY(!listed.isEmpty());
+    }
+
+    // A generated profile is made for its data: while the question before its switch is open, the
+    // application may end with the question never answered. The profiles the next launch finds are
+    // the ones the user had, not an empty one named after the data.
+    void aGeneratedProfileIsNotLeftBehindByAnEndDuringItsQuestion_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("demo profile") << QStringLiteral("demo profile");
+        QTest::newRow("stress-test profile") << QStringLiteral("stress-test profile");
+    }
+    void aGeneratedProfileIsNotLeftBehindByAnEndDuringItsQuestion()
+    {
+        QFETCH(QString, command);
+        StandInScene s;
+        AppModel &model = s.model();
+        add(s, QStringLiteral("project"));
+        s.leave.holding = true;
+        if (command == QLatin1String("demo profile"))
+            model.createDemoProfile();
+        else
+            model.createStressTestProfile();
+        QTRY_COMPARE(s.leave.asked.size(), qsizetype(1));
+        // Ended now (a kill, or the session's end with the question still open), the application
+        // leaves the registry as it is stored.
+        const auto registry = StoreRegistry::load();
+        QVERIFY(registry.has_value());
+        QStringList names;
+        for (const StoreProfile &profile : registry->profiles)
+            names << profile.name;
+        QCOMPARE(names.join(QStringLiteral(", ")), QStringLiteral("Broken, Good"));
     }
 };
 
