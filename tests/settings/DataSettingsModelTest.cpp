@@ -5,6 +5,9 @@
 #include "RecordingBackupService.h"
 #include "TestRegistry.h"
 #include "UnopenableStore.h"
+#include "backup/BackupDocumentBuilder.h"
+#include "backup/BackupDocumentReader.h"
+#include "backup/BackupIO.h"
 #include "model/TevraSchema.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
@@ -12,10 +15,12 @@
 #include "settings/DataSettingsModel.h"
 #include "text/UuidText.h"
 
+#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -321,6 +326,140 @@ private slots:
         settle(s.app.model);
         QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor()), 0);
         QVERIFY(!s.app.model.pending().errorMessage);
+    }
+
+    // Clear Database is confirmed, and the profile changes before the clear empties it: the user adds
+    // an entry while the safety copy is written, or after it, or a backup is restored into the profile.
+    // A switch ahead of the clear still waits for the keychain, so the clear's turn comes late. The
+    // clear removes only what its copy holds: it copies again, or leaves the profile as it is and says
+    // why.
+    void aClearRemovesOnlyWhatItsCopyHolds_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("toldKey"); // empty: cleared, without a word
+        QTest::newRow("entry added while the copy is written") << "entry during the copy" << "";
+        QTest::newRow("entry added after the copy") << "entry after the copy" << "store.error.reset_changed";
+        QTest::newRow("restore begun before the clear") << "restore before" << "store.error.reset_restored";
+        QTest::newRow("restore begun after the clear") << "restore after" << "store.error.reset_restored";
+        QTest::newRow("a sync's wipe after the copy") << "wipe after the copy" << "store.error.reset_replaced";
+    }
+    void aClearRemovesOnlyWhatItsCopyHolds()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, toldKey);
+        BackupServiceScene s;
+        s.app.entry(sceneNow.addSecs(-3600), 600);
+        s.app.commit();
+        // The backup restored holds two more entries.
+        const auto second = s.app.entry(sceneNow.addSecs(-7200), 600);
+        const auto third = s.app.entry(sceneNow.addSecs(-9000), 600);
+        s.app.commit();
+        const QByteArray backupBytes = BackupIO::encoder().encode(makeBackup(s.context(), true));
+        s.context().deleteRecord(second);
+        s.context().deleteRecord(third);
+        s.app.commit();
+        const auto entryIDs = [&s] {
+            QSet<QUuid> ids;
+            for (const auto &entry : s.context().fetch<StoredEntry>())
+                ids.insert(entry->id());
+            return ids;
+        };
+
+        QTimer keychain;
+        keychain.setSingleShot(true);
+        s.app.model.scheduleStoreSwitch(false, [&keychain]() -> QCoro::Task<> {
+            co_await qCoro(&keychain, &QTimer::timeout);
+        });
+        QTest::qWait(0);
+        DataSettingsModel data(s.app.model, s.service);
+        std::optional<QCoro::Task<BackupRestoreSummary>> restoring;
+        if (change == QLatin1String("restore before"))
+            restoring.emplace(s.service.restore(backupBytes));
+        data.requestClear();
+        auto clearing = data.confirmClear();
+        if (change == QLatin1String("entry during the copy")) {
+            s.app.entry(sceneNow.addSecs(-600), 300);
+            s.app.commit();
+        }
+        awaitTask(std::move(clearing));
+        if (change == QLatin1String("entry after the copy")) {
+            s.app.entry(sceneNow.addSecs(-600), 300);
+            s.app.commit();
+        }
+        if (change == QLatin1String("restore after"))
+            restoring.emplace(s.service.restore(backupBytes));
+        if (change == QLatin1String("wipe after the copy"))
+            QVERIFY(s.app.model.resetLocalData());
+        if (restoring)
+            QCOMPARE(awaitTask(std::move(*restoring)).entries, qint64(3));
+        const QSet<QUuid> held = entryIDs();
+        const int generation = s.app.model.storeGeneration();
+        keychain.start(0);
+        // The switch ahead, then the clear's.
+        QTRY_COMPARE(s.app.model.storeGeneration(), generation + 2);
+
+        const QString told = s.app.model.pending().errorMessage.value_or(QString());
+        if (toldKey.isEmpty()) {
+            QVERIFY2(told.isEmpty(), qPrintable(told));
+            QVERIFY(entryIDs().isEmpty());
+            // The copy holds every entry the clear removed.
+            const QStringList copies = BackupServiceScene::filesIn(s.safetyFolder());
+            QCOMPARE(copies.size(), 1);
+            QFile copy(QDir(s.safetyFolder()).filePath(copies.first()));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QSet<QUuid> copied;
+            for (const BackupIO::Entry &entry : BackupDocumentReader::read(copy.readAll()).entries)
+                copied.insert(entry.id.value_or(QUuid()));
+            QCOMPARE(copied, held);
+        } else {
+            QCOMPARE(told, localizedText(toldKey, {QLocale().quoteString(s.store().registry().activeProfile().name)}));
+            QCOMPARE(entryIDs(), held);
+        }
+    }
+
+    // The profile is saved while each safety copy is written (a sync pass, a running timer): the copy
+    // is written again, in place of the one that missed the save, until one holds every save. After
+    // three copies the clear gives up, and says why, leaving the data as they are.
+    void aSaveWhileCopyingWritesTheCopyAgain_data()
+    {
+        QTest::addColumn<int>("copiesSavedDuring");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("during the first copy") << 1 << true;
+        QTest::newRow("during two copies") << 2 << true;
+        QTest::newRow("during every copy") << 3 << false;
+    }
+    void aSaveWhileCopyingWritesTheCopyAgain()
+    {
+        QFETCH(int, copiesSavedDuring);
+        QFETCH(bool, cleared);
+        Scene s;
+        s.app.entry(now.addSecs(-3600), 600);
+        s.app.commit();
+        int copies = 0;
+        s.backups.whileCopying = [&] {
+            if (++copies > copiesSavedDuring)
+                return;
+            s.app.entry(now.addSecs(-3600 - 900 * copies), 600);
+            s.app.commit();
+        };
+        const int generation = s.app.model.storeGeneration();
+        s.data.requestClear();
+        awaitTask(s.data.confirmClear());
+        const int written = std::min(copiesSavedDuring + 1, 3);
+        QCOMPARE(s.backups.safetyCopies, QStringList(written, QStringLiteral("pre-clear")));
+        QCOMPARE(s.backups.replacedCopies, written - 1);
+        if (cleared) {
+            settle(s.app.model);
+            QCOMPARE(s.entries(), 0);
+            QVERIFY(!s.app.model.pending().errorMessage);
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(s.app.model.storeGeneration(), generation);
+            QCOMPARE(s.entries(), 1 + copiesSavedDuring);
+            QCOMPARE(s.app.model.pending().errorMessage,
+                     localizedText(QStringLiteral("store.error.reset_changed"),
+                                   {QLocale().quoteString(s.app.model.store().registry().activeProfile().name)}));
+        }
     }
 
     void aFailedRunShowsBothLinesUntilTheNextSuccess()
