@@ -12,6 +12,8 @@ ClearConfirmation::ClearConfirmation(const AppModel &model, const BackupServing 
     : m_profileID(model.activeProfileID()), m_replacements(model.dataReplacements(m_profileID)),
       m_context(&model.store().context()), m_backups(backups)
 {
+    if (const StoreProfile *profile = model.store().registry().profile(m_profileID))
+        m_storeFile = profile->storeFileName();
     m_saves = QObject::connect(m_context.data(), &StoreContext::didSave, [this] {
         // A restore saves the backup's data in place of the profile's, as one save.
         if (m_backups && m_backups->isRestoring())
@@ -43,6 +45,9 @@ std::optional<QString> ClearConfirmation::refusal(const AppModel &model, bool co
                          : localizedText(QStringLiteral("store.error.reset_switched.removed"));
     }
     const QString name = confirmed ? QLocale().quoteString(confirmed->name) : QString();
+    // A clear confirmed before this one came first: whatever the profile holds now came after both.
+    if (confirmed && confirmed->storeFileName() != m_storeFile)
+        return localizedText(QStringLiteral("store.error.reset_already"), {name});
     // Another store in its place, or the same one opened again: saves there went unseen.
     const bool replaced =
         model.dataReplacements(m_profileID) != m_replacements || &model.store().context() != m_context.data();

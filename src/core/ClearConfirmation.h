@@ -13,8 +13,8 @@ class StoreContext;
 // A clear of the active profile's data as the user confirmed it: of that profile, and of what its
 // safety copy holds. Watches the profile from the confirmation on, so that the clear, when its turn
 // comes, removes nothing the copy misses: it is not done once the user changed profile, once the
-// profile's data were replaced wholesale (a restore, a damaged store put aside, a sync's wipe) or
-// saved after the last copy began.
+// profile's data were replaced wholesale (a restore, a damaged store put aside, a sync's wipe, an
+// earlier clear) or saved after the last copy began.
 class ClearConfirmation
 {
 public:
@@ -36,6 +36,8 @@ private:
     std::optional<QString> refusal(const AppModel &model, bool countsSaves) const;
 
     QUuid m_profileID;
+    // The profile's store file, which only a clear replaces by another.
+    std::optional<QUuid> m_storeFile;
     qint64 m_replacements = 0;
     QPointer<StoreContext> m_context;
     QPointer<const BackupServing> m_backups;

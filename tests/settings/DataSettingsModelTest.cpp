@@ -417,6 +417,30 @@ private slots:
         }
     }
 
+    // Clear Database is confirmed a second time while the first clear's copy is written: the profile is
+    // cleared once, and the second clear says so rather than that it did not clear it.
+    void aSecondClearConfirmedMeanwhileSaysTheFirstDidIt()
+    {
+        BackupServiceScene s;
+        s.app.entry(sceneNow.addSecs(-3600), 600);
+        s.app.commit();
+        const QUuid fileBefore = s.store().registry().activeProfile().storeFileName();
+        DataSettingsModel data(s.app.model, s.service);
+        data.requestClear();
+        auto first = data.confirmClear();
+        data.requestClear();
+        auto second = data.confirmClear();
+        awaitTask(std::move(first));
+        awaitTask(std::move(second));
+        QTRY_VERIFY(s.app.model.pending().errorMessage);
+
+        QCOMPARE(*s.app.model.pending().errorMessage,
+                 localizedText(QStringLiteral("store.error.reset_already"),
+                               {QLocale().quoteString(s.store().registry().activeProfile().name)}));
+        QVERIFY(s.store().registry().activeProfile().storeFileName() != fileBefore);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor()), 0);
+    }
+
     // The profile is saved while each safety copy is written (a sync pass, a running timer): the copy
     // is written again, in place of the one that missed the save, until one holds every save. After
     // three copies the clear gives up, and says why, leaving the data as they are.
