@@ -9,8 +9,10 @@
 #include <QLocale>
 
 ClearConfirmation::ClearConfirmation(const AppModel &model, const BackupServing *backups)
-    : m_profileID(model.activeProfileID()), m_replacements(model.dataReplacements(m_profileID)),
-      m_context(&model.store().context()), m_backups(backups)
+    : m_profileID(model.activeProfileID()),
+      m_replacements(model.dataReplacements(m_profileID)),
+      m_context(&model.store().context()),
+      m_backups(backups)
 {
     if (const StoreProfile *profile = model.store().registry().profile(m_profileID))
         m_storeFile = profile->storeFileName();

@@ -76,9 +76,10 @@ private slots:
             QTRY_COMPARE(s.f.model.activeProfileID(), marked.id);
             break;
         case Event::resetOffering:
-            s.f.model.scheduleStoreSwitch(true, [&, confirmed = std::make_shared<ClearConfirmation>(s.f.model, nullptr)] {
-                return s.f.model.resetActiveProfile(confirmed, true);
-            });
+            s.f.model.scheduleStoreSwitch(true,
+                                          [&, confirmed = std::make_shared<ClearConfirmation>(s.f.model, nullptr)] {
+                                              return s.f.model.resetActiveProfile(confirmed, true);
+                                          });
             break;
         case Event::reopen:
             s.f.model.setIsReopeningOnboarding(true);

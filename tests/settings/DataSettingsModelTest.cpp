@@ -3,6 +3,7 @@
 #include "BackupServiceScene.h"
 #include "FixedClock.h"
 #include "RecordingBackupService.h"
+#include "SeededModelRun.h"
 #include "TestRegistry.h"
 #include "UnopenableStore.h"
 #include "backup/BackupDocumentBuilder.h"
@@ -49,6 +50,15 @@ void settle(AppModel &model)
 {
     const int generation = model.storeGeneration();
     QTRY_VERIFY(model.storeGeneration() != generation);
+}
+
+// A switch ahead in the queue still waits for the keychain until `keychain` fires: whatever is
+// queued meanwhile waits behind it.
+void holdSwitchesUntil(AppModel &model, QTimer &keychain)
+{
+    keychain.setSingleShot(true);
+    model.scheduleStoreSwitch(false, [&keychain]() -> QCoro::Task<> { co_await qCoro(&keychain, &QTimer::timeout); });
+    QTest::qWait(0);
 }
 
 bool isFile(const QString &path)
@@ -337,11 +347,16 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("toldKey"); // empty: cleared, without a word
-        QTest::newRow("entry added while the copy is written") << "entry during the copy" << "";
-        QTest::newRow("entry added after the copy") << "entry after the copy" << "store.error.reset_changed";
-        QTest::newRow("restore begun before the clear") << "restore before" << "store.error.reset_restored";
-        QTest::newRow("restore begun after the clear") << "restore after" << "store.error.reset_restored";
-        QTest::newRow("a sync's wipe after the copy") << "wipe after the copy" << "store.error.reset_replaced";
+        QTest::newRow("entry added while the copy is written") << "entry during the copy"
+                                                               << "";
+        QTest::newRow("entry added after the copy") << "entry after the copy"
+                                                    << "store.error.reset_changed";
+        QTest::newRow("restore begun before the clear") << "restore before"
+                                                        << "store.error.reset_restored";
+        QTest::newRow("restore begun after the clear") << "restore after"
+                                                       << "store.error.reset_restored";
+        QTest::newRow("a sync's wipe after the copy") << "wipe after the copy"
+                                                      << "store.error.reset_replaced";
     }
     void aClearRemovesOnlyWhatItsCopyHolds()
     {
@@ -366,11 +381,7 @@ private slots:
         };
 
         QTimer keychain;
-        keychain.setSingleShot(true);
-        s.app.model.scheduleStoreSwitch(false, [&keychain]() -> QCoro::Task<> {
-            co_await qCoro(&keychain, &QTimer::timeout);
-        });
-        QTest::qWait(0);
+        holdSwitchesUntil(s.app.model, keychain);
         DataSettingsModel data(s.app.model, s.service);
         std::optional<QCoro::Task<BackupRestoreSummary>> restoring;
         if (change == QLatin1String("restore before"))
@@ -414,6 +425,76 @@ private slots:
         } else {
             QCOMPARE(told, localizedText(toldKey, {QLocale().quoteString(s.store().registry().activeProfile().name)}));
             QCOMPARE(entryIDs(), held);
+        }
+    }
+
+    // What the user and the system do while a clear waits, drawn from a seed: while the copy is written
+    // and before the clear's turn, an entry added or deleted, a backup restored, a sync's wipe. The clear
+    // either empties the profile, and its newest copy holds every entry it held, or leaves every entry
+    // there and says why.
+    void aClearMeetingWhatComesMeanwhileNeverLosesAnEntry()
+    {
+        const auto range = SeededModelRun::seedRange(1, 24);
+        const QStringList acts{QStringLiteral("nothing"), QStringLiteral("add"), QStringLiteral("delete"),
+                               QStringLiteral("restore"), QStringLiteral("wipe")};
+        for (quint64 seed = range.start; seed < range.start + range.count; ++seed) {
+            auto random = SeededModelRun::generatorFor(seed);
+            BackupServiceScene s;
+            for (int i = 0; i < 3; ++i)
+                s.app.entry(sceneNow.addSecs(-3600 * (i + 1)), 600);
+            s.app.commit();
+            const QByteArray backupBytes = BackupIO::encoder().encode(makeBackup(s.context(), true));
+            const auto entries = [&s] { return s.context().fetch<StoredEntry>(); };
+            QStringList steps;
+            const auto act = [&](const QString &when) {
+                const QString what = acts.at(SeededModelRun::below(random, int(acts.size())));
+                steps << what + QLatin1Char(' ') + when;
+                if (what == QLatin1String("add")) {
+                    s.app.entry(sceneNow.addSecs(-300 - 60 * steps.size()), 60);
+                    s.app.commit();
+                } else if (what == QLatin1String("delete") && !entries().empty()) {
+                    s.context().deleteRecord(entries().front());
+                    s.app.commit();
+                } else if (what == QLatin1String("restore")) {
+                    awaitTask(s.service.restore(backupBytes));
+                } else if (what == QLatin1String("wipe")) {
+                    s.app.model.resetLocalData();
+                }
+            };
+            QTimer keychain;
+            holdSwitchesUntil(s.app.model, keychain);
+            DataSettingsModel data(s.app.model, s.service);
+            data.requestClear();
+            auto clearing = data.confirmClear();
+            act(QStringLiteral("while the copy is written"));
+            awaitTask(std::move(clearing));
+            act(QStringLiteral("before the clear's turn"));
+            QSet<QUuid> held;
+            for (const auto &entry : entries())
+                held.insert(entry->id());
+            const int generation = s.app.model.storeGeneration();
+            keychain.start(0);
+            QTRY_COMPARE(s.app.model.storeGeneration(), generation + 2);
+
+            const QString context = QStringLiteral("seed %1: %2").arg(seed).arg(steps.join(QStringLiteral(", ")));
+            QSet<QUuid> after;
+            for (const auto &entry : entries())
+                after.insert(entry->id());
+            if (const auto told = s.app.model.pending().errorMessage) {
+                QVERIFY2(told->contains(QLocale().quoteString(s.store().registry().activeProfile().name)),
+                         qPrintable(context + QStringLiteral(" told: ") + *told));
+                QVERIFY2(after == held, qPrintable(context + QStringLiteral(": refused, yet entries went")));
+                continue;
+            }
+            QVERIFY2(after.isEmpty(), qPrintable(context + QStringLiteral(": neither cleared nor told")));
+            QStringList copies = BackupServiceScene::filesIn(s.safetyFolder()).filter(QStringLiteral("pre-clear"));
+            QVERIFY2(copies.size() == 1, qPrintable(context + QStringLiteral(": copies ") + copies.join(u',')));
+            QFile copy(QDir(s.safetyFolder()).filePath(copies.first()));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QSet<QUuid> copied;
+            for (const BackupIO::Entry &entry : BackupDocumentReader::read(copy.readAll()).entries)
+                copied.insert(entry.id.value_or(QUuid()));
+            QVERIFY2(copied.contains(held), qPrintable(context + QStringLiteral(": cleared entries the copy lacks")));
         }
     }
 

@@ -684,11 +684,11 @@ private slots:
             QVERIFY(awaitTask(model.deleteProfile(broken, true)));
         } else if (command == QLatin1String("reset")) {
             bool reset = false;
-            model.scheduleStoreSwitch(true, [&, confirmed = std::make_shared<ClearConfirmation>(model, nullptr)]()
-                                                -> QCoro::Task<> {
-                co_await model.resetActiveProfile(confirmed, false);
-                reset = true;
-            });
+            model.scheduleStoreSwitch(
+                true, [&, confirmed = std::make_shared<ClearConfirmation>(model, nullptr)]() -> QCoro::Task<> {
+                    co_await model.resetActiveProfile(confirmed, false);
+                    reset = true;
+                });
             QTRY_VERIFY(reset);
             QVERIFY(!model.storeIsStandIn());
         } else {
