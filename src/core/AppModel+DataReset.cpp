@@ -2,6 +2,7 @@
 #include "AppModel.h"
 
 #include "BackupServing.h"
+#include "ClearConfirmation.h"
 #include "LoginItemSwitching.h"
 #include "ProfileSettingsMirror.h"
 #include "SampleDataSeeding.h"
@@ -20,7 +21,6 @@
 #include "time/AppClock.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QPointer>
 
 namespace {
@@ -105,17 +105,14 @@ void AppModel::fillGeneratedProfile(const QUuid &id, const QString &base, const 
     }
 }
 
-QCoro::Task<> AppModel::resetActiveProfile(QUuid confirmedIn, bool offerOnboarding)
+QCoro::Task<> AppModel::resetActiveProfile(std::shared_ptr<const ClearConfirmation> confirmed, bool offerOnboarding)
 {
     const QUuid id = m_activeProfileID;
     const StoreProfile *profile = m_store->registry().profile(id);
-    // The user confirmed the clear of one profile, and its safety copy is of that one: a switch made
-    // before the clear's turn leaves both profiles as they are.
-    if (id != confirmedIn) {
-        const StoreProfile *confirmed = m_store->registry().profile(confirmedIn);
-        setErrorMessage(confirmed ? localizedText(QStringLiteral("store.error.reset_switched"),
-                                                  {QLocale().quoteString(confirmed->name)})
-                                  : localizedText(QStringLiteral("store.error.reset_switched.removed")));
+    // The user confirmed the clear of one profile, and its safety copy is of that one as it was: a
+    // switch, a restore or a save made before the clear's turn leaves the profiles as they are.
+    if (const auto refusal = confirmed->refusal(*this)) {
+        setErrorMessage(*refusal);
         co_return;
     }
     const std::optional<QUuid> storeFileBefore = profile ? std::optional(profile->storeFileName()) : std::nullopt;

@@ -47,6 +47,7 @@
 
 class AppError;
 class ColorSchemeSource;
+class ClearConfirmation;
 class Record;
 class StoreCaches;
 class StoreContext;
@@ -344,9 +345,9 @@ public:
     void createStressTestProfile();
     // The switch body that replaces the active profile's store by an empty one, with its connection
     // settings and saved reminder settings gone; onboarding is offered again when asked. Clears
-    // nothing, and says so, when the active profile is no longer `confirmedIn`, the one the user
-    // confirmed the clear in.
-    QCoro::Task<> resetActiveProfile(QUuid confirmedIn, bool offerOnboarding);
+    // nothing, and says why, when `confirmed` refuses: another profile open, or the data changed
+    // beyond the safety copy made for the clear.
+    QCoro::Task<> resetActiveProfile(std::shared_ptr<const ClearConfirmation> confirmed, bool offerOnboarding);
     // Deletes every record of the open store but its settings and saves; reloads nothing. A
     // failure becomes the pending error message and gives false.
     bool clearLocalData();

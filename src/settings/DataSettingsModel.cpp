@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/BackupServing.h"
+#include "core/ClearConfirmation.h"
 #include "model/StoreCoordinator.h"
 #include "platform/AppError.h"
 #include "platform/LocalizedText.h"
@@ -16,9 +17,18 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
+
+namespace {
+
+// Copies written while the profile was saved during every one of them: it is left as it is.
+constexpr int safetyCopyTries = 3;
+
+} // namespace
 
 DataSettingsModel::DataSettingsModel(AppModel &model, BackupServing &backups, QObject *parent)
     : QObject(parent), m_model(model), m_backups(&backups), m_timer(new QTimer(this)), m_tickDate(AppClock::now())
@@ -236,17 +246,34 @@ QCoro::Task<> DataSettingsModel::confirmClear()
         co_return;
     m_confirmingClear = false;
     emit changed();
-    // The tab may close while the copy is written; the model stays.
+    // The tab may close while the copy is written; the model and the backup service stay.
     AppModel &model = m_model;
-    // The copy is of the profile open now, and so is the clear.
-    const QUuid confirmedIn = model.activeProfileID();
-    try {
-        co_await m_backups->writeSafetyCopy(QStringLiteral("pre-clear"));
-    } catch (const AppError &error) {
-        model.setErrorMessage(error.localizedDescription());
-        co_return;
+    const QPointer<BackupServing> backups(m_backups);
+    // The copy is of the profile open now, and so is the clear, which removes only what the copy holds.
+    const auto confirmed = std::make_shared<ClearConfirmation>(model, m_backups);
+    const QString label = QStringLiteral("pre-clear");
+    // A save while the copy is written is not in it: the copy is written again, a few times at most.
+    for (int tries = 1;; ++tries) {
+        confirmed->copyBegins();
+        try {
+            if (tries == 1)
+                co_await backups->writeSafetyCopy(label);
+            else
+                co_await backups->replaceSafetyCopy(label);
+        } catch (const AppError &error) {
+            model.setErrorMessage(error.localizedDescription());
+            co_return;
+        }
+        if (!backups)
+            co_return;
+        if (!confirmed->needsNewCopy(model))
+            break;
+        if (tries == safetyCopyTries) {
+            model.setErrorMessage(confirmed->refusal(model).value_or(QString()));
+            co_return;
+        }
     }
-    model.scheduleStoreSwitch(true, [&model, confirmedIn] { return model.resetActiveProfile(confirmedIn, true); });
+    model.scheduleStoreSwitch(true, [&model, confirmed] { return model.resetActiveProfile(confirmed, true); });
 }
 
 void DataSettingsModel::createDemoProfile()

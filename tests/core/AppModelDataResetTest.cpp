@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "TemporaryHome.h"
 #include "TestRegistry.h"
+#include "core/ClearConfirmation.h"
 #include "model/StoredClient.h"
 #include "model/StoredProfileSettings.h"
 #include "platform/LocalizedText.h"
@@ -35,8 +36,8 @@ void runQueuedSwitches()
 // Clears the active profile's data as Settings › Data does once confirmed in it, and runs the switch.
 void clearActiveProfile(AppModel &model)
 {
-    model.scheduleStoreSwitch(true, [&model, confirmedIn = model.activeProfileID()]() -> QCoro::Task<> {
-        co_await model.resetActiveProfile(confirmedIn, true);
+    model.scheduleStoreSwitch(true, [&model, confirmed = std::make_shared<ClearConfirmation>(model, nullptr)] {
+        return model.resetActiveProfile(confirmed, true);
     });
     runQueuedSwitches();
 }
@@ -115,14 +116,21 @@ private slots:
         TemporaryHome home;
         AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
         const StoreProfile first = f.model.profiles().first();
+        std::optional<StoreProfile> gone;
+        if (confirmedInRemoved) {
+            gone = f.model.createProfile(QStringLiteral("Gone"));
+            runQueuedSwitches();
+        }
+        const auto confirmed = std::make_shared<ClearConfirmation>(f.model, nullptr);
         const StoreProfile work = f.model.createProfile(QStringLiteral("Work"));
         runQueuedSwitches();
         QCOMPARE(f.model.activeProfileID(), work.id);
+        if (gone)
+            QVERIFY(awaitTask(f.model.deleteProfile(gone->id, false)));
         f.prefs.markProfileOnboarded(work.id);
         addClient(f.context(), QStringLiteral("Acme"));
-        const QUuid confirmedIn = confirmedInRemoved ? QUuid::createUuid() : first.id;
 
-        f.model.scheduleStoreSwitch(true, [&f, confirmedIn] { return f.model.resetActiveProfile(confirmedIn, true); });
+        f.model.scheduleStoreSwitch(true, [&f, confirmed] { return f.model.resetActiveProfile(confirmed, true); });
         runQueuedSwitches();
         QCOMPARE(f.model.activeProfileID(), work.id);
         QCOMPARE(f.model.store().registry().profile(work.id)->storeFileName(), work.storeFileName());

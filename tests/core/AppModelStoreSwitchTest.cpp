@@ -9,9 +9,10 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "backup/BackupService.h"
-#include "core/TodayListedEntries.h"
+#include "core/ClearConfirmation.h"
 #include "core/ProfileSettingsMirror.h"
 #include "core/StandInWorkNote.h"
+#include "core/TodayListedEntries.h"
 #include "model/StoredClient.h"
 #include "model/StoredDayOff.h"
 #include "model/StoredProfileSettings.h"
@@ -162,9 +163,10 @@ private slots:
         const qint64 workBefore = s.f.model.dataReplacements(s.work.id);
         const qint64 epochBefore = s.f.model.storeEpoch();
         const auto erase = [&s] {
-            s.f.model.scheduleStoreSwitch(true, [&s, confirmedIn = s.f.model.activeProfileID()] {
-                return s.f.model.resetActiveProfile(confirmedIn, false);
-            });
+            s.f.model.scheduleStoreSwitch(true,
+                                          [&s, confirmed = std::make_shared<ClearConfirmation>(s.f.model, nullptr)] {
+                                              return s.f.model.resetActiveProfile(confirmed, false);
+                                          });
             runQueuedSwitches();
         };
 

@@ -1,5 +1,6 @@
 #include "OnboardingScene.h"
 #include "TestRegistry.h"
+#include "core/ClearConfirmation.h"
 #include "onboarding/OnboardingSession.h"
 #include "text/UuidText.h"
 
@@ -75,9 +76,10 @@ private slots:
             QTRY_COMPARE(s.f.model.activeProfileID(), marked.id);
             break;
         case Event::resetOffering:
-            s.f.model.scheduleStoreSwitch(true, [&, confirmedIn = s.f.model.activeProfileID()]() -> QCoro::Task<> {
-                co_await s.f.model.resetActiveProfile(confirmedIn, true);
-            });
+            s.f.model.scheduleStoreSwitch(true,
+                                          [&, confirmed = std::make_shared<ClearConfirmation>(s.f.model, nullptr)] {
+                                              return s.f.model.resetActiveProfile(confirmed, true);
+                                          });
             break;
         case Event::reopen:
             s.f.model.setIsReopeningOnboarding(true);

@@ -3,8 +3,12 @@
 #include "BackupServiceScene.h"
 #include "FixedClock.h"
 #include "RecordingBackupService.h"
+#include "SeededModelRun.h"
 #include "TestRegistry.h"
 #include "UnopenableStore.h"
+#include "backup/BackupDocumentBuilder.h"
+#include "backup/BackupDocumentReader.h"
+#include "backup/BackupIO.h"
 #include "model/TevraSchema.h"
 #include "platform/LocalizedText.h"
 #include "platform/store/StoreContainer.h"
@@ -12,10 +16,12 @@
 #include "settings/DataSettingsModel.h"
 #include "text/UuidText.h"
 
+#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +50,15 @@ void settle(AppModel &model)
 {
     const int generation = model.storeGeneration();
     QTRY_VERIFY(model.storeGeneration() != generation);
+}
+
+// A switch ahead in the queue still waits for the keychain until `keychain` fires: whatever is
+// queued meanwhile waits behind it.
+void holdSwitchesUntil(AppModel &model, QTimer &keychain)
+{
+    keychain.setSingleShot(true);
+    model.scheduleStoreSwitch(false, [&keychain]() -> QCoro::Task<> { co_await qCoro(&keychain, &QTimer::timeout); });
+    QTest::qWait(0);
 }
 
 bool isFile(const QString &path)
@@ -321,6 +336,235 @@ private slots:
         settle(s.app.model);
         QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor()), 0);
         QVERIFY(!s.app.model.pending().errorMessage);
+    }
+
+    // Clear Database is confirmed, and the profile changes before the clear empties it: the user adds
+    // an entry while the safety copy is written, or after it, or a backup is restored into the profile.
+    // A switch ahead of the clear still waits for the keychain, so the clear's turn comes late. The
+    // clear removes only what its copy holds: it copies again, or leaves the profile as it is and says
+    // why.
+    void aClearRemovesOnlyWhatItsCopyHolds_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("toldKey"); // empty: cleared, without a word
+        QTest::newRow("entry added while the copy is written") << "entry during the copy"
+                                                               << "";
+        QTest::newRow("entry added after the copy") << "entry after the copy"
+                                                    << "store.error.reset_changed";
+        QTest::newRow("restore begun before the clear") << "restore before"
+                                                        << "store.error.reset_restored";
+        QTest::newRow("restore begun after the clear") << "restore after"
+                                                       << "store.error.reset_restored";
+        QTest::newRow("a sync's wipe after the copy") << "wipe after the copy"
+                                                      << "store.error.reset_replaced";
+    }
+    void aClearRemovesOnlyWhatItsCopyHolds()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, toldKey);
+        BackupServiceScene s;
+        s.app.entry(sceneNow.addSecs(-3600), 600);
+        s.app.commit();
+        // The backup restored holds two more entries.
+        const auto second = s.app.entry(sceneNow.addSecs(-7200), 600);
+        const auto third = s.app.entry(sceneNow.addSecs(-9000), 600);
+        s.app.commit();
+        const QByteArray backupBytes = BackupIO::encoder().encode(makeBackup(s.context(), true));
+        s.context().deleteRecord(second);
+        s.context().deleteRecord(third);
+        s.app.commit();
+        const auto entryIDs = [&s] {
+            QSet<QUuid> ids;
+            for (const auto &entry : s.context().fetch<StoredEntry>())
+                ids.insert(entry->id());
+            return ids;
+        };
+
+        QTimer keychain;
+        holdSwitchesUntil(s.app.model, keychain);
+        DataSettingsModel data(s.app.model, s.service);
+        std::optional<QCoro::Task<BackupRestoreSummary>> restoring;
+        if (change == QLatin1String("restore before"))
+            restoring.emplace(s.service.restore(backupBytes));
+        data.requestClear();
+        auto clearing = data.confirmClear();
+        if (change == QLatin1String("entry during the copy")) {
+            s.app.entry(sceneNow.addSecs(-600), 300);
+            s.app.commit();
+        }
+        awaitTask(std::move(clearing));
+        if (change == QLatin1String("entry after the copy")) {
+            s.app.entry(sceneNow.addSecs(-600), 300);
+            s.app.commit();
+        }
+        if (change == QLatin1String("restore after"))
+            restoring.emplace(s.service.restore(backupBytes));
+        if (change == QLatin1String("wipe after the copy"))
+            QVERIFY(s.app.model.resetLocalData());
+        if (restoring)
+            QCOMPARE(awaitTask(std::move(*restoring)).entries, qint64(3));
+        const QSet<QUuid> held = entryIDs();
+        const int generation = s.app.model.storeGeneration();
+        keychain.start(0);
+        // The switch ahead, then the clear's.
+        QTRY_COMPARE(s.app.model.storeGeneration(), generation + 2);
+
+        const QString told = s.app.model.pending().errorMessage.value_or(QString());
+        if (toldKey.isEmpty()) {
+            QVERIFY2(told.isEmpty(), qPrintable(told));
+            QVERIFY(entryIDs().isEmpty());
+            // The copy holds every entry the clear removed.
+            const QStringList copies = BackupServiceScene::filesIn(s.safetyFolder());
+            QCOMPARE(copies.size(), 1);
+            QFile copy(QDir(s.safetyFolder()).filePath(copies.first()));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QSet<QUuid> copied;
+            for (const BackupIO::Entry &entry : BackupDocumentReader::read(copy.readAll()).entries)
+                copied.insert(entry.id.value_or(QUuid()));
+            QCOMPARE(copied, held);
+        } else {
+            QCOMPARE(told, localizedText(toldKey, {QLocale().quoteString(s.store().registry().activeProfile().name)}));
+            QCOMPARE(entryIDs(), held);
+        }
+    }
+
+    // What the user and the system do while a clear waits, drawn from a seed: while the copy is written
+    // and before the clear's turn, an entry added or deleted, a backup restored, a sync's wipe. The clear
+    // either empties the profile, and its newest copy holds every entry it held, or leaves every entry
+    // there and says why.
+    void aClearMeetingWhatComesMeanwhileNeverLosesAnEntry()
+    {
+        const auto range = SeededModelRun::seedRange(1, 24);
+        const QStringList acts{QStringLiteral("nothing"), QStringLiteral("add"), QStringLiteral("delete"),
+                               QStringLiteral("restore"), QStringLiteral("wipe")};
+        for (quint64 seed = range.start; seed < range.start + range.count; ++seed) {
+            auto random = SeededModelRun::generatorFor(seed);
+            BackupServiceScene s;
+            for (int i = 0; i < 3; ++i)
+                s.app.entry(sceneNow.addSecs(-3600 * (i + 1)), 600);
+            s.app.commit();
+            const QByteArray backupBytes = BackupIO::encoder().encode(makeBackup(s.context(), true));
+            const auto entries = [&s] { return s.context().fetch<StoredEntry>(); };
+            QStringList steps;
+            const auto act = [&](const QString &when) {
+                const QString what = acts.at(SeededModelRun::below(random, int(acts.size())));
+                steps << what + QLatin1Char(' ') + when;
+                if (what == QLatin1String("add")) {
+                    s.app.entry(sceneNow.addSecs(-300 - 60 * steps.size()), 60);
+                    s.app.commit();
+                } else if (what == QLatin1String("delete") && !entries().empty()) {
+                    s.context().deleteRecord(entries().front());
+                    s.app.commit();
+                } else if (what == QLatin1String("restore")) {
+                    awaitTask(s.service.restore(backupBytes));
+                } else if (what == QLatin1String("wipe")) {
+                    s.app.model.resetLocalData();
+                }
+            };
+            QTimer keychain;
+            holdSwitchesUntil(s.app.model, keychain);
+            DataSettingsModel data(s.app.model, s.service);
+            data.requestClear();
+            auto clearing = data.confirmClear();
+            act(QStringLiteral("while the copy is written"));
+            awaitTask(std::move(clearing));
+            act(QStringLiteral("before the clear's turn"));
+            QSet<QUuid> held;
+            for (const auto &entry : entries())
+                held.insert(entry->id());
+            const int generation = s.app.model.storeGeneration();
+            keychain.start(0);
+            QTRY_COMPARE(s.app.model.storeGeneration(), generation + 2);
+
+            const QString context = QStringLiteral("seed %1: %2").arg(seed).arg(steps.join(QStringLiteral(", ")));
+            QSet<QUuid> after;
+            for (const auto &entry : entries())
+                after.insert(entry->id());
+            if (const auto told = s.app.model.pending().errorMessage) {
+                QVERIFY2(told->contains(QLocale().quoteString(s.store().registry().activeProfile().name)),
+                         qPrintable(context + QStringLiteral(" told: ") + *told));
+                QVERIFY2(after == held, qPrintable(context + QStringLiteral(": refused, yet entries went")));
+                continue;
+            }
+            QVERIFY2(after.isEmpty(), qPrintable(context + QStringLiteral(": neither cleared nor told")));
+            QStringList copies = BackupServiceScene::filesIn(s.safetyFolder()).filter(QStringLiteral("pre-clear"));
+            QVERIFY2(copies.size() == 1, qPrintable(context + QStringLiteral(": copies ") + copies.join(u',')));
+            QFile copy(QDir(s.safetyFolder()).filePath(copies.first()));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QSet<QUuid> copied;
+            for (const BackupIO::Entry &entry : BackupDocumentReader::read(copy.readAll()).entries)
+                copied.insert(entry.id.value_or(QUuid()));
+            QVERIFY2(copied.contains(held), qPrintable(context + QStringLiteral(": cleared entries the copy lacks")));
+        }
+    }
+
+    // Clear Database is confirmed a second time while the first clear's copy is written: the profile is
+    // cleared once, and the second clear says so rather than that it did not clear it.
+    void aSecondClearConfirmedMeanwhileSaysTheFirstDidIt()
+    {
+        BackupServiceScene s;
+        s.app.entry(sceneNow.addSecs(-3600), 600);
+        s.app.commit();
+        const QUuid fileBefore = s.store().registry().activeProfile().storeFileName();
+        DataSettingsModel data(s.app.model, s.service);
+        data.requestClear();
+        auto first = data.confirmClear();
+        data.requestClear();
+        auto second = data.confirmClear();
+        awaitTask(std::move(first));
+        awaitTask(std::move(second));
+        QTRY_VERIFY(s.app.model.pending().errorMessage);
+
+        QCOMPARE(*s.app.model.pending().errorMessage,
+                 localizedText(QStringLiteral("store.error.reset_already"),
+                               {QLocale().quoteString(s.store().registry().activeProfile().name)}));
+        QVERIFY(s.store().registry().activeProfile().storeFileName() != fileBefore);
+        QCOMPARE(s.context().fetchCount<StoredEntry>(FetchDescriptor()), 0);
+    }
+
+    // The profile is saved while each safety copy is written (a sync pass, a running timer): the copy
+    // is written again, in place of the one that missed the save, until one holds every save. After
+    // three copies the clear gives up, and says why, leaving the data as they are.
+    void aSaveWhileCopyingWritesTheCopyAgain_data()
+    {
+        QTest::addColumn<int>("copiesSavedDuring");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("during the first copy") << 1 << true;
+        QTest::newRow("during two copies") << 2 << true;
+        QTest::newRow("during every copy") << 3 << false;
+    }
+    void aSaveWhileCopyingWritesTheCopyAgain()
+    {
+        QFETCH(int, copiesSavedDuring);
+        QFETCH(bool, cleared);
+        Scene s;
+        s.app.entry(now.addSecs(-3600), 600);
+        s.app.commit();
+        int copies = 0;
+        s.backups.whileCopying = [&] {
+            if (++copies > copiesSavedDuring)
+                return;
+            s.app.entry(now.addSecs(-3600 - 900 * copies), 600);
+            s.app.commit();
+        };
+        const int generation = s.app.model.storeGeneration();
+        s.data.requestClear();
+        awaitTask(s.data.confirmClear());
+        const int written = std::min(copiesSavedDuring + 1, 3);
+        QCOMPARE(s.backups.safetyCopies, QStringList(written, QStringLiteral("pre-clear")));
+        QCOMPARE(s.backups.replacedCopies, written - 1);
+        if (cleared) {
+            settle(s.app.model);
+            QCOMPARE(s.entries(), 0);
+            QVERIFY(!s.app.model.pending().errorMessage);
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(s.app.model.storeGeneration(), generation);
+            QCOMPARE(s.entries(), 1 + copiesSavedDuring);
+            QCOMPARE(s.app.model.pending().errorMessage,
+                     localizedText(QStringLiteral("store.error.reset_changed"),
+                                   {QLocale().quoteString(s.app.model.store().registry().activeProfile().name)}));
+        }
     }
 
     void aFailedRunShowsBothLinesUntilTheNextSuccess()

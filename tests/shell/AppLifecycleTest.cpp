@@ -9,6 +9,7 @@
 #include "TestRegistry.h"
 #include "TimeZoneGuard.h"
 #include "backup/BackupService.h"
+#include "core/ClearConfirmation.h"
 #include "core/DayFiling.h"
 #include "editor/IdleQuestion.h"
 #include "model/StoreCoordinator.h"
@@ -683,10 +684,11 @@ private slots:
             QVERIFY(awaitTask(model.deleteProfile(broken, true)));
         } else if (command == QLatin1String("reset")) {
             bool reset = false;
-            model.scheduleStoreSwitch(true, [&, confirmedIn = model.activeProfileID()]() -> QCoro::Task<> {
-                co_await model.resetActiveProfile(confirmedIn, false);
-                reset = true;
-            });
+            model.scheduleStoreSwitch(
+                true, [&, confirmed = std::make_shared<ClearConfirmation>(model, nullptr)]() -> QCoro::Task<> {
+                    co_await model.resetActiveProfile(confirmed, false);
+                    reset = true;
+                });
             QTRY_VERIFY(reset);
             QVERIFY(!model.storeIsStandIn());
         } else {

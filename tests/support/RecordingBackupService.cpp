@@ -39,6 +39,8 @@ QCoro::Task<> RecordingBackupService::writeSafetyCopy(QString label)
 {
     if (safetyCopyError)
         throw *safetyCopyError;
+    if (whileCopying)
+        whileCopying();
     safetyCopies << label;
     co_return;
 }

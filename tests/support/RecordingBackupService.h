@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // A backup service that records what it was asked. Its answers are set by the test; a restore
@@ -27,6 +28,8 @@ public:
     bool restoreErrorOwnText = false;
     // The error `writeSafetyCopy` throws.
     std::optional<AppError> safetyCopyError;
+    // Runs while a safety copy is written, as what the user or a sync pass does meanwhile.
+    std::function<void()> whileCopying;
     std::optional<QString> newestBackup;
     // The error the search for the newest backup throws.
     std::optional<AppError> newestBackupError;
