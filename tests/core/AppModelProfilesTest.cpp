@@ -314,8 +314,9 @@ private slots:
             s.f.model.createStressTestProfile();
         else
             s.f.model.createDemoProfile();
-        const StoreProfile generated = s.f.model.store().registry().profiles.last();
         runQueuedSwitches();
+        // The generated profile is registered once its switch goes ahead.
+        const StoreProfile generated = s.f.model.store().registry().profiles.last();
         QCOMPARE(s.f.model.activeProfileID(), generated.id);
         QCOMPARE(s.f.model.caches().projects().size(), size_t(1));
         const QString path = *s.f.model.store().storeURL(generated);
