@@ -10,9 +10,13 @@
 #include "platform/SettableIdleTimeSource.h"
 #include "platform/SettableSuspendClock.h"
 #include "model/StoreProfile.h"
+#include "model/StoredBreak.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/ProfileLastSeen.h"
+#include "services/ClockController.h"
 #include "services/IdleMonitor.h"
+#include "time/DayKey.h"
+#include "time/LocalCalendar.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -821,6 +825,89 @@ private slots:
         QVERIFY(!s.question());
         QCOMPARE(s.trackedSince(berlin(10, 9)), tracked);
         QCOMPARE(s.trackedSince(berlin(10, 13)), qint64(2 * 3600));
+    }
+
+    void eachWayOfStoppingAskedTheLaterSpellTakesItOut_data()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        QTest::addColumn<bool>("newStart");
+        QTest::addColumn<QDateTime>("awayFrom");
+        QTest::addColumn<QDateTime>("awayUntil");
+        // When the clock carries the timer on past midnight; none before the stop.
+        QTest::addColumn<QDateTime>("carriedAt");
+        QTest::addColumn<QDateTime>("stoppedAt");
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("a new start, discard")
+            << true << berlin(10, 12) << berlin(10, 13) << QDateTime() << berlin(10, 15) << false;
+        QTest::newRow("a new start, break")
+            << true << berlin(10, 12) << berlin(10, 13) << QDateTime() << berlin(10, 15) << true;
+        // The clock carries the timer on at midnight, or late (at a wake from a sleep over midnight).
+        QTest::newRow("carried on at midnight, spell the evening before")
+            << false << berlin(10, 20) << berlin(10, 21) << berlin(11, 0, 0, 1) << berlin(11, 1) << false;
+        QTest::newRow("carried on at a wake, spell the evening before")
+            << false << berlin(10, 20) << berlin(10, 21) << berlin(11, 7) << berlin(11, 9) << false;
+        QTest::newRow("carried on at a wake, spell the evening before, break")
+            << false << berlin(10, 20) << berlin(10, 21) << berlin(11, 7) << berlin(11, 9) << true;
+        QTest::newRow("carried on at a wake, spell over midnight")
+            << false << berlin(10, 23) << berlin(11, 0, 30) << berlin(11, 7) << berlin(11, 9) << false;
+        QTest::newRow("carried on at a wake, a new start, spell the evening before")
+            << true << berlin(10, 20) << berlin(10, 21) << berlin(11, 7) << berlin(11, 9) << true;
+    }
+
+    // Away 10:00-11:00, asked at 11:00 and left up; at work until a later spell, at work again; the
+    // user stops the timer (or starts another). The later spell is asked about the stopped entry, and
+    // Discard or Break takes it out of the entry alone: the work around it stays where it was.
+    void eachWayOfStoppingAskedTheLaterSpellTakesItOut()
+    {
+        QFETCH(bool, newStart);
+        QFETCH(QDateTime, awayFrom);
+        QFETCH(QDateTime, awayUntil);
+        QFETCH(QDateTime, carriedAt);
+        QFETCH(QDateTime, stoppedAt);
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        const auto acme = s.f.project(QStringLiteral("Acme"));
+        const auto review = s.f.task(QStringLiteral("Review"), acme);
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        QVERIFY(s.question());
+        s.pollAt(berlin(10, 11, 30), 5);
+        s.pollAt(awayFrom.addSecs(1800), 1800);
+        s.pollAt(awayUntil.addSecs(5), 5);
+        if (carriedAt.isValid()) {
+            s.fixed.set(carriedAt);
+            ClockController midnights(s.f.model);
+            midnights.handleDayChange(LocalCalendar::startOfDay(LocalCalendar::localDate(carriedAt)), std::nullopt,
+                                      1.0);
+            s.pollAt(carriedAt.addSecs(5), 5);
+        }
+        s.fixed.set(stoppedAt);
+        const auto running = s.f.model.caches().runningEntry();
+        QVERIFY(newStart ? s.f.model.startTimer(acme, review, std::nullopt) : s.f.model.stopEntry(running));
+        const auto question = s.question();
+        QVERIFY2(question, "the later spell is not asked once the timer stops");
+        QCOMPARE(question->idleStart, awayFrom);
+        QCOMPARE(question->idleEnd, awayUntil);
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY(!s.question());
+        // The stopped timer's work: 09:00 to the stop, less the spell.
+        QCOMPARE(s.trackedSince(berlin(10, 9)), berlin(10, 9).secsTo(stoppedAt) - awayFrom.secsTo(awayUntil));
+        QCOMPARE(s.trackedSince(awayUntil), awayUntil.secsTo(stoppedAt));
+        qint64 onBreak = 0;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            onBreak += rest->startedAt().secsTo(rest->endedAt());
+        QCOMPARE(onBreak, asBreak ? awayFrom.secsTo(awayUntil) : 0);
+        // Each stored part lies within one day, under that day.
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            const auto start = *entry->startedAt();
+            QCOMPARE(entry->spentDate(), dayKey(LocalCalendar::startOfDay(start)));
+            QVERIFY2(!entry->endedAt() || LocalCalendar::localDate(*entry->endedAt()) == LocalCalendar::localDate(start)
+                         || *entry->endedAt() == LocalCalendar::startOfDay(LocalCalendar::localDate(start).addDays(1)),
+                     qPrintable(entry->timeRangeText().value_or(QString())));
+        }
     }
 
     void aNightAskedAfterTheReturnAndLeftUpKeepsTheWorkAfterARelaunch_data()
