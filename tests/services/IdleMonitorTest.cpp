@@ -833,7 +833,7 @@ private slots:
         QTest::addColumn<bool>("newStart");
         QTest::addColumn<QDateTime>("awayFrom");
         QTest::addColumn<QDateTime>("awayUntil");
-        // When the clock carries the timer on past midnight; none before the stop.
+        // When the clock sees the new day; none before the stop.
         QTest::addColumn<QDateTime>("carriedAt");
         QTest::addColumn<QDateTime>("stoppedAt");
         QTest::addColumn<bool>("asBreak");
@@ -841,16 +841,16 @@ private slots:
             << true << berlin(10, 12) << berlin(10, 13) << QDateTime() << berlin(10, 15) << false;
         QTest::newRow("a new start, break")
             << true << berlin(10, 12) << berlin(10, 13) << QDateTime() << berlin(10, 15) << true;
-        // The clock carries the timer on at midnight, or late (at a wake from a sleep over midnight).
-        QTest::newRow("carried on at midnight, spell the evening before")
+        // The timer runs over a midnight: the clock sees the new day at once, or only at a wake.
+        QTest::newRow("over midnight, spell the evening before")
             << false << berlin(10, 20) << berlin(10, 21) << berlin(11, 0, 0, 1) << berlin(11, 1) << false;
-        QTest::newRow("carried on at a wake, spell the evening before")
+        QTest::newRow("over midnight seen at a wake, spell the evening before")
             << false << berlin(10, 20) << berlin(10, 21) << berlin(11, 7) << berlin(11, 9) << false;
-        QTest::newRow("carried on at a wake, spell the evening before, break")
+        QTest::newRow("over midnight seen at a wake, spell the evening before, break")
             << false << berlin(10, 20) << berlin(10, 21) << berlin(11, 7) << berlin(11, 9) << true;
-        QTest::newRow("carried on at a wake, spell over midnight")
+        QTest::newRow("over midnight seen at a wake, spell over midnight")
             << false << berlin(10, 23) << berlin(11, 0, 30) << berlin(11, 7) << berlin(11, 9) << false;
-        QTest::newRow("carried on at a wake, a new start, spell the evening before")
+        QTest::newRow("over midnight seen at a wake, a new start, spell the evening before")
             << true << berlin(10, 20) << berlin(10, 21) << berlin(11, 7) << berlin(11, 9) << true;
     }
 
