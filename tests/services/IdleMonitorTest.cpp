@@ -1057,6 +1057,38 @@ private slots:
         QCOMPARE(ProfileLastSeen::heldSpells(first).size(), size_t(1));
     }
 
+    // Away 10:00-11:00 with the timer of the first profile; back at 11:00, the user switches to a
+    // profile whose timer runs since 08:00 before the next poll sees the return. The spell is the
+    // first profile's (kept there as left unanswered): the other profile's timer holds none of it.
+    void aSpellUnderWayAtASwitchIsNotAskedAboutTheOtherProfilesTimer()
+    {
+        IdleScene s;
+        const QUuid first = s.f.model.activeProfileID();
+        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local, berlin(10, 8),
+                                std::nullopt};
+        s.f.model.store().registry().profiles.append(work);
+        s.f.model.copyRegistry();
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.fixed.set(berlin(10, 11));
+        s.f.model.switchProfile(work.id);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.f.model.activeProfileID(), work.id);
+        const auto other = s.f.running(berlin(10, 8));
+        s.f.commit();
+        s.f.model.runningEntryDidChange();
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        const auto asked = s.question();
+        QVERIFY2(!asked,
+                 qPrintable(QStringLiteral("the first profile's spell %1-%2 is asked about the timer of the profile "
+                                           "switched to")
+                                .arg(asked ? asked->idleStart.toLocalTime().toString(QStringLiteral("HH:mm")) : QString(),
+                                     asked ? asked->idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")) : QString())));
+        QCOMPARE(s.trackedSince(berlin(10, 8)), berlin(10, 8).secsTo(AppClock::now()));
+        QVERIFY(!ProfileLastSeen::unansweredQuestions(first).empty());
+    }
+
     // A profile on its stand-in store reads no timer of its own: the spells held for it stay for its
     // store, asked once that opens again.
     void spellsHeldForAProfileOnItsStandInStay()
