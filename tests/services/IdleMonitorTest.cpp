@@ -1062,30 +1062,63 @@ private slots:
     // first profile's (kept there as left unanswered): the other profile's timer holds none of it.
     void aSpellUnderWayAtASwitchIsNotAskedAboutTheOtherProfilesTimer()
     {
-        IdleScene s;
-        const QUuid first = s.f.model.activeProfileID();
-        const StoreProfile work{QUuid::createUuid(), QStringLiteral("Work"), SyncProviderKind::local, berlin(10, 8),
-                                std::nullopt};
-        s.f.model.store().registry().profiles.append(work);
-        s.f.model.copyRegistry();
-        s.f.model.checkOvernightTimer();
-        s.pollAt(berlin(10, 10, 30), 1800);
-        s.fixed.set(berlin(10, 11));
-        s.f.model.switchProfile(work.id);
+        TimeZoneGuard zone{"Europe/Berlin"};
+        FixedClock fixed{berlin(10, 8)};
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        SettableIdleTimeSource idleTime;
+        ManualSleepWakeSource sleepWake;
+        SettableSuspendClock suspend;
+        IdleMonitor monitor{f.model, idleTime, sleepWake, suspend};
+        // Wired as in the application: the switch keeps the spell under way for the profile left.
+        AppModelServices bound = f.services.all();
+        bound.sampleData = &f.sampleData;
+        bound.idleMonitor = &monitor;
+        f.model.setServices(bound);
+        f.prefs.setIdleThreshold(IdleThreshold::fifteenMinutes);
+        const auto switchTo = [&](const QUuid &id) {
+            f.model.switchProfile(id);
+            QCoreApplication::processEvents();
+            QCOMPARE(f.model.activeProfileID(), id);
+        };
+        const auto startTimer = [&](const QDateTime &at) {
+            f.running(at);
+            f.commit();
+            f.model.runningEntryDidChange();
+        };
+        const auto pollAt = [&](const QDateTime &when, double idle) {
+            fixed.set(when);
+            idleTime.setIdleSeconds(idle);
+            awaitTask(monitor.poll());
+        };
+        const QUuid first = f.model.activeProfileID();
+        f.model.createProfile(QStringLiteral("Work"));
         QCoreApplication::processEvents();
-        QCOMPARE(s.f.model.activeProfileID(), work.id);
-        const auto other = s.f.running(berlin(10, 8));
-        s.f.commit();
-        s.f.model.runningEntryDidChange();
-        s.f.model.checkOvernightTimer();
-        s.pollAt(berlin(10, 11, 0, 5), 5);
-        const auto asked = s.question();
+        const QUuid work = f.model.activeProfileID();
+        QVERIFY(work != first);
+        startTimer(berlin(10, 8));
+        fixed.set(berlin(10, 9));
+        switchTo(first);
+        startTimer(berlin(10, 9));
+        monitor.enable();
+        pollAt(berlin(10, 10, 30), 1800);
+        QVERIFY(monitor.idleStart());
+
+        fixed.set(berlin(10, 11));
+        switchTo(work);
+        QVERIFY(f.model.caches().runningEntry());
+        QVERIFY(monitor.isPolling());
+        pollAt(berlin(10, 11, 0, 5), 5);
+        const auto asked = f.model.pending().idle;
         QVERIFY2(!asked,
                  qPrintable(QStringLiteral("the first profile's spell %1-%2 is asked about the timer of the profile "
                                            "switched to")
                                 .arg(asked ? asked->idleStart.toLocalTime().toString(QStringLiteral("HH:mm")) : QString(),
                                      asked ? asked->idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")) : QString())));
-        QCOMPARE(s.trackedSince(berlin(10, 8)), berlin(10, 8).secsTo(AppClock::now()));
+        qint64 tracked = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
+            tracked += entry->startedAt()->secsTo(entry->endedAt().value_or(AppClock::now()));
+        QCOMPARE(tracked, berlin(10, 8).secsTo(AppClock::now()));
         QVERIFY(!ProfileLastSeen::unansweredQuestions(first).empty());
     }
 
