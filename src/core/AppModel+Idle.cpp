@@ -386,7 +386,11 @@ bool AppModel::askSpellOfStoppedRun()
         if (last && last->isRunning())
             continue;
         // Only the time the run still holds: an edit or an earlier answer may have taken some out.
-        const auto first = last ? firstPartOfRun(context(), last, partsNamedSince()) : nullptr;
+        // The whole run: a day's part made late, by the stop itself or at a wake past midnight, carries
+        // it on too.
+        auto first = last;
+        for (auto part = last; part; part = partCarriedOnLate(context(), *part, partsNamedSince()))
+            first = part;
         const auto runStart = first ? first->startedAt() : std::nullopt;
         const auto runEnd = last ? last->endedAt() : std::nullopt;
         const QDateTime from = runStart ? std::max(spell.awayFrom, *runStart) : QDateTime();
@@ -834,7 +838,7 @@ Outcome AppModel::endSpellOfStoppedRun(const IdleEvent &asked, bool asBreak)
     }
     // The parts of the run the spell lies in.
     std::vector<std::shared_ptr<StoredEntry>> parts;
-    for (auto part = last; part; part = partContinued(context(), *part, partsNamedSince())) {
+    for (auto part = last; part; part = partCarriedOnLate(context(), *part, partsNamedSince())) {
         const auto start = part->startedAt();
         const auto end = part->endedAt();
         if (start && end && *start < asked.idleEnd && *end > asked.idleStart)

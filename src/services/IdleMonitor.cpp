@@ -134,29 +134,57 @@ std::optional<QUuid> IdleMonitor::timerNow() const
     return std::nullopt;
 }
 
-void IdleMonitor::reportSpell(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
-                              const std::optional<QUuid> &timer)
+std::optional<QDateTime> IdleMonitor::idleStart() const
 {
-    if (runningEntryReads())
-        m_model->presentIdleEvent(start, end, reason);
+    if (!m_model || m_idleStartOrigin.profileID != m_model->activeProfileID())
+        return std::nullopt;
+    return m_idleStart;
+}
+
+IdleMonitor::SpellOrigin IdleMonitor::originNow() const
+{
+    return {m_model ? m_model->activeProfileID() : QUuid(), timerNow()};
+}
+
+void IdleMonitor::reportSpell(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
+                              const SpellOrigin &origin)
+{
+    // Begun in a profile left since: the switch kept it there.
+    if (!m_model || origin.profileID != m_model->activeProfileID())
+        return;
+    if (runningEntryReads()) {
+        if (continuesRun(origin.timerID))
+            m_model->presentIdleEvent(start, end, reason);
+    }
     // Nothing is kept for a profile on its stand-in store, nor once everything is erased.
     else if (hasRunningEntry() && !m_model->storeIsStandIn() && !m_model->hasErasedAllData())
-        ProfileLastSeen::noteHeldSpell(m_model->activeProfileID(), {timer, start, end, heldReasonText(reason)});
+        ProfileLastSeen::noteHeldSpell(origin.profileID, {origin.timerID, start, end, heldReasonText(reason)});
+}
+
+bool IdleMonitor::continuesRun(const std::optional<QUuid> &timer) const
+{
+    if (!timer)
+        return true;
+    // A timer the clock carried over a midnight since goes on as a later part of the same run.
+    StoreContext &context = m_model->storeCoordinator().context();
+    const QDateTime namedSince = m_model->partsNamedSince();
+    for (auto part = m_model->caches().runningEntry(); part; part = partContinued(context, *part, namedSince))
+        if (part->id() == *timer)
+            return true;
+    return false;
 }
 
 bool IdleMonitor::holdsSpell(const std::optional<QUuid> &timer, const QDateTime &from) const
 {
-    // A timer the clock carried over a midnight since goes on as a later part of the same run.
+    if (!continuesRun(timer))
+        return false;
     StoreContext &context = m_model->storeCoordinator().context();
     const QDateTime namedSince = m_model->partsNamedSince();
     auto first = m_model->caches().runningEntry();
-    bool sameRun = !timer || first->id() == *timer;
-    while (const auto part = partContinued(context, *first, namedSince)) {
+    while (const auto part = partContinued(context, *first, namedSince))
         first = part;
-        sameRun = sameRun || first->id() == *timer;
-    }
     const auto startedAt = first->startedAt();
-    return sameRun && (!startedAt || *startedAt <= from);
+    return !startedAt || *startedAt <= from;
 }
 
 void IdleMonitor::reportHeldSpells()
@@ -241,7 +269,7 @@ QCoro::Task<> IdleMonitor::poll()
     if (lastInput.msecsTo(now) / 1000.0 >= thresholdSeconds()) {
         if (!m_idleStart) {
             m_idleStart = lastInput;
-            m_idleStartTimer = timerNow();
+            m_idleStartOrigin = originNow();
         }
         co_return;
     }
@@ -249,7 +277,7 @@ QCoro::Task<> IdleMonitor::poll()
         co_return;
     const QDateTime start = *m_idleStart;
     m_idleStart.reset();
-    reportSpell(start, lastInput, IdleEvent::Reason::idle, m_idleStartTimer);
+    reportSpell(start, lastInput, IdleEvent::Reason::idle, m_idleStartOrigin);
 }
 
 void IdleMonitor::heartbeat()
@@ -268,7 +296,7 @@ void IdleMonitor::heartbeat()
 void IdleMonitor::handleWillSleep()
 {
     m_sleepStart = AppClock::now();
-    m_sleepStartTimer = timerNow();
+    m_sleepStartOrigin = originNow();
     m_ledger.note();
 }
 
@@ -292,9 +320,9 @@ void IdleMonitor::reportWake(double grownSeconds)
     const QDateTime now = AppClock::now();
     m_lastWake = now;
     const QDateTime start = m_sleepStart ? *m_sleepStart : secondsBefore(now, grownSeconds);
-    const auto timer = m_sleepStart ? m_sleepStartTimer : timerNow();
+    const SpellOrigin origin = m_sleepStart ? m_sleepStartOrigin : originNow();
     m_sleepStart.reset();
-    reportSpell(start, now, IdleEvent::Reason::sleep, timer);
+    reportSpell(start, now, IdleEvent::Reason::sleep, origin);
 }
 
 void IdleMonitor::checkOvernightTimer()

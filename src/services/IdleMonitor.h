@@ -66,7 +66,8 @@ public:
     // One poll; the timer's action.
     QCoro::Task<> poll();
 
-    std::optional<QDateTime> idleStart() const override { return m_idleStart; }
+    // None once the profile it began in is left: the switch kept it there.
+    std::optional<QDateTime> idleStart() const override;
     std::optional<QDateTime> sleepStart() const { return m_sleepStart; }
 
 private:
@@ -79,13 +80,21 @@ private:
     // A timer runs, also one the store cannot give back right now.
     bool hasRunningEntry() const;
     bool runningEntryReads() const;
-    // Asks about the spell, or holds it for the profile while the running timer cannot be read.
-    // `timer`: the one that ran when it began, when known.
+    // The profile open and the timer that ran (when known) as a spell began.
+    struct SpellOrigin {
+        QUuid profileID;
+        std::optional<QUuid> timerID;
+    };
+    SpellOrigin originNow() const;
+    // Asks about the spell, or holds it for the profile while the running timer cannot be read; only
+    // the profile and run it began under hold it.
     void reportSpell(const QDateTime &start, const QDateTime &end, IdleEvent::Reason reason,
-                     const std::optional<QUuid> &timer);
+                     const SpellOrigin &origin);
     void reportHeldSpells();
     // Whether the timer read now is the one that ran when the spell began: the same run, begun by then.
     bool holdsSpell(const std::optional<QUuid> &timer, const QDateTime &from) const;
+    // Whether the timer read now is a part of the same run as `timer` (any run when unknown).
+    bool continuesRun(const std::optional<QUuid> &timer) const;
     // The running timer as last read in the open profile, kept while it cannot be read.
     void noteTimerRead();
     std::optional<QUuid> timerNow() const;
@@ -111,9 +120,9 @@ private:
         QUuid timerID;
     };
     std::optional<TimerRead> m_timerRead;
-    // The timers that ran when the open idle stretch and the announced sleep began.
-    std::optional<QUuid> m_idleStartTimer;
-    std::optional<QUuid> m_sleepStartTimer;
+    // Where the open idle stretch and the announced sleep began.
+    SpellOrigin m_idleStartOrigin;
+    SpellOrigin m_sleepStartOrigin;
     QMetaObject::Connection m_sleepConnection;
     QMetaObject::Connection m_wakeConnection;
 };

@@ -10,9 +10,13 @@
 #include "platform/SettableIdleTimeSource.h"
 #include "platform/SettableSuspendClock.h"
 #include "model/StoreProfile.h"
+#include "model/StoredBreak.h"
 #include "platform/store/StoreContainer.h"
 #include "prefs/ProfileLastSeen.h"
+#include "services/ClockController.h"
 #include "services/IdleMonitor.h"
+#include "time/DayKey.h"
+#include "time/LocalCalendar.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -823,6 +827,89 @@ private slots:
         QCOMPARE(s.trackedSince(berlin(10, 13)), qint64(2 * 3600));
     }
 
+    void eachWayOfStoppingAskedTheLaterSpellTakesItOut_data()
+    {
+        TimeZoneGuard zone("Europe/Berlin");
+        QTest::addColumn<bool>("newStart");
+        QTest::addColumn<QDateTime>("awayFrom");
+        QTest::addColumn<QDateTime>("awayUntil");
+        // When the clock sees the new day; none before the stop.
+        QTest::addColumn<QDateTime>("carriedAt");
+        QTest::addColumn<QDateTime>("stoppedAt");
+        QTest::addColumn<bool>("asBreak");
+        QTest::newRow("a new start, discard")
+            << true << berlin(10, 12) << berlin(10, 13) << QDateTime() << berlin(10, 15) << false;
+        QTest::newRow("a new start, break")
+            << true << berlin(10, 12) << berlin(10, 13) << QDateTime() << berlin(10, 15) << true;
+        // The timer runs over a midnight: the clock sees the new day at once, or only at a wake.
+        QTest::newRow("over midnight, spell the evening before")
+            << false << berlin(10, 20) << berlin(10, 21) << berlin(11, 0, 0, 1) << berlin(11, 1) << false;
+        QTest::newRow("over midnight seen at a wake, spell the evening before")
+            << false << berlin(10, 20) << berlin(10, 21) << berlin(11, 7) << berlin(11, 9) << false;
+        QTest::newRow("over midnight seen at a wake, spell the evening before, break")
+            << false << berlin(10, 20) << berlin(10, 21) << berlin(11, 7) << berlin(11, 9) << true;
+        QTest::newRow("over midnight seen at a wake, spell over midnight")
+            << false << berlin(10, 23) << berlin(11, 0, 30) << berlin(11, 7) << berlin(11, 9) << false;
+        QTest::newRow("over midnight seen at a wake, a new start, spell the evening before")
+            << true << berlin(10, 20) << berlin(10, 21) << berlin(11, 7) << berlin(11, 9) << true;
+    }
+
+    // Away 10:00-11:00, asked at 11:00 and left up; at work until a later spell, at work again; the
+    // user stops the timer (or starts another). The later spell is asked about the stopped entry, and
+    // Discard or Break takes it out of the entry alone: the work around it stays where it was.
+    void eachWayOfStoppingAskedTheLaterSpellTakesItOut()
+    {
+        QFETCH(bool, newStart);
+        QFETCH(QDateTime, awayFrom);
+        QFETCH(QDateTime, awayUntil);
+        QFETCH(QDateTime, carriedAt);
+        QFETCH(QDateTime, stoppedAt);
+        QFETCH(bool, asBreak);
+        IdleScene s;
+        const auto acme = s.f.project(QStringLiteral("Acme"));
+        const auto review = s.f.task(QStringLiteral("Review"), acme);
+        s.f.commit();
+        s.f.model.caches().reloadProjects();
+        s.f.model.checkOvernightTimer();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        QVERIFY(s.question());
+        s.pollAt(berlin(10, 11, 30), 5);
+        s.pollAt(awayFrom.addSecs(1800), 1800);
+        s.pollAt(awayUntil.addSecs(5), 5);
+        if (carriedAt.isValid()) {
+            s.fixed.set(carriedAt);
+            ClockController midnights(s.f.model);
+            midnights.handleDayChange(LocalCalendar::startOfDay(LocalCalendar::localDate(carriedAt)), std::nullopt,
+                                      1.0);
+            s.pollAt(carriedAt.addSecs(5), 5);
+        }
+        s.fixed.set(stoppedAt);
+        const auto running = s.f.model.caches().runningEntry();
+        QVERIFY(newStart ? s.f.model.startTimer(acme, review, std::nullopt) : s.f.model.stopEntry(running));
+        const auto question = s.question();
+        QVERIFY2(question, "the later spell is not asked once the timer stops");
+        QCOMPARE(question->idleStart, awayFrom);
+        QCOMPARE(question->idleEnd, awayUntil);
+        QVERIFY(asBreak ? s.f.model.resolveIdleAsBreak(*question) : s.f.model.discardIdleTime(*question));
+        QVERIFY(!s.question());
+        // The stopped timer's work: 09:00 to the stop, less the spell.
+        QCOMPARE(s.trackedSince(berlin(10, 9)), berlin(10, 9).secsTo(stoppedAt) - awayFrom.secsTo(awayUntil));
+        QCOMPARE(s.trackedSince(awayUntil), awayUntil.secsTo(stoppedAt));
+        qint64 onBreak = 0;
+        for (const auto &rest : s.f.context().fetch<StoredBreak>(FetchDescriptor()))
+            onBreak += rest->startedAt().secsTo(rest->endedAt());
+        QCOMPARE(onBreak, asBreak ? awayFrom.secsTo(awayUntil) : 0);
+        // Each stored part lies within one day, under that day.
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
+            const auto start = *entry->startedAt();
+            QCOMPARE(entry->spentDate(), dayKey(LocalCalendar::startOfDay(start)));
+            QVERIFY2(!entry->endedAt() || LocalCalendar::localDate(*entry->endedAt()) == LocalCalendar::localDate(start)
+                         || *entry->endedAt() == LocalCalendar::startOfDay(LocalCalendar::localDate(start).addDays(1)),
+                     qPrintable(entry->timeRangeText().value_or(QString())));
+        }
+    }
+
     void aNightAskedAfterTheReturnAndLeftUpKeepsTheWorkAfterARelaunch_data()
     {
         QTest::addColumn<bool>("asBreak");
@@ -968,6 +1055,71 @@ private slots:
         s.pollAt(berlin(10, 12, 0, 5), 5);
         QVERIFY2(!s.question(), "the spell held in the profile left is asked about another profile's timer");
         QCOMPARE(ProfileLastSeen::heldSpells(first).size(), size_t(1));
+    }
+
+    // Away 10:00-11:00 with the timer of the first profile; back at 11:00, the user switches to a
+    // profile whose timer runs since 08:00 before the next poll sees the return. The spell is the
+    // first profile's (kept there as left unanswered): the other profile's timer holds none of it.
+    void aSpellUnderWayAtASwitchIsNotAskedAboutTheOtherProfilesTimer()
+    {
+        TimeZoneGuard zone{"Europe/Berlin"};
+        FixedClock fixed{berlin(10, 8)};
+        TemporaryHome home;
+        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
+        SettableIdleTimeSource idleTime;
+        ManualSleepWakeSource sleepWake;
+        SettableSuspendClock suspend;
+        IdleMonitor monitor{f.model, idleTime, sleepWake, suspend};
+        // Wired as in the application: the switch keeps the spell under way for the profile left.
+        AppModelServices bound = f.services.all();
+        bound.sampleData = &f.sampleData;
+        bound.idleMonitor = &monitor;
+        f.model.setServices(bound);
+        f.prefs.setIdleThreshold(IdleThreshold::fifteenMinutes);
+        const auto switchTo = [&](const QUuid &id) {
+            f.model.switchProfile(id);
+            QCoreApplication::processEvents();
+            QCOMPARE(f.model.activeProfileID(), id);
+        };
+        const auto startTimer = [&](const QDateTime &at) {
+            f.running(at);
+            f.commit();
+            f.model.runningEntryDidChange();
+        };
+        const auto pollAt = [&](const QDateTime &when, double idle) {
+            fixed.set(when);
+            idleTime.setIdleSeconds(idle);
+            awaitTask(monitor.poll());
+        };
+        const QUuid first = f.model.activeProfileID();
+        f.model.createProfile(QStringLiteral("Work"));
+        QCoreApplication::processEvents();
+        const QUuid work = f.model.activeProfileID();
+        QVERIFY(work != first);
+        startTimer(berlin(10, 8));
+        fixed.set(berlin(10, 9));
+        switchTo(first);
+        startTimer(berlin(10, 9));
+        monitor.enable();
+        pollAt(berlin(10, 10, 30), 1800);
+        QVERIFY(monitor.idleStart());
+
+        fixed.set(berlin(10, 11));
+        switchTo(work);
+        QVERIFY(f.model.caches().runningEntry());
+        QVERIFY(monitor.isPolling());
+        pollAt(berlin(10, 11, 0, 5), 5);
+        const auto asked = f.model.pending().idle;
+        QVERIFY2(!asked,
+                 qPrintable(QStringLiteral("the first profile's spell %1-%2 is asked about the timer of the profile "
+                                           "switched to")
+                                .arg(asked ? asked->idleStart.toLocalTime().toString(QStringLiteral("HH:mm")) : QString(),
+                                     asked ? asked->idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")) : QString())));
+        qint64 tracked = 0;
+        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
+            tracked += entry->startedAt()->secsTo(entry->endedAt().value_or(AppClock::now()));
+        QCOMPARE(tracked, berlin(10, 8).secsTo(AppClock::now()));
+        QVERIFY(!ProfileLastSeen::unansweredQuestions(first).empty());
     }
 
     // A profile on its stand-in store reads no timer of its own: the spells held for it stay for its
