@@ -108,6 +108,35 @@ struct IdleScene {
     }
 };
 
+// Profiles in files on disk, the monitor wired into the model as the application wires it: a switch
+// keeps what the profile left holds.
+struct ProfilesOnDisk {
+    TimeZoneGuard zone{"Europe/Berlin"};
+    FixedClock fixed;
+    TemporaryHome home;
+    AppModelFixture f{[this] { return home.makeStore(); }, {LaunchEnvironment{}}};
+    SettableIdleTimeSource idleTime;
+    ManualSleepWakeSource sleepWake;
+    SettableSuspendClock suspend;
+    IdleMonitor monitor{f.model, idleTime, sleepWake, suspend};
+
+    ProfilesOnDisk(int day, int hour) : fixed(berlin(day, hour))
+    {
+        AppModelServices bound = f.services.all();
+        bound.sampleData = &f.sampleData;
+        bound.idleMonitor = &monitor;
+        f.model.setServices(bound);
+        f.prefs.setIdleThreshold(IdleThreshold::fifteenMinutes);
+    }
+
+    void pollAt(const QDateTime &when, double idle)
+    {
+        fixed.set(when);
+        idleTime.setIdleSeconds(idle);
+        awaitTask(monitor.poll());
+    }
+};
+
 } // namespace
 
 // Idle stretches, sleeps and the overnight check becoming the idle-return question.
@@ -1062,61 +1091,43 @@ private slots:
     // first profile's (kept there as left unanswered): the other profile's timer holds none of it.
     void aSpellUnderWayAtASwitchIsNotAskedAboutTheOtherProfilesTimer()
     {
-        TimeZoneGuard zone{"Europe/Berlin"};
-        FixedClock fixed{berlin(10, 8)};
-        TemporaryHome home;
-        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
-        SettableIdleTimeSource idleTime;
-        ManualSleepWakeSource sleepWake;
-        SettableSuspendClock suspend;
-        IdleMonitor monitor{f.model, idleTime, sleepWake, suspend};
-        // Wired as in the application: the switch keeps the spell under way for the profile left.
-        AppModelServices bound = f.services.all();
-        bound.sampleData = &f.sampleData;
-        bound.idleMonitor = &monitor;
-        f.model.setServices(bound);
-        f.prefs.setIdleThreshold(IdleThreshold::fifteenMinutes);
+        ProfilesOnDisk s(10, 8);
         const auto switchTo = [&](const QUuid &id) {
-            f.model.switchProfile(id);
+            s.f.model.switchProfile(id);
             QCoreApplication::processEvents();
-            QCOMPARE(f.model.activeProfileID(), id);
+            QCOMPARE(s.f.model.activeProfileID(), id);
         };
         const auto startTimer = [&](const QDateTime &at) {
-            f.running(at);
-            f.commit();
-            f.model.runningEntryDidChange();
+            s.f.running(at);
+            s.f.commit();
+            s.f.model.runningEntryDidChange();
         };
-        const auto pollAt = [&](const QDateTime &when, double idle) {
-            fixed.set(when);
-            idleTime.setIdleSeconds(idle);
-            awaitTask(monitor.poll());
-        };
-        const QUuid first = f.model.activeProfileID();
-        f.model.createProfile(QStringLiteral("Work"));
+        const QUuid first = s.f.model.activeProfileID();
+        s.f.model.createProfile(QStringLiteral("Work"));
         QCoreApplication::processEvents();
-        const QUuid work = f.model.activeProfileID();
+        const QUuid work = s.f.model.activeProfileID();
         QVERIFY(work != first);
         startTimer(berlin(10, 8));
-        fixed.set(berlin(10, 9));
+        s.fixed.set(berlin(10, 9));
         switchTo(first);
         startTimer(berlin(10, 9));
-        monitor.enable();
-        pollAt(berlin(10, 10, 30), 1800);
-        QVERIFY(monitor.idleStart());
+        s.monitor.enable();
+        s.pollAt(berlin(10, 10, 30), 1800);
+        QVERIFY(s.monitor.idleStart());
 
-        fixed.set(berlin(10, 11));
+        s.fixed.set(berlin(10, 11));
         switchTo(work);
-        QVERIFY(f.model.caches().runningEntry());
-        QVERIFY(monitor.isPolling());
-        pollAt(berlin(10, 11, 0, 5), 5);
-        const auto asked = f.model.pending().idle;
+        QVERIFY(s.f.model.caches().runningEntry());
+        QVERIFY(s.monitor.isPolling());
+        s.pollAt(berlin(10, 11, 0, 5), 5);
+        const auto asked = s.f.model.pending().idle;
         QVERIFY2(!asked,
                  qPrintable(QStringLiteral("the first profile's spell %1-%2 is asked about the timer of the profile "
                                            "switched to")
                                 .arg(asked ? asked->idleStart.toLocalTime().toString(QStringLiteral("HH:mm")) : QString(),
                                      asked ? asked->idleEnd.toLocalTime().toString(QStringLiteral("HH:mm")) : QString())));
         qint64 tracked = 0;
-        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor()))
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor()))
             tracked += entry->startedAt()->secsTo(entry->endedAt().value_or(AppClock::now()));
         QCOMPARE(tracked, berlin(10, 8).secsTo(AppClock::now()));
         QVERIFY(!ProfileLastSeen::unansweredQuestions(first).empty());
@@ -1294,64 +1305,47 @@ private slots:
     // about: Own projects' timer keeps none of the weekend or Monday morning as work.
     void aSpellHeldInOneProfileIsNotAskedOfAnotherProfilesTimer()
     {
-        TimeZoneGuard zone{"Europe/Berlin"};
-        FixedClock fixed{berlin(13, 17)};
-        TemporaryHome home;
-        AppModelFixture f([&] { return home.makeStore(); }, {LaunchEnvironment{}});
-        SettableIdleTimeSource idleTime;
-        ManualSleepWakeSource sleepWake;
-        SettableSuspendClock suspend;
-        IdleMonitor monitor{f.model, idleTime, sleepWake, suspend};
-        AppModelServices bound = f.services.all();
-        bound.sampleData = &f.sampleData;
-        bound.idleMonitor = &monitor;
-        f.model.setServices(bound);
-        f.prefs.setIdleThreshold(IdleThreshold::fifteenMinutes);
+        ProfilesOnDisk s(13, 17);
         LogCapture log;
-        const QUuid clientWork = f.model.activeProfileID();
-        f.model.createProfile(QStringLiteral("Own projects"));
+        const QUuid clientWork = s.f.model.activeProfileID();
+        s.f.model.createProfile(QStringLiteral("Own projects"));
         QCoreApplication::processEvents();
-        const QUuid ownProjects = f.model.activeProfileID();
-        const auto ownTimer = f.running(berlin(13, 17));
-        f.commit();
-        f.model.runningEntryDidChange();
-        fixed.set(berlin(13, 17, 30));
-        f.model.switchProfile(clientWork);
+        const QUuid ownProjects = s.f.model.activeProfileID();
+        const auto ownTimer = s.f.running(berlin(13, 17));
+        s.f.commit();
+        s.f.model.runningEntryDidChange();
+        s.fixed.set(berlin(13, 17, 30));
+        s.f.model.switchProfile(clientWork);
         QCoreApplication::processEvents();
-        QCOMPARE(f.model.activeProfileID(), clientWork);
+        QCOMPARE(s.f.model.activeProfileID(), clientWork);
 
-        fixed.set(berlin(16, 8));
-        f.running(berlin(16, 8));
-        f.commit();
-        f.model.runningEntryDidChange();
-        monitor.enable();
-        const auto pollAt = [&](const QDateTime &when, double idle) {
-            fixed.set(when);
-            idleTime.setIdleSeconds(idle);
-            awaitTask(monitor.poll());
-        };
-        pollAt(berlin(16, 10, 30), 1800);
-        QVERIFY(QSqlQuery(f.model.store().container().database())
+        s.fixed.set(berlin(16, 8));
+        s.f.running(berlin(16, 8));
+        s.f.commit();
+        s.f.model.runningEntryDidChange();
+        s.monitor.enable();
+        s.pollAt(berlin(16, 10, 30), 1800);
+        QVERIFY(QSqlQuery(s.f.model.store().container().database())
                     .exec(QStringLiteral("ALTER TABLE \"StoredEntry\" RENAME TO \"StoredEntryHidden\"")));
-        f.model.runningEntryDidChange();
-        pollAt(berlin(16, 11, 0, 5), 5);
-        pollAt(berlin(16, 11, 29), 5);
-        QVERIFY(!f.model.pending().idle);
+        s.f.model.runningEntryDidChange();
+        s.pollAt(berlin(16, 11, 0, 5), 5);
+        s.pollAt(berlin(16, 11, 29), 5);
+        QVERIFY(!s.f.model.pending().idle);
 
-        fixed.set(berlin(16, 11, 30));
-        f.model.switchProfile(ownProjects);
+        s.fixed.set(berlin(16, 11, 30));
+        s.f.model.switchProfile(ownProjects);
         QCoreApplication::processEvents();
-        QCOMPARE(f.model.activeProfileID(), ownProjects);
+        QCOMPARE(s.f.model.activeProfileID(), ownProjects);
         QStringList asked;
-        for (int turn = 0; turn < 4 && f.model.pending().idle; ++turn) {
-            const IdleEvent event = *f.model.pending().idle;
+        for (int turn = 0; turn < 4 && s.f.model.pending().idle; ++turn) {
+            const IdleEvent event = *s.f.model.pending().idle;
             asked << QStringLiteral("%1 to %2")
                          .arg(event.idleStart.toLocalTime().toString(Qt::ISODate),
                               event.idleEnd.toLocalTime().toString(Qt::ISODate));
-            QVERIFY(f.model.discardIdleTime(event));
+            QVERIFY(s.f.model.discardIdleTime(event));
         }
         qint64 keptSinceSaturday = 0;
-        for (const auto &entry : f.context().fetch<StoredEntry>(FetchDescriptor())) {
+        for (const auto &entry : s.f.context().fetch<StoredEntry>(FetchDescriptor())) {
             const QDateTime from = std::max(*entry->startedAt(), berlin(14, 0));
             const QDateTime to = std::min(entry->endedAt().value_or(AppClock::now()), AppClock::now());
             keptSinceSaturday += std::max<qint64>(0, from.secsTo(to));
