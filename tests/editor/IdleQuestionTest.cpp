@@ -1,5 +1,6 @@
 #include "DayScene.h"
 #include "TestRegistry.h"
+#include "core/DayFiling.h"
 #include "editor/IdleQuestion.h"
 #include "platform/LocalizedText.h"
 #include "time/DateFormatter.h"
@@ -207,6 +208,41 @@ private slots:
             QCOMPARE(choice.detail, said.value(choice.answer).arg(spell));
         if (reason == IdleEvent::Reason::overnight)
             QCOMPARE(question.contextText(), QStringLiteral("The timer ran from Mon 08:00 to 12:30."));
+    }
+
+    void aStoppedRunOverANightNamesWhenTheUserStartedIt_data()
+    {
+        QTest::addColumn<int>("carriedAtHour");
+        QTest::newRow("carried on by the clock at midnight") << 0;
+        QTest::newRow("carried on at a launch at 09:00") << 9;
+        QTest::newRow("split by the stop at 10:00") << 10;
+    }
+
+    // A timer started Monday at 17:00, carried into Tuesday (at midnight, at a launch, or by the stop
+    // itself) and stopped Tuesday at 10:00, asked afterwards about the night: the user reads when they
+    // started it, not the midnight of the part the stop left last.
+    void aStoppedRunOverANightNamesWhenTheUserStartedIt()
+    {
+        QFETCH(int, carriedAtHour);
+        DayScene scene;
+        const auto first = scene.running(DayScene::at(17, 0, 0, 9));
+        std::shared_ptr<StoredEntry> last = first;
+        if (carriedAtHour < 10) {
+            scene.clock.set(DayScene::at(carriedAtHour).addSecs(1));
+            last = continueOnDay(scene.f.context(), *first, DayScene::at(0));
+        }
+        scene.clock.set(DayScene::at(10));
+        const QUuid lastID = endOnEachDay(scene.f.context(), *last, DayScene::at(10));
+        scene.save();
+        const auto found = scene.f.context().fetch<StoredEntry>(FetchDescriptor(field("id") == lastID, {}, 1));
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(found.front()->startedAt(), std::optional(DayScene::at(0)));
+        IdleEvent event{QUuid::createUuid(), found.front(), DayScene::at(23, 0, 0, 9), DayScene::at(8),
+                        IdleEvent::Reason::overnight};
+        event.entryStopped = true;
+        QCOMPARE(IdleQuestion(scene.model(), event).contextText(),
+                 localizedText(QStringLiteral("idle.context.overnight_stopped"),
+                               {QStringLiteral("Mon"), QStringLiteral("17:00"), QStringLiteral("10:00")}));
     }
 
     // The overnight question names the day of each instant not on the day it is asked (the weekday
