@@ -386,11 +386,7 @@ bool AppModel::askSpellOfStoppedRun()
         if (last && last->isRunning())
             continue;
         // Only the time the run still holds: an edit or an earlier answer may have taken some out.
-        // The whole run: a day's part made late, by the stop itself or at a wake past midnight, carries
-        // it on too.
-        auto first = last;
-        for (auto part = last; part; part = partCarriedOnLate(context(), *part, partsNamedSince()))
-            first = part;
+        const auto first = last ? firstPartOfStoppedRun(context(), last, partsNamedSince()) : nullptr;
         const auto runStart = first ? first->startedAt() : std::nullopt;
         const auto runEnd = last ? last->endedAt() : std::nullopt;
         const QDateTime from = runStart ? std::max(spell.awayFrom, *runStart) : QDateTime();

@@ -185,6 +185,15 @@ std::shared_ptr<StoredEntry> firstPartOfRun(StoreContext &context, const std::sh
     return first;
 }
 
+std::shared_ptr<StoredEntry> firstPartOfStoppedRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry,
+                                                   const QDateTime &namedSince)
+{
+    auto first = entry;
+    while (const auto part = partCarriedOnLate(context, *first, namedSince))
+        first = part;
+    return first;
+}
+
 std::vector<QUuid> idsCarriedOn(const StoredEntry &entry, const QDateTime &until)
 {
     std::vector<QUuid> ids;

@@ -51,6 +51,10 @@ std::shared_ptr<StoredEntry> partCarriedOnLate(StoreContext &context, const Stor
 // entry itself when it carries on nothing.
 std::shared_ptr<StoredEntry> firstPartOfRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry,
                                             const QDateTime &namedSince);
+// The same for a stopped run, which may also hold a day's part made late: at a launch, at a wake past
+// midnight, or by its stop.
+std::shared_ptr<StoredEntry> firstPartOfStoppedRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry,
+                                                   const QDateTime &namedSince);
 // The ids the clock gives the parts it carries `entry` on with, one for each later day it runs on up
 // to `until`, in order: a restore that brings back only `entry` brings back the run they belonged to.
 std::vector<QUuid> idsCarriedOn(const StoredEntry &entry, const QDateTime &until);

@@ -32,12 +32,15 @@ std::optional<QString> activeProfileName(const AppModel &app)
 }
 
 // When the user started the timer asked about: a timer the clock carried over midnight began in the
-// run's first part, not at the midnight of the part running now.
+// run's first part, not at the midnight of the part running now; a stopped run's, as its answers read it.
 std::optional<QDateTime> runStartedAt(AppModel &app, const IdleEvent &event)
 {
     if (!event.entry)
         return std::nullopt;
-    return firstPartOfRun(app.storeCoordinator().context(), event.entry, app.partsNamedSince())->startedAt();
+    StoreContext &context = app.storeCoordinator().context();
+    const auto first = event.entryStopped ? firstPartOfStoppedRun(context, event.entry, app.partsNamedSince())
+                                          : firstPartOfRun(context, event.entry, app.partsNamedSince());
+    return first->startedAt();
 }
 
 } // namespace
