@@ -498,6 +498,39 @@ private slots:
         }
     }
 
+    // A restore is under way when Clear Database is confirmed, and the user adds an entry while the
+    // clear's copy is written: the restore gives up, as the data changed, and restores nothing. The
+    // clear must not then say a backup was restored and its data kept.
+    void aSaveDuringARestoreThatGivesUpIsNoRestore()
+    {
+        BackupServiceScene s;
+        s.app.entry(sceneNow.addSecs(-3600), 600);
+        s.app.entry(sceneNow.addSecs(-7200), 600);
+        s.app.commit();
+        const QByteArray backupBytes = BackupIO::encoder().encode(makeBackup(s.context(), true));
+        DataSettingsModel data(s.app.model, s.service);
+        auto restoring = s.service.restore(backupBytes);
+        data.requestClear();
+        auto clearing = data.confirmClear();
+        s.app.entry(sceneNow.addSecs(-600), 300);
+        s.app.commit();
+        awaitTask(std::move(clearing));
+        bool restored = true;
+        try {
+            awaitTask(std::move(restoring));
+        } catch (const AppError &) {
+            restored = false;
+        }
+        QVERIFY2(!restored, "the restore went on over the user's entry");
+        // Cleared (the copy written again), or left as it is with a word.
+        QTRY_VERIFY(s.app.model.pending().errorMessage || s.context().fetchCount<StoredEntry>(FetchDescriptor()) == 0);
+        const QString told = s.app.model.pending().errorMessage.value_or(QString());
+        QVERIFY2(told
+                     != localizedText(QStringLiteral("store.error.reset_restored"),
+                                      {QLocale().quoteString(s.store().registry().activeProfile().name)}),
+                 qPrintable(told));
+    }
+
     // Clear Database is confirmed a second time while the first clear's copy is written: the profile is
     // cleared once, and the second clear says so rather than that it did not clear it.
     void aSecondClearConfirmedMeanwhileSaysTheFirstDidIt()
