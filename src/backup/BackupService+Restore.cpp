@@ -213,6 +213,7 @@ QCoro::Task<BackupRestoreSummary> BackupService::restore(QByteArray fileBytes)
     }
     if (!self)
         throw serviceClosed();
+    ++m_restoresApplied;
     refreshModel();
     // A question about the replaced data is asked again about the timer that runs now.
     m_app.askAgainAboutTimeAway();

@@ -62,6 +62,7 @@ public:
 
     bool isRestoreAvailable() const override;
     bool isRestoring() const override { return m_restoresRunning > 0; }
+    qint64 restoresApplied() const override { return m_restoresApplied; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
     QCoro::Task<std::optional<QString>> newestAutomaticBackup() override;
     bool restoreErrorHasOwnText(const AppError &error) const override;
@@ -107,6 +108,7 @@ private:
     BackupFileWriter m_fileWriter;
     QTimer *m_timer = nullptr;
     int m_restoresRunning = 0;
+    qint64 m_restoresApplied = 0;
     // The file of the safety copy written last before a wipe.
     std::optional<QString> m_lastSafetyCopy;
 };

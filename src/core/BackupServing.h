@@ -83,6 +83,9 @@ public:
     // False while the active provider is connected: its server would overwrite what is restored.
     virtual bool isRestoreAvailable() const = 0;
     virtual bool isRestoring() const = 0;
+    // How many restores have put their data in since the service began: a save while one runs may be
+    // the user's, and a restore that gives up puts nothing in.
+    virtual qint64 restoresApplied() const = 0;
     // Replaces the active profile's data with the backup's (plain or gzip, current or legacy
     // version) after a safety copy of the current data. All or nothing: any error leaves the store
     // as it was. A store standing in for a damaged file is not restored into: a new store takes the

@@ -16,26 +16,14 @@ ClearConfirmation::ClearConfirmation(const AppModel &model, const BackupServing 
 {
     if (const StoreProfile *profile = model.store().registry().profile(m_profileID))
         m_storeFile = profile->storeFileName();
-    m_saves = QObject::connect(m_context.data(), &StoreContext::didSave, [this] {
-        // A restore saves the backup's data in place of the profile's, as one save.
-        if (m_backups && m_backups->isRestoring())
-            m_restored = true;
-        else
-            m_savedSinceCopy = true;
-    });
-    if (backups) {
-        m_restoreBegun = backups->isRestoring();
-        m_restores = QObject::connect(backups, &BackupServing::restoringChanged, [this] {
-            if (m_backups && m_backups->isRestoring())
-                m_restoreBegun = true;
-        });
-    }
+    if (backups)
+        m_restoresApplied = backups->restoresApplied();
+    m_saves = QObject::connect(m_context.data(), &StoreContext::didSave, [this] { m_savedSinceCopy = true; });
 }
 
 ClearConfirmation::~ClearConfirmation()
 {
     QObject::disconnect(m_saves);
-    QObject::disconnect(m_restores);
 }
 
 std::optional<QString> ClearConfirmation::refusal(const AppModel &model, bool countsSaves) const
@@ -53,7 +41,7 @@ std::optional<QString> ClearConfirmation::refusal(const AppModel &model, bool co
     // Another store in its place, or the same one opened again: saves there went unseen.
     const bool replaced =
         model.dataReplacements(m_profileID) != m_replacements || &model.store().context() != m_context.data();
-    if (m_restored || (replaced && m_restoreBegun))
+    if (m_backups && m_backups->restoresApplied() != m_restoresApplied)
         return localizedText(QStringLiteral("store.error.reset_restored"), {name});
     if (replaced)
         return localizedText(QStringLiteral("store.error.reset_replaced"), {name});

@@ -18,7 +18,7 @@ class StoreContext;
 class ClearConfirmation
 {
 public:
-    // Confirmed now, in the active profile; `backups` tells a restore's save from the user's.
+    // Confirmed now, in the active profile; `backups` tells whether a restore put its data in since.
     ClearConfirmation(const AppModel &model, const BackupServing *backups);
     ~ClearConfirmation();
     ClearConfirmation(const ClearConfirmation &) = delete;
@@ -41,9 +41,7 @@ private:
     qint64 m_replacements = 0;
     QPointer<StoreContext> m_context;
     QPointer<const BackupServing> m_backups;
+    qint64 m_restoresApplied = 0;
     QMetaObject::Connection m_saves;
-    QMetaObject::Connection m_restores;
     bool m_savedSinceCopy = false;
-    bool m_restored = false;
-    bool m_restoreBegun = false;
 };

@@ -25,6 +25,7 @@ QCoro::Task<BackupRestoreSummary> RecordingBackupService::restore(QByteArray fil
     emit restoringChanged();
     if (restoreError)
         throw *restoreError;
+    ++m_restoresApplied;
     co_return summary;
 }
 

@@ -49,6 +49,7 @@ public:
     bool exportRefused() override { return false; }
     bool isRestoreAvailable() const override { return restoreAvailable; }
     bool isRestoring() const override { return m_restoring; }
+    qint64 restoresApplied() const override { return m_restoresApplied; }
     QCoro::Task<BackupRestoreSummary> restore(QByteArray fileBytes) override;
     QCoro::Task<std::optional<QString>> newestAutomaticBackup() override;
     bool restoreErrorHasOwnText(const AppError &) const override { return restoreErrorOwnText; }
@@ -64,4 +65,5 @@ signals:
 
 private:
     bool m_restoring = false;
+    qint64 m_restoresApplied = 0;
 };
