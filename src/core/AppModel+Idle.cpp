@@ -254,11 +254,12 @@ bool AppModel::askSpellKeptFor(const std::shared_ptr<StoredEntry> &running, cons
     // says now. Kept while another timer was shown, the user came back where it ended and worked on
     // beside it: the work after it is none of it, unless they were away over a night since. Set aside
     // by a start moved past it, the user seen at work with the timer since, today, came back there.
+    // Seen only at the return itself, where the question was put to them, they did no work after it.
     const bool backBeside = unanswered.backBesideAnother && seenBackSince(*unanswered.awayUntil, now);
     const auto seenWithIt = lastSeenWithRun(running, run, now);
     const bool seenSince =
         backBeside
-        || (unanswered.awayUntil && *unanswered.awayUntil <= now && seenWithIt && *seenWithIt >= *unanswered.awayUntil
+        || (unanswered.awayUntil && *unanswered.awayUntil <= now && seenWithIt && *seenWithIt > *unanswered.awayUntil
             && *seenWithIt <= now && LocalCalendar::localDate(*seenWithIt) == LocalCalendar::localDate(now));
     // A later spell kept after it: the user came back where this one ended and worked on until then.
     if (laterKept && unanswered.awayUntil && *unanswered.awayUntil < now) {

@@ -1454,6 +1454,8 @@ private slots:
         QTest::newRow("a timer pulled, an idle night with the application running") << quint64(179) << true << true;
         QTest::newRow("a start typed after midnight, a timer pulled, a line typed that stops both")
             << quint64(86) << true << true;
+        QTest::newRow("a question left open over midnight, a quit, a launch, a switch away and back")
+            << quint64(12818) << true << false;
     }
 
     void seedsThatFoundAHole()
