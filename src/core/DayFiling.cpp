@@ -176,22 +176,29 @@ std::shared_ptr<StoredEntry> resumeRun(StoreContext &context, const StoredEntry 
     return resumed;
 }
 
+namespace {
+
+std::shared_ptr<StoredEntry> firstPart(StoreContext &context, const std::shared_ptr<StoredEntry> &entry,
+                                       bool madeLateToo, const QDateTime &namedSince)
+{
+    auto first = entry;
+    while (const auto part = partCarriedOn(context, *first, madeLateToo, namedSince))
+        first = part;
+    return first;
+}
+
+} // namespace
+
 std::shared_ptr<StoredEntry> firstPartOfRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry,
                                             const QDateTime &namedSince)
 {
-    auto first = entry;
-    while (const auto part = partContinued(context, *first, namedSince))
-        first = part;
-    return first;
+    return firstPart(context, entry, false, namedSince);
 }
 
 std::shared_ptr<StoredEntry> firstPartOfStoppedRun(StoreContext &context, const std::shared_ptr<StoredEntry> &entry,
                                                    const QDateTime &namedSince)
 {
-    auto first = entry;
-    while (const auto part = partCarriedOnLate(context, *first, namedSince))
-        first = part;
-    return first;
+    return firstPart(context, entry, true, namedSince);
 }
 
 std::vector<QUuid> idsCarriedOn(const StoredEntry &entry, const QDateTime &until)
