@@ -101,6 +101,20 @@ std::function<void(const QString &, const QUuid &)> emptiedBesideLog(const QByte
     };
 }
 
+// From the good profile into the damaged one, whose settings read waits until `held` lets it go.
+bool intoDamagedWithItsReadHeld(StandInScene &s, std::optional<HeldThreadPool> &held)
+{
+    AppModel &model = s.model();
+    model.installPreferenceCallbacks();
+    model.switchProfile(s.good.id);
+    if (!QTest::qWaitFor([&] { return model.activeProfileID() == s.good.id; }))
+        return false;
+    held.emplace();
+    model.switchProfile(s.broken.id);
+    return QTest::qWaitFor([&] { return model.activeProfileID() == s.broken.id; })
+           && model.store().isReadingSettingsLeft();
+}
+
 } // namespace
 
 // A profile on its stand-in store: what the user added there is known, and a quit or a switch that
@@ -515,14 +529,8 @@ private slots:
     {
         StandInScene s(noon, goalLoggedThenDamaged);
         AppModel &model = s.model();
-        model.installPreferenceCallbacks();
-        model.switchProfile(s.good.id);
-        QTRY_COMPARE(model.activeProfileID(), s.good.id);
-
-        std::optional<HeldThreadPool> held(std::in_place);
-        model.switchProfile(s.broken.id);
-        QTRY_COMPARE(model.activeProfileID(), s.broken.id);
-        QVERIFY(model.store().isReadingSettingsLeft());
+        std::optional<HeldThreadPool> held;
+        QVERIFY(intoDamagedWithItsReadHeld(s, held));
         model.prefs().setWorkDaysPerWeek(4);
         s.leave.answer = false;
         model.switchProfile(s.good.id);
@@ -552,14 +560,8 @@ private slots:
         QFETCH(QString, end);
         StandInScene s(noon, goalLoggedThenDamaged);
         AppModel &model = s.model();
-        model.installPreferenceCallbacks();
-        model.switchProfile(s.good.id);
-        QTRY_COMPARE(model.activeProfileID(), s.good.id);
-
-        std::optional<HeldThreadPool> held(std::in_place);
-        model.switchProfile(s.broken.id);
-        QTRY_COMPARE(model.activeProfileID(), s.broken.id);
-        QVERIFY(model.store().isReadingSettingsLeft());
+        std::optional<HeldThreadPool> held;
+        QVERIFY(intoDamagedWithItsReadHeld(s, held));
         model.prefs().setWorkDaysPerWeek(4);
         const QString told = QStringLiteral("your settings changes");
         if (end == QLatin1String("quit")) {
@@ -596,14 +598,8 @@ private slots:
     {
         StandInScene s(noon, goalLoggedThenDamaged);
         AppModel &model = s.model();
-        model.installPreferenceCallbacks();
-        model.switchProfile(s.good.id);
-        QTRY_COMPARE(model.activeProfileID(), s.good.id);
-
-        std::optional<HeldThreadPool> held(std::in_place);
-        model.switchProfile(s.broken.id);
-        QTRY_COMPARE(model.activeProfileID(), s.broken.id);
-        QVERIFY(model.store().isReadingSettingsLeft());
+        std::optional<HeldThreadPool> held;
+        QVERIFY(intoDamagedWithItsReadHeld(s, held));
         model.prefs().setWorkDaysPerWeek(4);
         held->release();
         QTRY_VERIFY(model.pending().storeRecovery);
